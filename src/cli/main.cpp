@@ -1,0 +1,89 @@
+// qinghe-cli: the headless tool. Every rule of the program can be scripted
+// through it, on the same services the program uses.
+#include "cli/CliCommand.h"
+#include "core/Formats.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QList<const CliCommand *> &registry()
+{
+    static QList<const CliCommand *> commands;
+    return commands;
+}
+
+int usage(QTextStream &out)
+{
+    out << "usage: qinghe-cli [--home DIR] [--set NAME] [--pg CONNINFO] <command> [args]\n\ncommands:\n";
+    for (const CliCommand *c : CliCommand::all())
+        out << "  " << c->name << " " << c->usage << "\n";
+    out.flush();
+    return 2;
+}
+
+} // namespace
+
+CliCommand::CliCommand(const char *n, const char *u, Run r) : name(n), usage(u), run(std::move(r))
+{
+    registry().append(this);
+}
+
+const QList<const CliCommand *> &CliCommand::all()
+{
+    return registry();
+}
+
+bool CliContext::openAccountSet()
+{
+    if (dm.isOpen())
+        return true;
+    Status s = StartUp::prepareHome(dm, options);
+    if (s)
+        s = StartUp::openAccountSet(dm, options);
+    if (!s) {
+        err << s.error() << "\n";
+        err.flush();
+        return false;
+    }
+    return true;
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    Formats::fixForRun();
+    CliContext ctx;
+    ctx.options.programDir = QCoreApplication::applicationDirPath();
+    QStringList args = app.arguments().mid(1);
+    QString command;
+    while (!args.isEmpty()) {
+        const QString a = args.takeFirst();
+        auto value = [&args, &ctx, &a]() {
+            if (args.isEmpty()) {
+                ctx.err << a << " needs a value\n";
+                ctx.err.flush();
+                std::exit(2);
+            }
+            return args.takeFirst();
+        };
+        if (a == QLatin1String("--home"))
+            ctx.options.home = value();
+        else if (a == QLatin1String("--set"))
+            ctx.options.accountSet = value();
+        else if (a == QLatin1String("--pg"))
+            ctx.options.pgConnInfo = value();
+        else if (command.isEmpty() && !a.startsWith(QLatin1String("--")))
+            command = a;
+        else
+            ctx.args.append(a);
+    }
+    for (const CliCommand *c : CliCommand::all())
+        if (command == QLatin1String(c->name)) {
+            const int rc = c->run(ctx);
+            ctx.out.flush();
+            ctx.err.flush();
+            return rc;
+        }
+    return usage(ctx.err);
+}

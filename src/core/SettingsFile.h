@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/IniFile.h"
+#include "core/Settings.h"
+
+// SysSet.ini: created with the first-run values, read into Settings with the
+// readers' defaults, written key by key by whoever changes an option.
+class SettingsFile
+{
+public:
+    explicit SettingsFile(const QString &path) : m_ini(path) {}
+
+    IniFile &ini() { return m_ini; }
+
+    // Step 4 of start-up: MultiDB and DBType, read only when [SysSet] exists.
+    void readEditionCodes(int *multiDB, int *dbType) const;
+
+    // Writes the first-run file when there is none; true when it was created.
+    bool createIfMissing(const QString &appPath);
+    // The exact text a first run writes (also what the tests compare against).
+    static QList<IniFile::Entry> firstRunEntries(const QString &appPath);
+
+    Settings load(const QString &appPath) const;
+    ServerConfig loadServerConfig() const;
+
+private:
+    IniFile m_ini;
+};

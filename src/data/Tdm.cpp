@@ -1,0 +1,96 @@
+#include "data/Tdm.h"
+
+#include "core/SettingsFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+Status Tdm::ConnToAccount(const ConnectionConfig &config)
+{
+    static const QString Failed = QStringLiteral("连接系统数据库发生错误，不能启动应用程序，请您重新启动！\n");
+    if (config.isSQLite() && !QFileInfo(config.sqlitePath).isFile())
+        return Status::failure(QStringLiteral("账套文件不存在，不能启动应用程序！请您与软件开发商联系。\n")
+                               + config.sqlitePath);
+    if (Status s = m_con.open(config); !s)
+        return Status::failure((config.isSQLite() ? Failed
+                                                  : QStringLiteral("连接到指定账套失败，请正确配置服务器信息。\n"))
+                               + s.error());
+    // An account set must hold its tables; anything else is not one.
+    QSqlQuery q = query();
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM ZlUserInfo"))) {
+        const QString error = q.lastError().text();
+        m_con.close();
+        return Status::failure(Failed + error);
+    }
+    return Status::success();
+}
+
+Status Tdm::InitVar()
+{
+    SettingsFile file(m_state.settingsFile());
+    file.createIfMissing(m_state.AppPath);
+    m_settings = file.load(m_state.AppPath);
+    const ServerConfig server = file.loadServerConfig();
+    m_state.ServerIP = server.ServerIP;
+    m_state.LinkFlag = server.LinkFlag;
+    m_state.HelpFile = m_state.AppPath + QStringLiteral("Help.html");
+
+    QSqlQuery q = query();
+    if (!q.exec(QStringLiteral("SELECT * FROM ZlCompany")))
+        return Status::failure(q.lastError().text());
+    if (q.next()) {
+        auto field = [&q](const char *name) { return q.value(QString::fromLatin1(name)).toString().trimmed(); };
+        m_state.CompanyName = field("CompanyName");
+        m_state.CompanyAddr = field("CompanyAddr");
+        m_state.CompanyPhone = field("CompanyPhone");
+        m_state.CompanyFax = field("CompanyFax");
+        m_state.CompanyMan = field("CompanyMan");
+        m_state.CompanyEmail = field("CompanyEMail");
+    }
+    return Status::success();
+}
+
+Status Tdm::CompressDB()
+{
+    const ConnectionConfig config = m_con.config();
+    if (!config.isSQLite())
+        return Status::failure(QStringLiteral("网络版账套由数据库服务器维护，无需压缩。"));
+    const QString path = config.sqlitePath;
+    if (!QFileInfo(path).isFile())
+        return Status::failure(QStringLiteral("账套文件不存在：%1").arg(path));
+
+    const QString temp = path + QStringLiteral(".compact-tmp");
+    QFile::remove(temp);
+    Status result;
+    {
+        QSqlQuery q = query();
+        q.prepare(QStringLiteral("VACUUM INTO :target"));
+        q.bindValue(QStringLiteral(":target"), temp);
+        if (!q.exec())
+            result = Status::failure(q.lastError().text());
+    }
+    if (result.ok() && !Connection::looksLikeSQLiteFile(temp))
+        result = Status::failure(QStringLiteral("压缩后的文件无效。"));
+    m_con.close();
+    if (result.ok()) {
+        // rename(2) replaces the target atomically; the old WAL belongs to
+        // the old file and must go with it.
+        if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)
+            result = Status::failure(QStringLiteral("替换账套文件失败：%1").arg(QString::fromLocal8Bit(strerror(errno))));
+        else {
+            QFile::remove(path + QStringLiteral("-wal"));
+            QFile::remove(path + QStringLiteral("-shm"));
+        }
+    }
+    QFile::remove(temp);
+    if (Status reopened = m_con.open(config); !reopened && result.ok())
+        result = reopened;
+    return result;
+}

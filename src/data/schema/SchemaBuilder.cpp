@@ -1,0 +1,68 @@
+#include "data/schema/SchemaBuilder.h"
+
+#include "data/Transaction.h"
+#include "data/schema/SeedRows.h"
+
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace SchemaBuilder {
+
+namespace {
+
+Status createTables(QSqlDatabase &db, const Dialect &dialect, const QList<TableDef> &tables)
+{
+    QSqlQuery q(db);
+    for (const TableDef &t : tables)
+        for (const QString &sql : dialect.createTable(t))
+            if (!q.exec(sql))
+                return Status::failure(QStringLiteral("%1: %2").arg(t.name, q.lastError().text()));
+    return Status::success();
+}
+
+} // namespace
+
+Status createAccountSet(QSqlDatabase db, const Dialect &dialect)
+{
+    Transaction tx(db, dialect);
+    if (!tx.isActive())
+        return Status::failure(tx.error());
+    if (Status s = createTables(db, dialect, Schema::accountSetTables()); !s)
+        return s;
+    if (Status s = SeedRows::insertInitialRows(db); !s)
+        return s;
+    return tx.commit();
+}
+
+Status createAccountList(QSqlDatabase db, const Dialect &dialect)
+{
+    Transaction tx(db, dialect);
+    if (!tx.isActive())
+        return Status::failure(tx.error());
+    if (Status s = createTables(db, dialect, Schema::accountListTables()); !s)
+        return s;
+    return tx.commit();
+}
+
+QStringList missingParts(QSqlDatabase db, const Dialect &dialect, const QList<TableDef> &tables)
+{
+    QSet<QString> present;
+    for (const QString &name : db.tables(QSql::Tables))
+        present.insert(name.toUpper());
+    QStringList missing;
+    for (const TableDef &t : tables) {
+        if (!present.contains(t.name.toUpper())) {
+            missing.append(QStringLiteral("缺少表 %1").arg(t.name));
+            continue;
+        }
+        const QSqlRecord record = db.record(dialect.isPostgres() ? t.name.toLower() : t.name);
+        for (const ColumnDef &c : t.columns)
+            if (record.indexOf(c.name) < 0)
+                missing.append(QStringLiteral("缺少字段 %1.%2").arg(t.name, c.name));
+    }
+    return missing;
+}
+
+} // namespace SchemaBuilder

@@ -1,0 +1,2 @@
+// Document kinds, postings and settlement live in this layer.
+namespace domain_layer {}

@@ -1,0 +1,2 @@
+// The report template engine lives in this layer.
+namespace printing_layer {}

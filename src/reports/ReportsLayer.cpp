@@ -1,0 +1,2 @@
+// Report queries live in this layer.
+namespace reports_layer {}
