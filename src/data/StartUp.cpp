@@ -22,9 +22,22 @@ Status openAccountSet(Tdm &dm, const StartOptions &options)
 {
     AppState &state = dm.appState();
     ConnectionConfig config;
+    SettingsFile file(state.settingsFile());
+    int multiDB = CodeOff, dbType = CodeOff;
+    file.readEditionCodes(&multiDB, &dbType);
     if (!options.pgConnInfo.isEmpty()) {
         config = ConnectionConfig::fromConnInfo(options.pgConnInfo);
         state.AccountSetName = config.database;
+    } else if (dbType == CodeOn) {
+        // Network edition: the account set is a database of that name on the
+        // server of [Servercfg].
+        const ServerConfig server = file.loadServerConfig();
+        config.engine = Dialect::Engine::PostgreSQL;
+        config.host = server.ServerIP;
+        config.port = server.ServerPort.toInt();
+        config.user = server.LoginNetName;
+        config.password = server.PWD;
+        config.database = state.AccountSetName.trimmed();
     } else {
         config = ConnectionConfig::sqliteFile(AccountSetFiles::accountSetPath(state.AppPath, state.AccountSetName));
     }

@@ -3,6 +3,7 @@
 #include "data/ConnectionConfig.h"
 #include "data/Tdm.h"
 
+#include <QMetaType>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -61,6 +62,8 @@ private:
 };
 
 } // namespace TestDatabases
+
+Q_DECLARE_METATYPE(TestDatabases::Engine)
 
 // Use at the top of a data-driven test: opens the account set of the row's
 // engine, or skips/fails as the environment asks.

@@ -1,0 +1,86 @@
+#include "TestDatabases.h"
+
+#include "data/schema/SchemaBuilder.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+using TestDatabases::Engine;
+
+class TestSchema : public QObject
+{
+    Q_OBJECT
+private slots:
+    void engines_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::newRow("sqlite") << Engine::SQLite;
+        QTest::newRow("postgres") << Engine::PostgreSQL;
+    }
+
+    void everyTableAndColumnExists_data() { engines_data(); }
+    void everyTableAndColumnExists()
+    {
+        QFETCH(Engine, engine);
+        QH_OPEN_ACCOUNT_SET(set, engine);
+        const QStringList missing = SchemaBuilder::missingParts(set.dm().ADOCon(), set.dm().dialect(),
+                                                                Schema::accountSetTables());
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+        QCOMPARE(Schema::accountSetTables().size(), 50);
+
+        // The initial rows: the administrator with every right, the company row.
+        QSqlQuery q = set.dm().query();
+        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM ZlUserModule WHERE UserCode='admin' AND CanPop=1")));
+        QVERIFY(q.next());
+        QVERIFY(q.value(0).toInt() > 0);
+        QVERIFY(!set.dm().appState().CompanyName.isEmpty());
+    }
+
+    void moneyRoundTripsExactly_data() { engines_data(); }
+    void moneyRoundTripsExactly()
+    {
+        QFETCH(Engine, engine);
+        QH_OPEN_ACCOUNT_SET(set, engine);
+        const QStringList values = {"0.0001", "-0.0001", "0.1", "1234567.8901", "-98765432109.9999",
+                                    "987654321098.7654", "0.3"};
+        QSqlQuery q = set.dm().query();
+        QVERIFY(q.prepare(QStringLiteral("INSERT INTO ZlBank (BankName, BankInitMoney) VALUES (:n, :m)")));
+        for (const QString &v : values) {
+            q.bindValue(QStringLiteral(":n"), v);
+            q.bindValue(QStringLiteral(":m"), Money::fromString(v).toVariant());
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        }
+        QVERIFY(q.exec(QStringLiteral("SELECT BankName, BankInitMoney FROM ZlBank")));
+        int rows = 0;
+        while (q.next()) {
+            QCOMPARE(Money::fromVariant(q.value(1)), Money::fromString(q.value(0).toString()));
+            ++rows;
+        }
+        QCOMPARE(rows, values.size());
+        // Sums in the database stay exact to the cent for ordinary amounts.
+        QVERIFY(q.exec(QStringLiteral("SELECT SUM(BankInitMoney) FROM ZlBank WHERE BankName IN ('0.1', '0.3')")));
+        QVERIFY(q.next());
+        QCOMPARE(Money::fromVariant(q.value(0)).toString(), QStringLiteral("0.4000"));
+    }
+
+    void billCodeIsUniquePerHeaderTable_data() { engines_data(); }
+    void billCodeIsUniquePerHeaderTable()
+    {
+        QFETCH(Engine, engine);
+        QH_OPEN_ACCOUNT_SET(set, engine);
+        QSqlQuery q = set.dm().query();
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO SXCH (BillCode) VALUES ('SX.20160315-00001')")));
+        QVERIFY(!q.exec(QStringLiteral("INSERT INTO SXCH (BillCode) VALUES ('SX.20160315-00001')")));
+    }
+
+    void namesAreCheckedAgainstTheDescription()
+    {
+        QVERIFY(Schema::isColumn(QStringLiteral("zlspinfo"), QStringLiteral("SPCODE")));
+        QVERIFY(!Schema::isColumn(QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode; DROP TABLE x")));
+        QVERIFY(!Schema::findTable(QStringLiteral("sqlite_master")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSchema)
+#include "tst_schema.moc"
