@@ -1,0 +1,310 @@
+#include "domain/operators/OperatorService.h"
+
+#include "core/CommonText.h"
+#include "core/SettingsFile.h"
+#include "data/Tdm.h"
+#include "domain/operators/PasswordHash.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+const QString WrongLogin = QStringLiteral("登陆失败，用户名或密码错误，请重新输入您的密码。");
+const QString RecoveryFailed = QStringLiteral("密码找回失败，请正确填入您的信息。");
+
+LoginThrottle &programThrottle()
+{
+    static LoginThrottle throttle;
+    return throttle;
+}
+
+} // namespace
+
+OperatorService::OperatorService(Tdm &dm, LoginThrottle *throttle)
+    : m_dm(dm), m_throttle(throttle ? throttle : &programThrottle())
+{
+}
+
+const QStringList &OperatorService::standardQuestions()
+{
+    static const QStringList questions = {
+        QStringLiteral("我最爱的人是谁"),     QStringLiteral("我爸爸的名字是什么"), QStringLiteral("我妈妈的名字是什么"),
+        QStringLiteral("我的家乡在那里"),     QStringLiteral("我的生日是多少"),     QStringLiteral("我小学的名字是什么"),
+        QStringLiteral("我大学的名字是什么"), QStringLiteral("我配偶的名字是什么"), QStringLiteral("我的小学老师是谁"),
+        QStringLiteral("我的中学老师是谁")};
+    return questions;
+}
+
+std::optional<OperatorService::Row> OperatorService::rowByCode(const QString &code) const
+{
+    QSqlQuery q = m_dm.query();
+    q.prepare(QStringLiteral("SELECT UserCode, UserName, UserPassWord, UseState, UserWenTi, UserDaan "
+                             "FROM ZlUserInfo WHERE UserCode=:sCode"));
+    q.bindValue(QStringLiteral(":sCode"), code.trimmed());
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    Row r;
+    r.code = q.value(0).toString().trimmed();
+    r.name = q.value(1).toString().trimmed();
+    r.password = q.value(2).toString();
+    r.useState = q.value(3).toInt();
+    r.question = q.value(4).toString().trimmed();
+    r.answer = q.value(5).toString();
+    return r;
+}
+
+std::optional<OperatorService::Row> OperatorService::rowByCodeOrName(const QString &codeOrName) const
+{
+    const QString text = codeOrName.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    if (auto r = rowByCode(text))
+        return r;
+    QSqlQuery q = m_dm.query();
+    q.prepare(QStringLiteral("SELECT UserCode FROM ZlUserInfo WHERE UserName=:sName"));
+    q.bindValue(QStringLiteral(":sName"), text);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    return rowByCode(q.value(0).toString());
+}
+
+std::optional<OperatorService::Operator> OperatorService::findByCode(const QString &code) const
+{
+    if (auto r = rowByCode(code))
+        return Operator{r->code, r->name};
+    return std::nullopt;
+}
+
+std::optional<OperatorService::Operator> OperatorService::findByName(const QString &name) const
+{
+    QSqlQuery q = m_dm.query();
+    q.prepare(QStringLiteral("SELECT UserCode, UserName FROM ZlUserInfo WHERE UserName=:sName"));
+    q.bindValue(QStringLiteral(":sName"), name.trimmed());
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    return Operator{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
+}
+
+QStringList OperatorService::activeNames() const
+{
+    QStringList names;
+    QSqlQuery q = m_dm.query();
+    if (q.exec(QStringLiteral("SELECT UserName FROM ZlUserInfo WHERE UseState=1")))
+        while (q.next())
+            names.append(q.value(0).toString().trimmed());
+    return names;
+}
+
+QString OperatorService::initialCode() const
+{
+    if (m_dm.settings().IfLogin == 1)
+        return m_dm.settings().LastLoginUser.trimmed();
+    return QStringLiteral("admin");
+}
+
+OpResult OperatorService::tooManyAttempts(const QString &key) const
+{
+    const qint64 wait = m_throttle->waitMs(key);
+    if (wait <= 0)
+        return OpResult::success();
+    return OpResult::warning(QStringLiteral("密码错误次数过多，请 %1 秒后再试。").arg((wait + 999) / 1000),
+                             QStringLiteral("edtPassWord"), true);
+}
+
+OpResult OperatorService::login(const QString &codeText, const QString &nameText, const QString &passwordText)
+{
+    const QString code = codeText.trimmed();
+    const QString name = nameText.trimmed();
+    const QString password = passwordText.trimmed();
+    if (code.isEmpty())
+        return OpResult::warning(QStringLiteral("请键入用户编码。"), QStringLiteral("edtCode"));
+    if (name.isEmpty())
+        return OpResult::warning(QStringLiteral("用户名称不能为空。"), QStringLiteral("cbbName"));
+    const std::optional<Row> row = rowByCode(code);
+    if (!row)
+        return OpResult::warning(QStringLiteral("此用户编码不存在。"), QStringLiteral("edtCode"));
+    if (OpResult wait = tooManyAttempts(row->code); !wait)
+        return wait;
+    if (row->useState != 1 || !PasswordHash::verify(row->password, password)) {
+        m_throttle->failed(row->code);
+        return OpResult::warning(WrongLogin, QStringLiteral("edtPassWord"), true);
+    }
+    m_throttle->succeeded(row->code);
+    upgradeStoredSecrets(*row, password);
+
+    AppState &state = m_dm.appState();
+    state.OperatorCode = row->code;
+    state.OperatorName = row->name;
+    m_dm.settings().LastLoginUser = code;
+    SettingsFile(state.settingsFile()).ini().writeString(QStringLiteral("SysSet"), QStringLiteral("LastLoginUser"), code);
+    return OpResult::success();
+}
+
+void OperatorService::upgradeStoredSecrets(const Row &row, const QString &typedPassword)
+{
+    // Rewrite only what is still clear text (or hashed with other limits),
+    // and only if nobody changed it in the meantime.
+    if (PasswordHash::needsUpgrade(row.password)) {
+        const QString h = PasswordHash::hash(typedPassword);
+        if (!h.isEmpty()) {
+            QSqlQuery q = m_dm.query();
+            q.prepare(QStringLiteral("UPDATE ZlUserInfo SET UserPassWord=:sNew WHERE UserCode=:sCode AND UserPassWord=:sOld"));
+            q.bindValue(QStringLiteral(":sNew"), h);
+            q.bindValue(QStringLiteral(":sCode"), row.code);
+            q.bindValue(QStringLiteral(":sOld"), row.password);
+            q.exec();
+        }
+    }
+    upgradeAnswer(row);
+}
+
+void OperatorService::upgradeAnswer(const Row &row)
+{
+    const QString answer = row.answer.trimmed();
+    if (!answer.isEmpty() && !PasswordHash::isHash(row.answer)) {
+        const QString h = PasswordHash::hash(answer);
+        if (!h.isEmpty()) {
+            QSqlQuery q = m_dm.query();
+            q.prepare(QStringLiteral("UPDATE ZlUserInfo SET UserDaan=:sNew WHERE UserCode=:sCode AND UserDaan=:sOld"));
+            q.bindValue(QStringLiteral(":sNew"), h);
+            q.bindValue(QStringLiteral(":sCode"), row.code);
+            q.bindValue(QStringLiteral(":sOld"), row.answer);
+            q.exec();
+        }
+    }
+}
+
+bool OperatorService::verifyCurrentPassword(const QString &typed) const
+{
+    const std::optional<Row> row = rowByCode(m_dm.appState().OperatorCode);
+    return row && PasswordHash::verify(row->password, typed.trimmed());
+}
+
+bool OperatorService::storePassword(const QString &code, const QString &newPassword, QString *error)
+{
+    const QString h = PasswordHash::hash(newPassword);
+    if (h.isEmpty()) {
+        *error = QStringLiteral("无法生成密码摘要。");
+        return false;
+    }
+    QSqlQuery q = m_dm.query();
+    q.prepare(QStringLiteral("UPDATE ZlUserInfo SET UserPassWord=:sPassWord WHERE UserCode=:sCode"));
+    q.bindValue(QStringLiteral(":sPassWord"), h);
+    q.bindValue(QStringLiteral(":sCode"), code);
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    if (q.numRowsAffected() != 1) {
+        *error = QStringLiteral("没有此用户信息。");
+        return false;
+    }
+    return true;
+}
+
+OpResult OperatorService::changePassword(const QString &currentUser, const QString &oldPassword,
+                                         const QString &newPassword, const QString &confirmation)
+{
+    if (currentUser.trimmed().isEmpty())
+        return OpResult::warning(QStringLiteral("当前用户不能为空。"), QStringLiteral("edtCurUser"));
+    const QString code = m_dm.appState().OperatorCode;
+    if (OpResult wait = tooManyAttempts(code); !wait)
+        return OpResult::warning(wait.message, QStringLiteral("edtOldPWD"), true);
+    const std::optional<Row> row = rowByCode(code);
+    if (!row || !PasswordHash::verify(row->password, oldPassword.trimmed())) {
+        m_throttle->failed(code);
+        return OpResult::warning(QStringLiteral("旧密码不正确。"), QStringLiteral("edtOldPWD"), true);
+    }
+    m_throttle->succeeded(code);
+    if (newPassword.trimmed() != confirmation.trimmed())
+        return OpResult::warning(QStringLiteral("两次输入的新密码不一致，请重新输入。"), QStringLiteral("edtNewPWD2"), true);
+    QString error;
+    if (!storePassword(code, newPassword.trimmed(), &error))
+        return OpResult::error(QStringLiteral("修改失败，错误信息：") + error);
+    return OpResult::success(QStringLiteral("已成功修改当前用户密码，请您记住新密码。"));
+}
+
+QString OperatorService::storedQuestion(const QString &code) const
+{
+    const std::optional<Row> row = rowByCode(code);
+    return row ? row->question : QString();
+}
+
+OpResult OperatorService::changeQuestion(const QString &operatorText, const QString &password,
+                                         const QString &oldQuestion, const QString &oldAnswer,
+                                         const QString &newQuestion, const QString &newAnswer)
+{
+    if (operatorText.trimmed().isEmpty())
+        return OpResult::warning(
+            QStringLiteral("当前的操作员为空，不能操作，请关闭该窗口或退出软件重新登陆再重试。"), QStringLiteral("edtCode"));
+    const QString code = CommonText::TextBefore(operatorText.trimmed(), QStringLiteral(")")).trimmed();
+    const QString wrong = QStringLiteral("密码或密码提示问题错误，请重新输入。");
+    if (OpResult wait = tooManyAttempts(code); !wait)
+        return OpResult::warning(wait.message, QStringLiteral("edtPassword"), true);
+    const std::optional<Row> row = rowByCode(code);
+    const bool answerMatches = row && (row->answer.trimmed().isEmpty()
+                                           ? oldAnswer.trimmed().isEmpty()
+                                           : PasswordHash::verify(row->answer, oldAnswer.trimmed()));
+    if (!row || !PasswordHash::verify(row->password, password.trimmed()) || row->question != oldQuestion.trimmed()
+        || !answerMatches) {
+        if (row)
+            m_throttle->failed(code);
+        return OpResult::warning(wrong, QStringLiteral("edtPassword"), true);
+    }
+    m_throttle->succeeded(code);
+    const QString answer = newAnswer.trimmed();
+    const QString answerHash = answer.isEmpty() ? QString() : PasswordHash::hash(answer);
+    if (!answer.isEmpty() && answerHash.isEmpty())
+        return OpResult::error(QStringLiteral("无法生成答案摘要。"));
+    QSqlQuery q = m_dm.query();
+    q.prepare(QStringLiteral("UPDATE ZlUserInfo SET UserWenTi=:sWenTi, UserDaan=:sDaan WHERE UserCode=:sCode"));
+    q.bindValue(QStringLiteral(":sWenTi"), newQuestion.trimmed());
+    q.bindValue(QStringLiteral(":sDaan"), answerHash);
+    q.bindValue(QStringLiteral(":sCode"), row->code);
+    if (!q.exec())
+        return OpResult::error(q.lastError().text());
+    return OpResult::success(QStringLiteral("新的密码提示问题修改成功，请您记住新的内容。"));
+}
+
+QString OperatorService::recoveryQuestion(const QString &codeOrName) const
+{
+    const std::optional<Row> row = rowByCodeOrName(codeOrName);
+    return row ? row->question : QString();
+}
+
+OpResult OperatorService::checkRecovery(const QString &codeOrName, const QString &question, const QString &answer)
+{
+    if (codeOrName.trimmed().isEmpty())
+        return OpResult::warning(QStringLiteral("请输入操作员名称。"), QStringLiteral("edtUserCode"));
+    if (question.trimmed().isEmpty())
+        return OpResult::warning(QStringLiteral("请输入密码提示问题。"), QStringLiteral("edtWen"));
+    if (answer.trimmed().isEmpty())
+        return OpResult::warning(QStringLiteral("请输入密码提示答案。"), QStringLiteral("edtTi"));
+    const std::optional<Row> row = rowByCodeOrName(codeOrName);
+    const QString key = QStringLiteral("recover:") + (row ? row->code : codeOrName.trimmed());
+    if (OpResult wait = tooManyAttempts(key); !wait)
+        return OpResult::warning(wait.message, QStringLiteral("edtTi"), true);
+    if (!row || row->answer.trimmed().isEmpty() || row->question != question.trimmed()
+        || !PasswordHash::verify(row->answer, answer.trimmed())) {
+        m_throttle->failed(key);
+        return OpResult::warning(RecoveryFailed, QStringLiteral("edtTi"), true);
+    }
+    m_throttle->succeeded(key);
+    return OpResult::success();
+}
+
+OpResult OperatorService::resetPassword(const QString &codeOrName, const QString &question, const QString &answer,
+                                        const QString &newPassword, const QString &confirmation)
+{
+    if (OpResult r = checkRecovery(codeOrName, question, answer); !r)
+        return r;
+    if (newPassword.trimmed() != confirmation.trimmed())
+        return OpResult::warning(QStringLiteral("两次输入的新密码不一致，请重新输入。"), QStringLiteral("edtNewPWD2"), true);
+    const std::optional<Row> row = rowByCodeOrName(codeOrName);
+    QString error;
+    if (!row || !storePassword(row->code, newPassword.trimmed(), &error))
+        return OpResult::error(QStringLiteral("找回失败：") + error);
+    upgradeAnswer(*row);
+    return OpResult::success(QStringLiteral("恭喜您！密码已重新设置成功，请记住新密码。"));
+}

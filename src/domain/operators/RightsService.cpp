@@ -1,0 +1,164 @@
+#include "domain/operators/RightsService.h"
+
+#include "data/Tdm.h"
+#include "data/Transaction.h"
+#include "domain/operators/OperatorAdmin.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// Pages that pass another name than their menu item's to the page rights.
+QString menuItemOf(const QString &parentName)
+{
+    const QString upper = parentName.trimmed().toUpper();
+    if (upper == QLatin1String("MMYSINIT"))
+        return QStringLiteral("mmYsMoney");
+    if (upper == QLatin1String("MMYFINIT"))
+        return QStringLiteral("mmYfMoney");
+    return parentName.trimmed();
+}
+
+} // namespace
+
+const QSet<QString> &RightsService::personalItems()
+{
+    static const QSet<QString> items = {QStringLiteral("MMMODWEN"), QStringLiteral("MMMODPAS"), QStringLiteral("MMCLOSE"),
+                                        QStringLiteral("N9"),       QStringLiteral("MMLOCK"),   QStringLiteral("MMOUT"),
+                                        QStringLiteral("N40"),      QStringLiteral("N65")};
+    return items;
+}
+
+bool RightsService::MenuRights::allows(const QString &itemName) const
+{
+    const QString upper = itemName.toUpper();
+    if (all || personalItems().contains(upper))
+        return true;
+    return byName.value(upper, false);
+}
+
+bool RightsService::currentIsAdmin() const
+{
+    return m_dm.appState().OperatorCode.trimmed() == QLatin1String("admin");
+}
+
+RightsService::MenuRights RightsService::menuRights(const QString &operatorCode) const
+{
+    MenuRights rights;
+    if (operatorCode.trimmed() == QLatin1String("admin")) {
+        rights.all = true;
+        return rights;
+    }
+    QSqlQuery q = m_dm.query();
+    q.prepare(QStringLiteral("SELECT ModuleEnName, CanPop FROM ZlUserModule WHERE UserCode=:sCode AND IfForm=:bForm"));
+    q.bindValue(QStringLiteral(":sCode"), operatorCode.trimmed());
+    q.bindValue(QStringLiteral(":bForm"), 1);
+    if (q.exec())
+        while (q.next())
+            rights.byName.insert(q.value(0).toString().trimmed().toUpper(), q.value(1).toInt() == 1);
+    return rights;
+}
+
+QHash<QString, bool> RightsService::pageRights(const QString &operatorCode, const QString &parentName) const
+{
+    QHash<QString, bool> rights;
+    QSqlQuery q = m_dm.query();
+    q.prepare(QStringLiteral("SELECT ModuleEnName, CanPop FROM ZlUserModule WHERE UserCode=:sCode AND UpKey IN "
+                             "(SELECT MainKey FROM ZlUserModule WHERE UserCode=:sCode2 AND UPPER(ModuleEnName)=:sParent)"));
+    q.bindValue(QStringLiteral(":sCode"), operatorCode.trimmed());
+    q.bindValue(QStringLiteral(":sCode2"), operatorCode.trimmed());
+    q.bindValue(QStringLiteral(":sParent"), menuItemOf(parentName).toUpper());
+    if (q.exec())
+        while (q.next())
+            rights.insert(q.value(0).toString().trimmed().toLower(), q.value(1).toInt() == 1);
+    return rights;
+}
+
+bool RightsService::mayUseControl(const QString &operatorCode, const QString &parentName, const QString &control) const
+{
+    if (operatorCode.trimmed() == QLatin1String("admin"))
+        return true;
+    if (!menuRights(operatorCode).allows(menuItemOf(parentName)))
+        return false;
+    return pageRights(operatorCode, parentName).value(control.toLower(), true);
+}
+
+QList<RightsService::Node> RightsService::load(const QString &userCode) const
+{
+    QList<Node> nodes;
+    if (userCode.trimmed().isEmpty())
+        return nodes;
+    QSqlQuery q = m_dm.query();
+    q.prepare(QStringLiteral("SELECT MainKey, UpKey, ModuleEnName, ModuleChName, CanPop FROM ZlUserModule "
+                             "WHERE UserCode=:sCode ORDER BY UpKey, MainKey"));
+    q.bindValue(QStringLiteral(":sCode"), userCode.trimmed());
+    if (q.exec())
+        while (q.next())
+            nodes.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().trimmed(),
+                          q.value(3).toString().trimmed(), q.value(4).toInt() == 1});
+    return nodes;
+}
+
+OpResult RightsService::checkChange(const QString &targetCode, const QString &notAdminMessage) const
+{
+    const QString me = m_dm.appState().OperatorCode.trimmed();
+    if (currentIsAdmin())
+        return OpResult::success();
+    if (targetCode.trimmed() != me)
+        return OpResult::warning(notAdminMessage);
+    // A non-administrator changes even his own rights only when he holds the
+    // operators-management right and its "保存权限".
+    if (!mayUseControl(me, QStringLiteral("mmOperMan"), QStringLiteral("btnSave")))
+        return OpResult::warning(QStringLiteral("您没有分配操作员权限的权限，请联系管理员来操作。"));
+    return OpResult::success();
+}
+
+OpResult RightsService::checkSelectAll(const QString &targetCode) const
+{
+    if (OpResult r = checkChange(targetCode, QStringLiteral("您不是系统管理员，不能更改其它操作员信息，请联系管理员来操作。")); !r)
+        return r;
+    if (OperatorAdmin::isAdminCode(targetCode))
+        return OpResult::warning(QStringLiteral("当前选中的为系统操作员，已捅有全权，不需再执行此操作。"));
+    return OpResult::success();
+}
+
+OpResult RightsService::checkClean(const QString &targetCode) const
+{
+    if (OpResult r = checkChange(targetCode, QStringLiteral("您不是系统管理员，不能更改其它操作员信息，请联系管理员来操作。")); !r)
+        return r;
+    if (OperatorAdmin::isAdminCode(targetCode))
+        return OpResult::warning(QStringLiteral("系经内置的管理员帐号，不能修改权限。"));
+    return OpResult::success();
+}
+
+OpResult RightsService::checkSave(const QString &targetCode) const
+{
+    if (targetCode.trimmed().isEmpty())
+        return OpResult::warning(QStringLiteral("请选中列表中的用户。"));
+    if (OperatorAdmin::isAdminCode(targetCode))
+        return OpResult::warning(QStringLiteral("当前选中的为系统管理员，不能更改权限。"));
+    return checkChange(targetCode, QStringLiteral("您不是系统管理员，不能保存其它操作员信息，请联系管理员来操作。"));
+}
+
+OpResult RightsService::save(const QString &targetCode, const QHash<int, bool> &ticks)
+{
+    if (OpResult r = checkSave(targetCode); !r)
+        return r;
+    const QString failed = QStringLiteral("保存操作员权限失败，请重试。");
+    Transaction tx(m_dm.ADOCon(), m_dm.dialect());
+    if (!tx.isActive())
+        return OpResult::error(failed);
+    QSqlQuery q = m_dm.query();
+    q.prepare(QStringLiteral("UPDATE ZlUserModule SET CanPop=:iCanPop WHERE MainKey=:iMainKey AND UserCode=:sUserCode"));
+    for (auto it = ticks.cbegin(); it != ticks.cend(); ++it) {
+        q.bindValue(QStringLiteral(":iCanPop"), it.value() ? 1 : 0);
+        q.bindValue(QStringLiteral(":iMainKey"), it.key());
+        q.bindValue(QStringLiteral(":sUserCode"), targetCode.trimmed());
+        if (!q.exec())
+            return OpResult::error(failed);
+    }
+    if (!tx.commit())
+        return OpResult::error(failed);
+    return OpResult::success(QStringLiteral("操作员权限已分配成功，该操作员在下次登陆系统后设置方可生效。"));
+}
