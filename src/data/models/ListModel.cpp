@@ -1,0 +1,432 @@
+#include "data/models/ListModel.h"
+
+#include "data/Tdm.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QTimer>
+
+#include <algorithm>
+
+ListModel::ListModel(Tdm &dm, QObject *parent) : QAbstractTableModel(parent), m_dm(dm), m_format(dm.settings()) {}
+
+void ListModel::setColumns(ListColumns columns)
+{
+    beginResetModel();
+    m_columns = std::move(columns);
+    ++m_generation;
+    m_cache.clear();
+    m_rows = 0;
+    m_open = false;
+    rebuildQuery();
+    endResetModel();
+}
+
+void ListModel::setSource(ListSource source)
+{
+    beginResetModel();
+    const SqlCondition filter = m_query.filter();
+    m_query = ListQuery(std::move(source), m_columns, m_dm.dialect());
+    m_query.setFilter(filter);
+    ++m_generation;
+    m_cache.clear();
+    m_rows = 0;
+    m_open = false;
+    endResetModel();
+}
+
+void ListModel::rebuildQuery()
+{
+    const int sortCol = m_query.sortColumn();
+    const Qt::SortOrder order = m_query.sortOrder();
+    const SqlCondition filter = m_query.filter();
+    m_query = ListQuery(m_query.source(), m_columns, m_dm.dialect());
+    m_query.setFilter(filter);
+    m_query.setOrder(sortCol < m_columns.size() ? sortCol : -1, order);
+}
+
+int ListModel::columnOf(const QString &field) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns.at(i).field.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void ListModel::setFilter(SqlCondition filter)
+{
+    m_query.setFilter(std::move(filter));
+}
+
+Status ListModel::reload()
+{
+    m_format = ColumnFormat(m_dm.settings());
+    beginResetModel();
+    const Status s = reset();
+    endResetModel();
+    if (!s)
+        emit loadFailed(s.error());
+    emit totalsChanged();
+    return s;
+}
+
+Status ListModel::reset()
+{
+    ++m_generation;
+    m_cache.clear();
+    m_pending.clear();
+    m_rows = 0;
+    m_total = 0;
+    m_sums.clear();
+    m_totalsKnown = false;
+    m_moreAvailable = false;
+    m_open = false;
+    QVector<Row> first;
+    if (!runRows(m_query.window(0, m_windowSize), first))
+        return m_status;
+    m_open = true;
+    m_status = Status::success();
+    m_rows = int(first.size());
+    m_moreAvailable = first.size() == m_windowSize;
+    storeWindow(0, std::move(first));
+    // The count and the sums come next, after the first rows are painted.
+    const quint64 gen = m_generation;
+    QTimer::singleShot(0, this, [this, gen] {
+        if (gen == m_generation && !m_totalsKnown)
+            computeTotals();
+    });
+    return m_status;
+}
+
+void ListModel::fail(const QString &message)
+{
+    m_status = Status::failure(message);
+}
+
+bool ListModel::runRows(const SqlStatement &st, QVector<Row> &out)
+{
+    QSqlQuery q = m_dm.query();
+    ++m_statements;
+    if (!st.exec(q)) {
+        fail(q.lastError().text());
+        return false;
+    }
+    const int n = q.record().count();
+    while (q.next()) {
+        Row r(n);
+        for (int i = 0; i < n; ++i)
+            r[i] = q.value(i);
+        out.append(std::move(r));
+    }
+    return true;
+}
+
+void ListModel::ensureTotals()
+{
+    if (m_open && !m_totalsKnown)
+        computeTotals();
+}
+
+void ListModel::computeTotals()
+{
+    QSqlQuery q = m_dm.query();
+    ++m_statements;
+    const SqlStatement st = m_query.totals();
+    if (!st.exec(q) || !q.next()) {
+        fail(q.lastError().text());
+        emit loadFailed(m_status.error());
+        return;
+    }
+    const qint64 count = q.value(0).toLongLong();
+    const QList<int> sumCols = m_query.sumColumns();
+    m_sums.clear();
+    for (int i = 0; i < sumCols.size(); ++i) {
+        const QVariant v = q.value(i + 1);
+        const ListColumn &c = m_columns.at(sumCols.at(i));
+        if (m_dm.dialect().isSQLite() && c.kind != ColumnKind::Integer)
+            m_sums.insert(sumCols.at(i), Money::fromRaw(v.toLongLong()));
+        else
+            m_sums.insert(sumCols.at(i), Money::fromVariant(v));
+    }
+    // Qt views hold row numbers as int.
+    const int target = int(qMin<qint64>(count, std::numeric_limits<int>::max() - 1));
+    m_total = target;
+    m_totalsKnown = true;
+    m_moreAvailable = false;
+    if (target > m_rows) {
+        beginInsertRows({}, m_rows, target - 1);
+        m_rows = target;
+        endInsertRows();
+    } else if (target < m_rows) {
+        // Rows went away since the first window was read.
+        beginRemoveRows({}, target, m_rows - 1);
+        m_rows = target;
+        const int lastWindow = target == 0 ? -1 : (target - 1) / m_windowSize;
+        for (auto it = m_cache.begin(); it != m_cache.end();) {
+            if (it.key() >= lastWindow)
+                it = m_cache.erase(it);
+            else
+                ++it;
+        }
+        endRemoveRows();
+    }
+    emit totalsChanged();
+}
+
+bool ListModel::isSumColumn(int column) const
+{
+    return column >= 0 && column < m_columns.size() && m_columns.at(column).sum;
+}
+
+QString ListModel::footerText(int column) const
+{
+    if (!isSumColumn(column) || !m_totalsKnown)
+        return {};
+    const ListColumn &c = m_columns.at(column);
+    const Money sum = m_sums.value(column);
+    if (c.kind == ColumnKind::Integer)
+        return QString::number(sum.raw() / Money::Scale);
+    const ColumnKind kind = isNumericKind(c.kind) ? c.kind : ColumnKind::Money;
+    return m_format.text(kind, sum.toVariant());
+}
+
+int ListModel::rowsInWindow(int w) const
+{
+    const qint64 start = qint64(w) * m_windowSize;
+    return int(qBound<qint64>(0, qint64(m_rows) - start, qint64(m_windowSize)));
+}
+
+void ListModel::storeWindow(int w, QVector<Row> rows)
+{
+    Window win;
+    win.rows = std::move(rows);
+    win.lastUse = ++m_useCounter;
+    m_cache.insert(w, std::move(win));
+    while (m_cache.size() > m_maxWindows) {
+        auto oldest = m_cache.end();
+        for (auto it = m_cache.begin(); it != m_cache.end(); ++it)
+            if (it.key() != w && (oldest == m_cache.end() || it->lastUse < oldest->lastUse))
+                oldest = it;
+        if (oldest == m_cache.end())
+            break;
+        m_cache.erase(oldest);
+    }
+}
+
+bool ListModel::loadWindow(int w)
+{
+    const int expected = rowsInWindow(w);
+    if (expected <= 0)
+        return false;
+    const qint64 offset = qint64(w) * m_windowSize;
+    const int sortIdx = m_query.sortValueIndex();
+    const int keyIdx = m_query.keyIndex();
+    QVector<Row> rows;
+    bool done = false;
+
+    // By the key of the row before this window, or after it (read backwards).
+    if (m_totalsKnown) {
+        auto prev = m_cache.constFind(w - 1);
+        if (prev != m_cache.constEnd() && prev->rows.size() == m_windowSize) {
+            const Row &last = prev->rows.constLast();
+            if (auto st = m_query.after(last.value(sortIdx), last.value(keyIdx), expected)) {
+                done = runRows(*st, rows) && rows.size() == expected;
+                if (!done)
+                    rows.clear();
+            }
+        }
+        auto next = m_cache.constFind(w + 1);
+        if (!done && next != m_cache.constEnd() && !next->rows.isEmpty() && expected == m_windowSize) {
+            const Row &first = next->rows.constFirst();
+            if (auto st = m_query.after(first.value(sortIdx), first.value(keyIdx), expected, true)) {
+                done = runRows(*st, rows) && rows.size() == expected;
+                if (done)
+                    std::reverse(rows.begin(), rows.end());
+                else
+                    rows.clear();
+            }
+        }
+    }
+    if (!done) {
+        // By offset, from whichever end of the list is nearer.
+        if (m_totalsKnown && offset > m_total / 2) {
+            const qint64 fromEnd = m_total - (offset + expected);
+            if (!runRows(m_query.window(qMax<qint64>(0, fromEnd), expected, true), rows))
+                return false;
+            std::reverse(rows.begin(), rows.end());
+        } else if (!runRows(m_query.window(offset, m_windowSize), rows)) {
+            return false;
+        }
+    }
+    if (rows.size() > expected)
+        rows.resize(expected);
+    storeWindow(w, std::move(rows));
+    return true;
+}
+
+const ListModel::Row *ListModel::cachedRow(int row) const
+{
+    const int w = row / m_windowSize;
+    auto it = m_cache.find(w);
+    if (it == m_cache.end())
+        return nullptr;
+    const int i = row - w * m_windowSize;
+    if (i >= it->rows.size())
+        return nullptr;
+    it->lastUse = ++m_useCounter;
+    return &it->rows.at(i);
+}
+
+void ListModel::requestWindow(int w) const
+{
+    m_pending.insert(w);
+    if (m_loadScheduled)
+        return;
+    m_loadScheduled = true;
+    auto *self = const_cast<ListModel *>(this);
+    const quint64 gen = m_generation;
+    QTimer::singleShot(0, self, [self, gen] {
+        self->m_loadScheduled = false;
+        if (gen != self->m_generation) { // requested before a reset
+            self->m_pending.clear();
+            return;
+        }
+        self->processPendingLoads();
+    });
+}
+
+void ListModel::processPendingLoads()
+{
+    QList<int> windows(m_pending.begin(), m_pending.end());
+    m_pending.clear();
+    std::sort(windows.begin(), windows.end());
+    // A fast drag can ask for many windows; the last ones asked for are on
+    // screen, the cache holds at most maxCachedWindows().
+    if (windows.size() > m_maxWindows / 2)
+        windows = windows.mid(windows.size() - m_maxWindows / 2);
+    for (int w : windows) {
+        if (m_cache.contains(w) || rowsInWindow(w) <= 0)
+            continue;
+        if (!loadWindow(w)) {
+            emit loadFailed(m_status.error());
+            return;
+        }
+        const int first = w * m_windowSize;
+        emit dataChanged(index(first, 0), index(first + rowsInWindow(w) - 1, columnCount() - 1));
+    }
+}
+
+QVariant ListModel::value(int row, int column)
+{
+    if (row < 0 || row >= m_rows || column < 0 || column > m_columns.size())
+        return {};
+    const Row *r = cachedRow(row);
+    if (!r) {
+        if (!loadWindow(row / m_windowSize))
+            return {};
+        r = cachedRow(row);
+    }
+    return r ? r->value(column) : QVariant();
+}
+
+QVariant ListModel::value(int row, const QString &field)
+{
+    return value(row, columnOf(field));
+}
+
+QString ListModel::formatValue(int column, const QVariant &raw) const
+{
+    if (column < 0 || column >= m_columns.size())
+        return raw.toString();
+    return m_format.text(m_columns.at(column).kind, raw);
+}
+
+QString ListModel::text(int row, int column)
+{
+    return formatValue(column, value(row, column));
+}
+
+int ListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int ListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant ListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const ListColumn &c = m_columns.at(index.column());
+    if (role == Qt::TextAlignmentRole)
+        return int((isNumericKind(c.kind) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != RawRole)
+        return {};
+    const Row *r = cachedRow(index.row());
+    if (!r) {
+        requestWindow(index.row() / m_windowSize);
+        return {};
+    }
+    const QVariant &v = r->at(index.column());
+    if (role == RawRole)
+        return v;
+    return m_format.text(c.kind, v);
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {
+        if (role == Qt::DisplayRole)
+            return m_columns.at(section).caption;
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+    }
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return section + 1;
+    return {};
+}
+
+Qt::ItemFlags ListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+bool ListModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_open && !m_totalsKnown && m_moreAvailable;
+}
+
+void ListModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    const int w = m_rows / m_windowSize;
+    QVector<Row> rows;
+    if (!runRows(m_query.window(qint64(w) * m_windowSize, m_windowSize), rows)) {
+        m_moreAvailable = false;
+        emit loadFailed(m_status.error());
+        return;
+    }
+    m_moreAvailable = rows.size() == m_windowSize;
+    if (rows.isEmpty())
+        return;
+    const int n = int(rows.size());
+    beginInsertRows({}, m_rows, m_rows + n - 1);
+    storeWindow(w, std::move(rows));
+    m_rows += n;
+    endInsertRows();
+}
+
+void ListModel::sort(int column, Qt::SortOrder order)
+{
+    if (column >= m_columns.size())
+        return;
+    m_query.setOrder(column, order);
+    if (m_open)
+        reload();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "data/Dialect.h"
+#include "data/models/ListColumn.h"
+#include "data/search/SqlCondition.h"
+
+#include <QSqlQuery>
+
+#include <optional>
+
+// What a list shows: the tables after FROM, the page's standing condition,
+// and a unique, never-null key that makes every order total (so that rows
+// can be paged by key). All of it is program text; values are bound.
+struct ListSource
+{
+    QString from;       // e.g. "ZlCKInfo" or "SXCH a LEFT JOIN ZlCustom b ON a.UnitCode=b.CusCode"
+    SqlCondition where; // the page's standing condition (may be empty)
+    QString keyExpr;    // e.g. "ID", "a.BillCode"
+};
+
+// One SQL statement and its positional values.
+struct SqlStatement
+{
+    QString sql;
+    QList<QVariant> binds;
+
+    // Prepares, binds and runs `sql` on `q` (forward only).
+    bool exec(QSqlQuery &q) const;
+};
+
+// Builds every statement a list runs: its windows of rows (by offset or by
+// the key of a neighbouring row), and its row count with the footer sums
+// over the same WHERE.
+class ListQuery
+{
+public:
+    ListQuery() = default;
+    ListQuery(ListSource source, ListColumns columns, Dialect dialect);
+
+    const ListSource &source() const { return m_source; }
+    const ListColumns &columns() const { return m_columns; }
+    const Dialect &dialect() const { return m_dialect; }
+
+    void setFilter(SqlCondition filter) { m_filter = std::move(filter); }
+    const SqlCondition &filter() const { return m_filter; }
+    // The standing condition AND the filter: the rows the list shows.
+    SqlCondition effectiveWhere() const { return m_source.where.andWith(m_filter); }
+
+    // Sort column (an index into columns(), or -1 for the key alone).
+    void setOrder(int column, Qt::SortOrder order);
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_order; }
+
+    // Result layout of window statements: the columns in order, then the key.
+    int keyIndex() const { return int(m_columns.size()); }
+    int sortValueIndex() const { return m_sortColumn < 0 ? keyIndex() : m_sortColumn; }
+
+    // Rows [offset, offset+limit) in the list's order, or, reversed, the
+    // rows counted from the end (the caller reverses them back).
+    SqlStatement window(qint64 offset, int limit, bool reversed = false) const;
+    // The `limit` rows following the row (sortValue, key) in the list's
+    // order (reversed: preceding it, nearest first). Nullopt when the sort
+    // value is null (the caller falls back to an offset). The result may
+    // miss rows whose sort value is null; callers check the row count.
+    std::optional<SqlStatement> after(const QVariant &sortValue, const QVariant &key, int limit,
+                                      bool reversed = false) const;
+    // COUNT(*) followed by one sum per column with `sum` set.
+    SqlStatement totals() const;
+    // Sum value of totals() result column `i` (1-based after COUNT) as money.
+    QList<int> sumColumns() const;
+    // All rows in order with no limit (small lists, tests).
+    SqlStatement all() const;
+
+private:
+    QString selectList() const;
+    QString orderBy(bool reversed) const;
+    QString sumExpr(const ListColumn &c) const;
+
+    ListSource m_source;
+    ListColumns m_columns;
+    Dialect m_dialect;
+    SqlCondition m_filter;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_order = Qt::AscendingOrder;
+};
