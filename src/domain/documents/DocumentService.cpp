@@ -1,0 +1,560 @@
+#include "domain/documents/DocumentService.h"
+
+#include "data/Tdm.h"
+#include "data/Transaction.h"
+#include "domain/documents/BillNumbers.h"
+#include "domain/documents/DocumentMath.h"
+#include "domain/documents/PostingRule.h"
+#include "domain/documents/StockLedger.h"
+
+#include <QSqlRecord>
+
+#include <algorithm>
+
+struct DocumentService::Attempt
+{
+    DocResult result;
+    bool retry = false;
+};
+
+namespace {
+
+using Outcome = DocResult::Outcome;
+
+QVariant text(const QString &value) { return value.trimmed(); }
+QVariant money(const std::optional<Money> &value) { return value ? value->toVariant() : QVariant(); }
+
+// Header columns a save writes, with their values; only columns the kind's
+// table has. `isNew` adds the columns written once at creation.
+QList<QPair<QString, QVariant>> headerValues(const Document &doc, const Dialect &dialect, bool isNew,
+                                              const QString &operatorName)
+{
+    const DocumentKind &k = *doc.kind;
+    QList<QPair<QString, QVariant>> v;
+    auto add = [&](const QString &column, const QVariant &value) {
+        if (k.hasColumn(column))
+            v.append({column, value});
+    };
+    const QDateTime now = QDateTime::currentDateTime();
+    add(QStringLiteral("dDate"), dialect.dateValue(doc.dDate.isValid() ? doc.dDate : QDate::currentDate()));
+    add(k.personColumn, text(doc.person));
+    for (int i = 0; i < k.noteColumns.size(); ++i)
+        add(k.noteColumns.at(i), text(doc.notes.value(i)));
+    add(QStringLiteral("UnitCode"), text(doc.unitCode));
+    add(QStringLiteral("TheUnit"), text(doc.theUnit));
+    add(QStringLiteral("UnitAddr"), text(doc.unitAddr));
+    add(QStringLiteral("UnitPhone"), text(doc.unitPhone));
+    add(QStringLiteral("UnitMan"), text(doc.unitMan));
+    add(QStringLiteral("CKid"), doc.ckId >= 0 ? QVariant(doc.ckId) : QVariant(QMetaType(QMetaType::Int)));
+    add(QStringLiteral("BillQty"), doc.billQty.toVariant());
+    add(QStringLiteral("BillMoney"), doc.billMoney.toVariant());
+    add(QStringLiteral("NotGetMoney"), doc.notGetMoney.toVariant());
+    add(QStringLiteral("DBillCode"), text(doc.dBillCode));
+    add(QStringLiteral("MoneyType"), text(doc.moneyType));
+    add(QStringLiteral("FpCode"), text(doc.fpCode));
+    add(QStringLiteral("IsFp"), doc.isFp() ? 1 : 0);
+    add(QStringLiteral("OperMan"), operatorName);
+    add(QStringLiteral("LastDate"), dialect.dateTimeValue(now));
+    if (isNew) {
+        add(QStringLiteral("InputDate"), dialect.dateTimeValue(now));
+        add(QStringLiteral("GetedMoney"), Money().toVariant());
+        add(QStringLiteral("IsSH"), 0);
+        add(QStringLiteral("IsOver"), 0);
+    }
+    for (auto it = doc.extra.cbegin(); it != doc.extra.cend(); ++it) {
+        const bool taken = std::any_of(v.cbegin(), v.cend(), [&](const auto &p) {
+            return p.first.compare(it.key(), Qt::CaseInsensitive) == 0;
+        });
+        static const QStringList lifeCycle = {QStringLiteral("BillCode"), QStringLiteral("IsSH"), QStringLiteral("SHMan"),
+                                              QStringLiteral("GetedMoney"), QStringLiteral("InputDate")};
+        const bool protectedColumn = std::any_of(lifeCycle.cbegin(), lifeCycle.cend(), [&](const QString &c) {
+            return c.compare(it.key(), Qt::CaseInsensitive) == 0;
+        });
+        if (!taken && !protectedColumn)
+            add(it.key(), it.value());
+    }
+    return v;
+}
+
+// Line columns of a kind's lines table, in insert order.
+QStringList lineColumns(const DocumentKind &k, const Document &doc)
+{
+    static const QStringList common = {
+        QStringLiteral("BillCode"), QStringLiteral("SH"), QStringLiteral("SpCode"), QStringLiteral("SpName"),
+        QStringLiteral("SpKg"), QStringLiteral("SpDw"), QStringLiteral("SpColor"), QStringLiteral("SpQty"),
+        QStringLiteral("SpPrice"), QStringLiteral("JK"), QStringLiteral("JKPrice"), QStringLiteral("SpMoney"),
+        QStringLiteral("SpNote")};
+    QStringList columns;
+    for (const QString &c : common)
+        if (k.hasLineColumn(c))
+            columns.append(c);
+    for (const DocumentLine &line : doc.lines)
+        for (auto it = line.extra.cbegin(); it != line.extra.cend(); ++it)
+            if (k.hasLineColumn(it.key()) && !columns.contains(it.key(), Qt::CaseInsensitive))
+                columns.append(it.key());
+    return columns;
+}
+
+QVariant lineValue(const DocumentLine &line, const QString &column, const QString &billCode, int sh)
+{
+    const QString c = column.toLower();
+    if (c == QLatin1String("billcode")) return billCode;
+    if (c == QLatin1String("sh")) return sh;
+    if (c == QLatin1String("spcode")) return text(line.spCode);
+    if (c == QLatin1String("spname")) return text(line.spName);
+    if (c == QLatin1String("spkg")) return text(line.spKg);
+    if (c == QLatin1String("spdw")) return text(line.spDw);
+    if (c == QLatin1String("spcolor")) return text(line.spColor);
+    if (c == QLatin1String("spqty")) return money(line.spQty);
+    if (c == QLatin1String("spprice")) return money(line.spPrice);
+    if (c == QLatin1String("jk")) return money(line.jk);
+    if (c == QLatin1String("jkprice")) return money(line.jkPrice);
+    if (c == QLatin1String("spmoney")) return money(line.spMoney);
+    if (c == QLatin1String("spnote")) return text(line.spNote);
+    for (auto it = line.extra.cbegin(); it != line.extra.cend(); ++it)
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return {};
+}
+
+std::optional<Money> optionalMoney(const QVariant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    return Money::fromVariant(v);
+}
+
+} // namespace
+
+DocumentService::DocumentService(Tdm &dm) : m_dm(dm), m_sql(dm.ADOCon(), dm.dialect()) {}
+
+QString DocumentService::operatorOr(const QString &name) const
+{
+    return name.trimmed().isEmpty() ? m_dm.appState().OperatorName : name.trimmed();
+}
+
+// ---- load -------------------------------------------------------------------
+
+Result<Document> DocumentService::load(const DocumentKind &kind, const QString &billCode)
+{
+    return loadWith(kind, billCode);
+}
+
+Result<Document> DocumentService::loadWith(const DocumentKind &kind, const QString &billCode)
+{
+    const QString code = billCode.trimmed();
+    Document doc;
+    doc.kind = &kind;
+    {
+        auto r = m_sql.exec(QStringLiteral("SELECT * FROM %1 WHERE BillCode = ?").arg(kind.code), {code});
+        if (!r)
+            return r.status();
+        QSqlQuery *q = r.value();
+        if (!q->next()) {
+            q->finish();
+            return Result<Document>::failure(kind.messages.noDocument);
+        }
+        const QSqlRecord rec = q->record();
+        QStringList known;
+        auto value = [&](const QString &column) -> QVariant {
+            known.append(column.toLower());
+            const int i = rec.indexOf(column);
+            return i >= 0 ? q->value(i) : QVariant();
+        };
+        auto str = [&](const QString &column) { return value(column).toString().trimmed(); };
+        doc.billCode = str(QStringLiteral("BillCode"));
+        doc.dDate = Dialect::dateTimeFromDb(value(QStringLiteral("dDate"))).date();
+        doc.person = str(kind.personColumn);
+        for (const QString &note : kind.noteColumns)
+            doc.notes.append(str(note));
+        doc.unitCode = str(QStringLiteral("UnitCode"));
+        doc.theUnit = str(QStringLiteral("TheUnit"));
+        doc.unitAddr = str(QStringLiteral("UnitAddr"));
+        doc.unitPhone = str(QStringLiteral("UnitPhone"));
+        doc.unitMan = str(QStringLiteral("UnitMan"));
+        const QVariant ck = value(QStringLiteral("CKid"));
+        doc.ckId = ck.isNull() ? -1 : ck.toInt();
+        doc.billQty = Money::fromVariant(value(QStringLiteral("BillQty")));
+        doc.billMoney = Money::fromVariant(value(QStringLiteral("BillMoney")));
+        doc.notGetMoney = Money::fromVariant(value(QStringLiteral("NotGetMoney")));
+        doc.getedMoney = Money::fromVariant(value(QStringLiteral("GetedMoney")));
+        doc.dBillCode = str(QStringLiteral("DBillCode"));
+        doc.moneyType = str(QStringLiteral("MoneyType"));
+        doc.fpCode = str(QStringLiteral("FpCode"));
+        doc.isSH = value(QStringLiteral("IsSH")).toInt() != 0;
+        doc.shMan = str(QStringLiteral("SHMan"));
+        doc.operMan = str(QStringLiteral("OperMan"));
+        doc.inputDate = Dialect::dateTimeFromDb(value(QStringLiteral("InputDate")));
+        doc.lastDate = Dialect::dateTimeFromDb(value(QStringLiteral("LastDate")));
+        value(QStringLiteral("IsFp"));
+        for (int i = 0; i < rec.count(); ++i)
+            if (!known.contains(rec.fieldName(i).toLower()))
+                doc.extra.insert(rec.fieldName(i), q->value(i));
+        q->finish();
+    }
+    auto r = m_sql.exec(QStringLiteral("SELECT * FROM %1 WHERE BillCode = ? ORDER BY SH").arg(kind.linesTable), {code});
+    if (!r)
+        return r.status();
+    QSqlQuery *q = r.value();
+    const QStringList known = {QStringLiteral("billcode"), QStringLiteral("sh"), QStringLiteral("spcode"),
+                               QStringLiteral("spname"), QStringLiteral("spkg"), QStringLiteral("spdw"),
+                               QStringLiteral("spcolor"), QStringLiteral("spqty"), QStringLiteral("spprice"),
+                               QStringLiteral("jk"), QStringLiteral("jkprice"), QStringLiteral("spmoney"),
+                               QStringLiteral("spnote")};
+    while (q->next()) {
+        const QSqlRecord rec = q->record();
+        auto value = [&](const char *column) {
+            const int i = rec.indexOf(QLatin1String(column));
+            return i >= 0 ? q->value(i) : QVariant();
+        };
+        DocumentLine line;
+        line.sh = value("SH").toInt();
+        line.spCode = value("SpCode").toString().trimmed();
+        line.spName = value("SpName").toString().trimmed();
+        line.spKg = value("SpKg").toString().trimmed();
+        line.spDw = value("SpDw").toString().trimmed();
+        line.spColor = value("SpColor").toString().trimmed();
+        line.spQty = optionalMoney(value("SpQty"));
+        line.spPrice = optionalMoney(value("SpPrice"));
+        line.jk = optionalMoney(value("JK"));
+        line.jkPrice = optionalMoney(value("JKPrice"));
+        line.spMoney = optionalMoney(value("SpMoney"));
+        line.spNote = value("SpNote").toString().trimmed();
+        for (int i = 0; i < rec.count(); ++i)
+            if (!known.contains(rec.fieldName(i).toLower()))
+                line.extra.insert(rec.fieldName(i), q->value(i));
+        doc.lines.append(line);
+    }
+    q->finish();
+    return doc;
+}
+
+// ---- CheckBill --------------------------------------------------------------
+
+DocResult DocumentService::check(const Document &doc, bool isNew) const
+{
+    if (!doc.kind)
+        return DocResult::failure(Outcome::Invalid, QStringLiteral("unknown document kind"));
+    const DocumentKind &k = *doc.kind;
+    const CheckMessages &m = k.check;
+    if (!isNew && doc.billCode.trimmed().isEmpty())
+        return DocResult::failure(Outcome::Invalid, m.codeBlank, QStringLiteral("edtCode"));
+    if (doc.person.trimmed().isEmpty() && !m.personBlank.isEmpty())
+        return DocResult::failure(Outcome::Invalid, m.personBlank, QStringLiteral("edtEmp"));
+    if (k.hasPartner() && doc.unitCode.trimmed().isEmpty() && !m.partnerBlank.isEmpty())
+        return DocResult::failure(Outcome::Invalid, m.partnerBlank, QStringLiteral("edtCustomName"));
+    if (!k.warehouseColumns.isEmpty() && doc.ckId < 0 && !m.warehouseBlank.isEmpty())
+        return DocResult::failure(Outcome::Invalid, m.warehouseBlank, QStringLiteral("cbbInStock"));
+    if (!m.linesIncomplete.isEmpty()) {
+        int filled = 0;
+        for (const DocumentLine &line : doc.lines) {
+            if (!line.hasGoods())
+                continue;
+            ++filled;
+            if (line.spName.trimmed().isEmpty() || !line.spQty || !line.spPrice || !line.jk || !line.jkPrice
+                || !line.spMoney)
+                return DocResult::failure(Outcome::Invalid, m.linesIncomplete, QStringLiteral("strGrid"));
+        }
+        if (filled == 0)
+            return DocResult::failure(Outcome::Invalid, m.linesIncomplete, QStringLiteral("strGrid"));
+    }
+    return {};
+}
+
+Result<QList<StockShortage>> DocumentService::stockShortages(const Document &doc)
+{
+    QList<StockShortage> out;
+    if (!doc.kind || !doc.kind->stockCheckOnSave || doc.ckId < 0)
+        return out;
+    QList<StockLedger::Key> keys;
+    for (const DocumentLine &line : doc.lines)
+        if (line.hasGoods() && !keys.contains({doc.ckId, line.spCode.trimmed()}))
+            keys.append({doc.ckId, line.spCode.trimmed()});
+    std::sort(keys.begin(), keys.end());
+    auto rows = StockLedger::lockRows(m_sql, keys, false);
+    if (!rows)
+        return rows.status();
+    for (const DocumentLine &line : doc.lines) {
+        if (!line.hasGoods() || !line.spQty)
+            continue;
+        const Money onHand = rows.value().value({doc.ckId, line.spCode.trimmed()}).count;
+        if (onHand < line.qty())
+            out.append({line.sh, line.spCode.trimmed(), onHand, line.qty(),
+                        QStringLiteral("商品【%1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？")
+                            .arg(line.spCode.trimmed())});
+    }
+    return out;
+}
+
+// ---- save -------------------------------------------------------------------
+
+Status DocumentService::insertLines(const Document &doc)
+{
+    QList<const DocumentLine *> lines;
+    for (const DocumentLine &line : doc.lines)
+        if (line.hasGoods())
+            lines.append(&line);
+    if (lines.isEmpty())
+        return Status::success();
+    const QStringList columns = lineColumns(*doc.kind, doc);
+    constexpr int Chunk = 100;
+    for (qsizetype from = 0; from < lines.size(); from += Chunk) {
+        const int n = int(std::min<qsizetype>(Chunk, lines.size() - from));
+        QVariantList values;
+        values.reserve(n * columns.size());
+        for (int i = 0; i < n; ++i) {
+            const DocumentLine &line = *lines.at(from + i);
+            const int sh = line.sh > 0 ? line.sh : int(from + i + 1);
+            for (const QString &c : columns)
+                values.append(lineValue(line, c, doc.billCode, sh));
+        }
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                .arg(doc.kind->linesTable, columns.join(QStringLiteral(", ")),
+                                     SqlCache::rowsOfPlaceholders(n, QStringList(columns.size(), QString())));
+        auto r = m_sql.exec(sql, values);
+        if (!r)
+            return r.status();
+        r.value()->finish();
+    }
+    return Status::success();
+}
+
+DocumentService::Attempt DocumentService::saveOnce(Document &doc, bool isNew)
+{
+    const DocumentKind &k = *doc.kind;
+    const QString failurePrefix = QStringLiteral("提示：");
+    auto dbError = [&](const QString &error) {
+        return Attempt{DocResult::failure(Outcome::DatabaseError, failurePrefix + error),
+                       SqlCache::isRetryable(m_sql.lastNativeCode())};
+    };
+    Transaction tx(m_sql.database(), m_sql.dialect());
+    if (!tx.isActive())
+        return {DocResult::failure(Outcome::DatabaseError, failurePrefix + tx.error()), true};
+
+    const QString op = operatorOr(doc.operMan);
+    const auto values = headerValues(doc, m_sql.dialect(), isNew, op);
+    if (isNew) {
+        auto number = BillNumbers::next(m_sql, k.code, k.prefix, QDate::currentDate());
+        if (!number)
+            return dbError(number.error());
+        doc.billCode = number.value();
+        QStringList columns = {QStringLiteral("BillCode")};
+        QVariantList bound = {doc.billCode};
+        for (const auto &p : values) {
+            columns.append(p.first);
+            bound.append(p.second);
+        }
+        auto r = m_sql.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                .arg(k.code, columns.join(QStringLiteral(", ")),
+                                     SqlCache::rowsOfPlaceholders(1, QStringList(columns.size(), QString()))),
+                            bound);
+        if (!r) {
+            // Another workstation stored this number first: take the next.
+            if (SqlCache::isUniqueViolation(m_sql.lastNativeCode(), r.error()))
+                return {DocResult::failure(Outcome::DatabaseError, failurePrefix + r.error()), true};
+            return dbError(r.error());
+        }
+        r.value()->finish();
+    } else {
+        QStringList sets;
+        QVariantList bound;
+        for (const auto &p : values) {
+            sets.append(p.first + QStringLiteral(" = ?"));
+            bound.append(p.second);
+        }
+        bound.append(doc.billCode.trimmed());
+        auto r = m_sql.exec(QStringLiteral("UPDATE %1 SET %2 WHERE BillCode = ? AND IsSH = 0")
+                                .arg(k.code, sets.join(QStringLiteral(", "))),
+                            bound);
+        if (!r)
+            return dbError(r.error());
+        const int changed = r.value()->numRowsAffected();
+        r.value()->finish();
+        if (changed != 1) {
+            auto s = m_sql.exec(QStringLiteral("SELECT IsSH FROM %1 WHERE BillCode = ?").arg(k.code),
+                                {doc.billCode.trimmed()});
+            if (!s)
+                return dbError(s.error());
+            const bool exists = s.value()->next();
+            s.value()->finish();
+            return {exists ? DocResult::failure(Outcome::AlreadyAudited, k.messages.auditedCannotModify)
+                           : DocResult::failure(Outcome::NotFound, k.messages.noDocument),
+                    false};
+        }
+        auto d = m_sql.exec(QStringLiteral("DELETE FROM %1 WHERE BillCode = ?").arg(k.linesTable),
+                            {doc.billCode.trimmed()});
+        if (!d)
+            return dbError(d.error());
+        d.value()->finish();
+    }
+    if (Status s = insertLines(doc); !s)
+        return dbError(s.error());
+    if (Status s = tx.commit(); !s)
+        return dbError(s.error());
+    DocResult ok;
+    ok.billCode = doc.billCode;
+    return {ok, false};
+}
+
+DocResult DocumentService::saveNew(Document &doc)
+{
+    if (!doc.kind)
+        return DocResult::failure(Outcome::Invalid, QStringLiteral("unknown document kind"));
+    DocumentMath::computeTotals(doc);
+    const QString shown = doc.billCode;
+    Attempt a;
+    for (int i = 0; i < Attempts; ++i) {
+        a = saveOnce(doc, true);
+        if (a.result.ok() || !a.retry)
+            break;
+    }
+    if (!a.result.ok())
+        doc.billCode = shown;
+    return a.result;
+}
+
+DocResult DocumentService::saveExisting(Document &doc)
+{
+    if (!doc.kind)
+        return DocResult::failure(Outcome::Invalid, QStringLiteral("unknown document kind"));
+    DocumentMath::computeTotals(doc);
+    Attempt a;
+    for (int i = 0; i < Attempts; ++i) {
+        a = saveOnce(doc, false);
+        if (a.result.ok() || !a.retry)
+            break;
+    }
+    return a.result;
+}
+
+DocResult DocumentService::remove(const DocumentKind &kind, const QString &billCode)
+{
+    const QString code = billCode.trimmed();
+    const QString prefix = kind.messages.deleteFailurePrefix.isEmpty() ? QStringLiteral("删除失败。错误信息：")
+                                                                        : kind.messages.deleteFailurePrefix;
+    Transaction tx(m_sql.database(), m_sql.dialect());
+    if (!tx.isActive())
+        return DocResult::failure(Outcome::DatabaseError, prefix + tx.error());
+    auto r = m_sql.exec(QStringLiteral("DELETE FROM %1 WHERE BillCode = ? AND IsSH = 0").arg(kind.code), {code});
+    if (!r)
+        return DocResult::failure(Outcome::DatabaseError, prefix + r.error());
+    const int deleted = r.value()->numRowsAffected();
+    r.value()->finish();
+    if (deleted != 1) {
+        auto s = m_sql.exec(QStringLiteral("SELECT IsSH FROM %1 WHERE BillCode = ?").arg(kind.code), {code});
+        if (!s)
+            return DocResult::failure(Outcome::DatabaseError, prefix + s.error());
+        const bool exists = s.value()->next();
+        s.value()->finish();
+        return exists ? DocResult::failure(Outcome::AlreadyAudited, kind.messages.auditedCannotDelete)
+                      : DocResult::failure(Outcome::NotFound, kind.messages.noDocument);
+    }
+    auto d = m_sql.exec(QStringLiteral("DELETE FROM %1 WHERE BillCode = ?").arg(kind.linesTable), {code});
+    if (!d)
+        return DocResult::failure(Outcome::DatabaseError, prefix + d.error());
+    d.value()->finish();
+    if (Status s = tx.commit(); !s)
+        return DocResult::failure(Outcome::DatabaseError, prefix + s.error());
+    DocResult ok;
+    ok.billCode = code;
+    return ok;
+}
+
+// ---- audit and cancel -------------------------------------------------------
+
+DocumentService::Attempt DocumentService::postOnce(const DocumentKind &kind, const QString &code, const QString &op,
+                                                   bool audit)
+{
+    const QString failure = audit ? DocumentMessages::auditFailure() : DocumentMessages::cancelFailure();
+    auto dbError = [&](const QString &error) {
+        return Attempt{DocResult::failure(Outcome::DatabaseError, failure + error),
+                       SqlCache::isRetryable(m_sql.lastNativeCode())};
+    };
+    Transaction tx(m_sql.database(), m_sql.dialect());
+    if (!tx.isActive())
+        return {DocResult::failure(Outcome::DatabaseError, failure + tx.error()), true};
+
+    // The conditional mark is what makes a second audit (or cancel) by
+    // another workstation find nothing to do.
+    auto r = m_sql.exec(QStringLiteral("UPDATE %1 SET IsSH = ?, SHMan = ? WHERE BillCode = ? AND IsSH = ?").arg(kind.code),
+                        {audit ? 1 : 0, op, code, audit ? 0 : 1});
+    if (!r)
+        return dbError(r.error());
+    const int marked = r.value()->numRowsAffected();
+    r.value()->finish();
+    if (marked != 1) {
+        auto s = m_sql.exec(QStringLiteral("SELECT IsSH FROM %1 WHERE BillCode = ?").arg(kind.code), {code});
+        if (!s)
+            return dbError(s.error());
+        const bool exists = s.value()->next();
+        s.value()->finish();
+        if (!exists)
+            return {DocResult::failure(Outcome::NotFound, audit ? kind.messages.noDocumentForAudit
+                                                                : kind.messages.noDocumentForCancel),
+                    false};
+        return {audit ? DocResult::failure(Outcome::AlreadyAudited, kind.messages.alreadyAudited)
+                      : DocResult::failure(Outcome::NotAudited, kind.messages.alreadyNotAudited),
+                false};
+    }
+
+    if (!audit && !kind.settlementLinesTable.isEmpty()) {
+        auto s = m_sql.exec(QStringLiteral("SELECT BusBillCode FROM %1 WHERE BusBillCode = ?%2")
+                                .arg(kind.settlementLinesTable, m_sql.dialect().limit(1)),
+                            {code});
+        if (!s)
+            return dbError(s.error());
+        const bool settled = s.value()->next();
+        s.value()->finish();
+        if (settled)
+            return {DocResult::failure(Outcome::Settled, kind.messages.settlementExists), false};
+    }
+
+    auto loaded = loadWith(kind, code);
+    if (!loaded)
+        return dbError(loaded.error());
+    const Document &doc = loaded.value();
+    PostingContext ctx{m_sql, op};
+    if (!audit) {
+        auto refusal = kind.posting->cancelRefusal(ctx, doc);
+        if (!refusal)
+            return dbError(refusal.error());
+        if (!refusal.value().isEmpty())
+            return {DocResult::failure(Outcome::Refused, refusal.value()), false};
+    }
+    const PostingDirection direction = audit ? PostingDirection::Audit : PostingDirection::Cancel;
+    if (Status s = StockLedger::post(m_sql, kind.posting->stockEffects(doc, direction)); !s)
+        return dbError(s.error());
+    if (Status s = kind.posting->postOther(ctx, doc, direction); !s)
+        return dbError(s.error());
+    if (Status s = tx.commit(); !s)
+        return dbError(s.error());
+    DocResult ok;
+    ok.billCode = code;
+    return {ok, false};
+}
+
+DocResult DocumentService::audit(const DocumentKind &kind, const QString &billCode, const QString &operatorName)
+{
+    if (!kind.posting)
+        return DocResult::failure(Outcome::Refused, QStringLiteral("%1的审核尚未提供。").arg(kind.title));
+    Attempt a;
+    for (int i = 0; i < Attempts; ++i) {
+        a = postOnce(kind, billCode.trimmed(), operatorOr(operatorName), true);
+        if (a.result.ok() || !a.retry)
+            break;
+    }
+    return a.result;
+}
+
+DocResult DocumentService::cancel(const DocumentKind &kind, const QString &billCode, const QString &operatorName)
+{
+    if (!kind.posting)
+        return DocResult::failure(Outcome::Refused, QStringLiteral("%1的去审尚未提供。").arg(kind.title));
+    Attempt a;
+    for (int i = 0; i < Attempts; ++i) {
+        a = postOnce(kind, billCode.trimmed(), operatorOr(operatorName), false);
+        if (a.result.ok() || !a.retry)
+            break;
+    }
+    return a.result;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/Status.h"
+#include "domain/documents/Document.h"
+#include "domain/documents/SqlCache.h"
+
+#include <QList>
+#include <QString>
+
+class Tdm;
+
+// What became of a document operation, for the page to choose its dialog:
+// Invalid and the refusals are warnings, DatabaseError an error.
+struct DocResult
+{
+    enum class Outcome { Ok, Invalid, NotFound, AlreadyAudited, NotAudited, Settled, Refused, DatabaseError };
+
+    Outcome outcome = Outcome::Ok;
+    QString message;  // the text to show (kind message, or prefix + database error)
+    QString focus;    // objectName of the control a validation failure points at
+    QString billCode; // the number stored by a save
+
+    bool ok() const { return outcome == Outcome::Ok; }
+    static DocResult failure(Outcome o, QString text, QString focusName = {})
+    {
+        DocResult r;
+        r.outcome = o;
+        r.message = std::move(text);
+        r.focus = std::move(focusName);
+        return r;
+    }
+};
+
+// A line that would take more than the stock on hand (the NoOutStock question).
+struct StockShortage
+{
+    int sh = 0;
+    QString spCode;
+    Money onHand;
+    Money quantity;
+    QString question; // "商品【…】的当前出库数量大于该商品的库存数量，是否继续保存该单据？"
+};
+
+// The headless life cycle of documents of every kind: load, CheckBill, save
+// (AppendBill / UpdateBill), delete, audit (ConfirRecord / ConfirBill) and
+// cancel audit (CancelRecord). Every write is one transaction; audit and
+// cancel are conditional on the stored audit state, so two workstations
+// acting at once post a document once. Audit always posts the stored
+// document (header and lines as saved), never what a form shows.
+class DocumentService
+{
+public:
+    explicit DocumentService(Tdm &dm);
+
+    Result<Document> load(const DocumentKind &kind, const QString &billCode);
+
+    // CheckBill: the first failing rule of the kind, with its warning and the
+    // control to focus. A new document needs no number yet (it is taken at save).
+    DocResult check(const Document &doc, bool isNew) const;
+
+    // Lines whose quantity exceeds the stock on hand of the document's
+    // warehouse (a goods without a stock row has 0), each line alone, in
+    // line order. Only for kinds that ask (stockCheckOnSave).
+    Result<QList<StockShortage>> stockShortages(const Document &doc);
+
+    // Saves a new document: the number is taken inside the transaction (the
+    // next free one when another workstation took it first) and written back
+    // into doc.billCode; BillQty and BillMoney are the sums of the lines.
+    DocResult saveNew(Document &doc);
+    // Saves a stored, unaudited document: header and exactly the given lines
+    // replace what is stored, in one transaction.
+    DocResult saveExisting(Document &doc);
+    // Deletes an unaudited document with its lines.
+    DocResult remove(const DocumentKind &kind, const QString &billCode);
+
+    // Audit and cancel audit; operatorName empty: the signed-in operator.
+    DocResult audit(const DocumentKind &kind, const QString &billCode, const QString &operatorName = {});
+    DocResult cancel(const DocumentKind &kind, const QString &billCode, const QString &operatorName = {});
+
+    // How often a transaction is tried when PostgreSQL reports a deadlock
+    // or serialization failure, or a number was taken by another workstation.
+    static constexpr int Attempts = 8;
+
+private:
+    struct Attempt;
+    Attempt saveOnce(Document &doc, bool isNew);
+    Attempt postOnce(const DocumentKind &kind, const QString &billCode, const QString &op, bool audit);
+    Result<Document> loadWith(const DocumentKind &kind, const QString &billCode);
+    Status insertLines(const Document &doc);
+    QString operatorOr(const QString &name) const;
+
+    Tdm &m_dm;
+    SqlCache m_sql;
+};

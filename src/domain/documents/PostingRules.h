@@ -1,0 +1,45 @@
+#pragma once
+
+#include "domain/documents/PostingRule.h"
+
+// Trade documents that move goods through one warehouse (CKid): receipts,
+// deliveries and returns. What differs between them is data.
+class TradeStockRule : public PostingRule
+{
+public:
+    enum class Side { In, Out };
+
+    TradeStockRule(Side side, CostRule cost, CostFallback auditFallback)
+        : m_side(side), m_cost(cost), m_auditFallback(auditFallback) {}
+
+    QList<StockEffect> stockEffects(const Document &doc, PostingDirection direction) const override;
+    // Order progress when the document names an order (DBillCode) and its
+    // kind books against orders.
+    Status postOther(PostingContext &ctx, const Document &doc, PostingDirection direction) const override;
+
+private:
+    Side m_side;
+    CostRule m_cost;
+    CostFallback m_auditFallback;
+};
+
+namespace PostingRules {
+
+const PostingRule &salesDelivery();   // − quantity, cost unchanged, sales order progress
+const PostingRule &purchaseReceipt(); // + quantity, moving average, purchase order progress
+
+} // namespace PostingRules
+
+// Order progress: every delivered or received quantity is booked on the first
+// order line of the same goods (SpDHQty), the total on the order header
+// (BillDHQty) with its delivery state (DHState) recomputed.
+namespace OrderProgress {
+
+// sign +1 for an audit, -1 for its cancel.
+Status book(SqlCache &sql, const QString &orderTable, const Document &doc, int sign);
+
+// "部份到货" when BillQty > BillDHQty > 0, "未到货" when BillDHQty < BillQty,
+// otherwise "全部到货".
+QString deliveryState(Money billQty, Money billDHQty);
+
+} // namespace OrderProgress

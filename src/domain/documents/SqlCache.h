@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/Status.h"
+#include "data/Dialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+#include <map>
+#include <memory>
+
+// Prepared statements of one connection, kept for reuse: on PostgreSQL a
+// statement prepared once costs one round trip per execution instead of
+// three (prepare, execute, deallocate). Values are always bound.
+class SqlCache
+{
+public:
+    SqlCache(QSqlDatabase db, Dialect dialect) : m_db(std::move(db)), m_dialect(dialect) {}
+
+    const Dialect &dialect() const { return m_dialect; }
+    QSqlDatabase database() const { return m_db; }
+
+    // Runs `sql` with the values bound in order. The query stays positioned
+    // before the first row for reading; call finish() when done with it.
+    Result<QSqlQuery *> exec(const QString &sql, const QVariantList &values);
+
+    // "(?, ?, ?), (?, ?, ?)" for `rows` rows of `columns` values; each value
+    // wrapped as `cast` says ("CAST(? AS INTEGER)"), or "?" when empty.
+    static QString rowsOfPlaceholders(int rows, const QStringList &casts);
+
+    // True for the errors after which the whole transaction may simply be
+    // tried again: a deadlock or serialization failure on PostgreSQL, a busy
+    // database on SQLite.
+    static bool isRetryable(const QString &nativeCode);
+    static bool isUniqueViolation(const QString &nativeCode, const QString &text);
+
+    // The native code of the last failure of exec().
+    const QString &lastNativeCode() const { return m_lastCode; }
+
+private:
+    QSqlDatabase m_db;
+    Dialect m_dialect;
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_prepared;
+    QString m_lastCode;
+};

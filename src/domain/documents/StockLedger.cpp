@@ -1,0 +1,129 @@
+#include "domain/documents/StockLedger.h"
+
+#include "domain/documents/SqlCache.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace StockLedger {
+
+namespace {
+
+constexpr int ChunkRows = 200;
+const QString IntCast = QStringLiteral("INTEGER");
+const QString TextCast = QStringLiteral("VARCHAR(255)");
+const QString MoneyCast = QStringLiteral("NUMERIC(19,4)");
+
+} // namespace
+
+Result<QMap<Key, StockState>> lockRows(SqlCache &sql, const QList<Key> &keys, bool forUpdate)
+{
+    QMap<Key, StockState> rows;
+    for (qsizetype from = 0; from < keys.size(); from += ChunkRows) {
+        const int n = int(std::min<qsizetype>(ChunkRows, keys.size() - from));
+        QVariantList values;
+        values.reserve(n * 2);
+        for (int i = 0; i < n; ++i) {
+            values << keys.at(from + i).first << keys.at(from + i).second;
+        }
+        const QString text =
+            QStringLiteral("SELECT StockID, SpCode, SpCount, SpMoney FROM StockInfo WHERE (StockID, SpCode) IN (VALUES %1)"
+                           " ORDER BY StockID, SpCode%2")
+                .arg(SqlCache::rowsOfPlaceholders(n, {IntCast, TextCast}),
+                     forUpdate ? sql.dialect().forUpdate() : QString());
+        auto r = sql.exec(text, values);
+        if (!r)
+            return r.status();
+        QSqlQuery *q = r.value();
+        while (q->next())
+            rows.insert({q->value(0).toInt(), q->value(1).toString()},
+                        {Money::fromVariant(q->value(2)), Money::fromVariant(q->value(3))});
+        q->finish();
+    }
+    return rows;
+}
+
+Status post(SqlCache &sql, const QList<StockEffect> &effects)
+{
+    if (effects.isEmpty())
+        return Status::success();
+
+    // The last line of each goods gives the texts the row keeps.
+    QMap<Key, const StockEffect *> lastLine;
+    for (const StockEffect &e : effects)
+        lastLine.insert({e.warehouse, e.spCode}, &e);
+    const QList<Key> keys = lastLine.keys(); // sorted by (warehouse, goods)
+
+    auto locked = lockRows(sql, keys, true);
+    if (!locked)
+        return locked.status();
+    QMap<Key, StockState> state = locked.value();
+
+    // Rows met for the first time: create them empty, then lock them too.
+    QList<Key> missing;
+    for (const Key &k : keys)
+        if (!state.contains(k))
+            missing.append(k);
+    for (qsizetype from = 0; from < missing.size(); from += ChunkRows) {
+        const int n = int(std::min<qsizetype>(ChunkRows, missing.size() - from));
+        QVariantList values;
+        for (int i = 0; i < n; ++i) {
+            const StockEffect *e = lastLine.value(missing.at(from + i));
+            values << e->warehouse << e->spCode << e->spName << e->spKg << e->spDw << e->spColor;
+        }
+        QString rows;
+        for (int i = 0; i < n; ++i)
+            rows += (i ? QStringLiteral(", ") : QString()) + QStringLiteral("(?, ?, ?, ?, ?, ?, 0, 0)");
+        auto r = sql.exec(QStringLiteral("INSERT INTO StockInfo (StockID, SpCode, SpName, SpKg, SpDW, SpColor, SpCount, SpMoney)"
+                                         " VALUES %1 ON CONFLICT (StockID, SpCode) DO NOTHING").arg(rows),
+                          values);
+        if (!r)
+            return r.status();
+        r.value()->finish();
+    }
+    if (!missing.isEmpty()) {
+        auto created = lockRows(sql, missing, true);
+        if (!created)
+            return created.status();
+        for (auto it = created.value().cbegin(); it != created.value().cend(); ++it)
+            state.insert(it.key(), it.value());
+        for (const Key &k : missing)
+            if (!state.contains(k))
+                return Status::failure(QStringLiteral("stock row %1/%2 could not be created").arg(k.first).arg(k.second));
+    }
+
+    for (const StockEffect &e : effects) {
+        StockState &s = state[{e.warehouse, e.spCode}];
+        s = StockMath::apply(s, e);
+    }
+
+    const QStringList casts = {IntCast, TextCast, MoneyCast, MoneyCast, TextCast, TextCast, TextCast, TextCast};
+    for (qsizetype from = 0; from < keys.size(); from += ChunkRows) {
+        const int n = int(std::min<qsizetype>(ChunkRows, keys.size() - from));
+        QVariantList values;
+        values.reserve(n * casts.size());
+        for (int i = 0; i < n; ++i) {
+            const Key &k = keys.at(from + i);
+            const StockEffect *e = lastLine.value(k);
+            const StockState &s = state[k];
+            values << k.first << k.second << s.count.toVariant() << s.cost.toVariant() << e->spName << e->spKg
+                   << e->spDw << e->spColor;
+        }
+        auto r = sql.exec(
+            QStringLiteral("UPDATE StockInfo SET SpCount = v.column3, SpMoney = v.column4, SpName = v.column5,"
+                           " SpKg = v.column6, SpDW = v.column7, SpColor = v.column8 FROM (VALUES %1) AS v"
+                           " WHERE StockInfo.StockID = v.column1 AND StockInfo.SpCode = v.column2")
+                .arg(SqlCache::rowsOfPlaceholders(n, casts)),
+            values);
+        if (!r)
+            return r.status();
+        const int changed = r.value()->numRowsAffected();
+        r.value()->finish();
+        if (changed != n)
+            return Status::failure(QStringLiteral("stock update changed %1 of %2 rows").arg(changed).arg(n));
+    }
+    return Status::success();
+}
+
+} // namespace StockLedger

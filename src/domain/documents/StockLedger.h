@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/Status.h"
+#include "domain/documents/StockEffect.h"
+
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+
+class SqlCache;
+
+// StockInfo, one row per (warehouse, goods), moved set-wise: the rows a
+// document touches are locked in one fixed order (warehouse, goods), so two
+// workstations never wait on each other in a circle, the movements are
+// computed in memory in line order, and the rows are written back with one
+// statement. Must run inside a write transaction.
+namespace StockLedger {
+
+using Key = QPair<int, QString>; // StockID, SpCode
+
+// Applies the movements; missing rows are created (with the goods texts of
+// their line). Goods texts are copied from the last line of each goods.
+Status post(SqlCache &sql, const QList<StockEffect> &effects);
+
+// Current quantities and costs of the given keys, locked on PostgreSQL
+// (SELECT ... FOR UPDATE ... ORDER BY StockID, SpCode). Keys without a row
+// are absent from the result.
+Result<QMap<Key, StockState>> lockRows(SqlCache &sql, const QList<Key> &sortedKeys, bool forUpdate);
+
+} // namespace StockLedger
