@@ -8,23 +8,34 @@
 
 #include <algorithm>
 
+namespace {
+// Marks the emission of a structure change: a slot that asks for more rows
+// meanwhile gets them from the event loop, after the change is complete.
+struct SignalGuard
+{
+    explicit SignalGuard(int &depth) : d(depth) { ++d; }
+    ~SignalGuard() { --d; }
+    int &d;
+};
+} // namespace
+
 ListModel::ListModel(Tdm &dm, QObject *parent) : QAbstractTableModel(parent), m_dm(dm), m_format(dm.settings()) {}
 
 void ListModel::setColumns(ListColumns columns)
 {
-    beginResetModel();
+    { SignalGuard g(m_signalDepth); beginResetModel(); }
     m_columns = std::move(columns);
     ++m_generation;
     m_cache.clear();
     m_rows = 0;
     m_open = false;
     rebuildQuery();
-    endResetModel();
+    { SignalGuard g(m_signalDepth); endResetModel(); }
 }
 
 void ListModel::setSource(ListSource source)
 {
-    beginResetModel();
+    { SignalGuard g(m_signalDepth); beginResetModel(); }
     const SqlCondition filter = m_query.filter();
     m_query = ListQuery(std::move(source), m_columns, m_dm.dialect());
     m_query.setFilter(filter);
@@ -32,7 +43,7 @@ void ListModel::setSource(ListSource source)
     m_cache.clear();
     m_rows = 0;
     m_open = false;
-    endResetModel();
+    { SignalGuard g(m_signalDepth); endResetModel(); }
 }
 
 void ListModel::rebuildQuery()
@@ -61,9 +72,9 @@ void ListModel::setFilter(SqlCondition filter)
 Status ListModel::reload()
 {
     m_format = ColumnFormat(m_dm.settings());
-    beginResetModel();
+    { SignalGuard g(m_signalDepth); beginResetModel(); }
     const Status s = reset();
-    endResetModel();
+    { SignalGuard g(m_signalDepth); endResetModel(); }
     if (!s)
         emit loadFailed(s.error());
     emit totalsChanged();
@@ -154,12 +165,12 @@ void ListModel::computeTotals()
     m_totalsKnown = true;
     m_moreAvailable = false;
     if (target > m_rows) {
-        beginInsertRows({}, m_rows, target - 1);
+        { SignalGuard g(m_signalDepth); beginInsertRows({}, m_rows, target - 1); }
         m_rows = target;
-        endInsertRows();
+        { SignalGuard g(m_signalDepth); endInsertRows(); }
     } else if (target < m_rows) {
         // Rows went away since the first window was read.
-        beginRemoveRows({}, target, m_rows - 1);
+        { SignalGuard g(m_signalDepth); beginRemoveRows({}, target, m_rows - 1); }
         m_rows = target;
         const int lastWindow = target == 0 ? -1 : (target - 1) / m_windowSize;
         for (auto it = m_cache.begin(); it != m_cache.end();) {
@@ -168,7 +179,7 @@ void ListModel::computeTotals()
             else
                 ++it;
         }
-        endRemoveRows();
+        { SignalGuard g(m_signalDepth); endRemoveRows(); }
     }
     emit totalsChanged();
 }
@@ -405,6 +416,18 @@ void ListModel::fetchMore(const QModelIndex &parent)
 {
     if (!canFetchMore(parent))
         return;
+    if (m_signalDepth > 0) {
+        if (!m_fetchMoreScheduled) {
+            m_fetchMoreScheduled = true;
+            const quint64 gen = m_generation;
+            QTimer::singleShot(0, this, [this, gen] {
+                m_fetchMoreScheduled = false;
+                if (gen == m_generation)
+                    fetchMore({});
+            });
+        }
+        return;
+    }
     const int w = m_rows / m_windowSize;
     QVector<Row> rows;
     if (!runRows(m_query.window(qint64(w) * m_windowSize, m_windowSize), rows)) {
@@ -416,10 +439,10 @@ void ListModel::fetchMore(const QModelIndex &parent)
     if (rows.isEmpty())
         return;
     const int n = int(rows.size());
-    beginInsertRows({}, m_rows, m_rows + n - 1);
+    { SignalGuard g(m_signalDepth); beginInsertRows({}, m_rows, m_rows + n - 1); }
     storeWindow(w, std::move(rows));
     m_rows += n;
-    endInsertRows();
+    { SignalGuard g(m_signalDepth); endInsertRows(); }
 }
 
 void ListModel::sort(int column, Qt::SortOrder order)

@@ -134,4 +134,6 @@ private:
     mutable bool m_loadScheduled = false;
     quint64 m_generation = 0;
     int m_statements = 0;
+    int m_signalDepth = 0;
+    bool m_fetchMoreScheduled = false;
 };

@@ -1,0 +1,405 @@
+// The list model over a generated goods table, on both engines: windows by
+// offset and by key, sorting by re-query, sums from the database, formats
+// by column kind, the search conditions and the model tester.
+#include "TestDatabases.h"
+
+#include "data/Transaction.h"
+#include "data/models/ListModel.h"
+#include "data/search/TSearchObj.h"
+
+#include <QAbstractItemModelTester>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QSqlError>
+#include <QTest>
+
+using TestDatabases::Engine;
+
+namespace {
+
+struct Fixture
+{
+    QStringList codes;
+    Money priceSum; // SpPrice of all rows
+    Money outSum;   // SpOutPrice of all rows
+};
+
+// n goods S00001...: every 7th row without a price (NULL), names that repeat
+// (ties for sorting), dates over a few months.
+Fixture fill(Tdm &dm, int n)
+{
+    Fixture f;
+    Transaction tx(dm.ADOCon(), dm.dialect());
+    QSqlQuery q = dm.query();
+    q.prepare(QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, ClassID, SpPrice, SpOutPrice, SpCount, InputDate)"
+                             " VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    for (int i = 1; i <= n; ++i) {
+        const QString code = QStringLiteral("S%1").arg(i, 5, 10, QChar(u'0'));
+        const Money price = Money::fromRaw(qint64((i * 7919) % 100000) * 37 + 1);
+        const Money out = Money::fromRaw(qint64(i) * 12345);
+        q.addBindValue(code);
+        q.addBindValue(QStringLiteral("商品%1").arg(i % 37, 2, 10, QChar(u'0')));
+        q.addBindValue(i % 5);
+        q.addBindValue(i % 7 == 0 ? QVariant(QMetaType(QMetaType::QString)) : price.toVariant());
+        q.addBindValue(out.toVariant());
+        q.addBindValue(Money::fromInt(i % 11).toVariant());
+        q.addBindValue(dm.dialect().dateTimeValue(QDateTime(QDate(2016, 1, 1).addDays(i % 90), QTime(10, i % 60))));
+        if (!q.exec())
+            qFatal("fill: %s", qPrintable(q.lastError().text()));
+        f.codes.append(code);
+        if (i % 7 != 0)
+            f.priceSum += price;
+        f.outSum += out;
+    }
+    if (!tx.commit())
+        qFatal("fill: commit failed");
+    return f;
+}
+
+ListColumns goodsColumns()
+{
+    ListColumns c{col(QStringLiteral("SpCode"), QStringLiteral("商品编码")),
+                  col(QStringLiteral("SpName"), QStringLiteral("商品名称")),
+                  col(QStringLiteral("ClassID"), QStringLiteral("类别"), ColumnKind::Integer),
+                  col(QStringLiteral("SpPrice"), QStringLiteral("进价"), ColumnKind::Price),
+                  col(QStringLiteral("SpOutPrice"), QStringLiteral("金额"), ColumnKind::Money),
+                  col(QStringLiteral("SpCount"), QStringLiteral("数量"), ColumnKind::Quantity),
+                  col(QStringLiteral("InputDate"), QStringLiteral("录入日期"), ColumnKind::Date)};
+    c[3].sum = true;
+    c[4].sum = true;
+    c[5].sum = true;
+    return c;
+}
+
+void setUp(ListModel &m)
+{
+    m.setColumns(goodsColumns());
+    m.setSource({QStringLiteral("ZlSpInfo"), {}, QStringLiteral("SpCode")});
+}
+
+// The codes in the order the database gives for ORDER BY `order`.
+QStringList referenceOrder(Tdm &dm, const QString &order, const SqlCondition &where = {})
+{
+    QSqlQuery q = dm.query();
+    q.prepare(QStringLiteral("SELECT SpCode FROM ZlSpInfo") + where.whereClause() + QStringLiteral(" ORDER BY ") + order);
+    for (const QVariant &v : where.binds)
+        q.addBindValue(v);
+    if (!q.exec())
+        qFatal("reference: %s", qPrintable(q.lastError().text()));
+    QStringList out;
+    while (q.next())
+        out.append(q.value(0).toString());
+    return out;
+}
+
+void engines()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::newRow("SQLite") << Engine::SQLite;
+    QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
+}
+
+} // namespace
+
+class TestListModel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void paging_data() { engines(); }
+    void paging();
+    void sortByColumn_data();
+    void sortByColumn();
+    void sumsComeFromDatabase_data() { engines(); }
+    void sumsComeFromDatabase();
+    void formatsByKind();
+    void modelTester_data() { engines(); }
+    void modelTester();
+    void staleLoadsDropped();
+    void searchMatchesLiterally_data() { engines(); }
+    void searchMatchesLiterally();
+    void searchRefusesBadDateAndUnknownField();
+    void dateSearchTakesWholeDay_data() { engines(); }
+    void dateSearchTakesWholeDay();
+};
+
+void TestListModel::paging()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(db, engine);
+    const int n = 1000;
+    const Fixture f = fill(db.dm(), n);
+    ListModel m(db.dm());
+    m.setWindowSize(16);
+    m.setMaxCachedWindows(4);
+    setUp(m);
+    QVERIFY(m.reload());
+    // Only the first window before the totals arrive.
+    QCOMPARE(m.rowCount(), 16);
+    QVERIFY(m.canFetchMore({}));
+    m.fetchMore({});
+    QCOMPARE(m.rowCount(), 32);
+    QTRY_VERIFY(m.totalsKnown()); // from the event loop
+    QCOMPARE(m.rowCount(), n);
+    QVERIFY(!m.canFetchMore({}));
+
+    // Jumps to the end, the middle, the start, then runs both ways.
+    const int keyCol = 0;
+    QList<int> visits{n - 1, n / 2, 0, n - 17, 500, 3};
+    for (int r = 0; r < n; r += 3)
+        visits.append(r);
+    for (int r = n - 1; r >= 0; r -= 5)
+        visits.append(r);
+    for (int i = 0; i < 200; ++i)
+        visits.append(QRandomGenerator::global()->bounded(n));
+    for (int r : visits) {
+        QCOMPARE(m.value(r, keyCol).toString(), f.codes.at(r));
+        QVERIFY2(m.cachedWindows() <= 4, "cache exceeds its bound");
+    }
+    // data() queues the window and fills it from the event loop.
+    m.setMaxCachedWindows(2);
+    m.value(0, 0);
+    m.value(40, 0);
+    const QModelIndex far = m.index(700, 0);
+    QVERIFY(!m.data(far).isValid());
+    QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+    QTRY_VERIFY(!changed.isEmpty());
+    QCOMPARE(m.data(far).toString(), f.codes.at(700));
+}
+
+void TestListModel::sortByColumn_data()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QString>("reference");
+    for (auto [engine, name] : {std::pair{Engine::SQLite, "SQLite"}, std::pair{Engine::PostgreSQL, "PostgreSQL"}}) {
+        QTest::addRow("%s name asc", name) << engine << 1 << int(Qt::AscendingOrder) << "SpName ASC, SpCode ASC";
+        QTest::addRow("%s name desc", name) << engine << 1 << int(Qt::DescendingOrder) << "SpName DESC, SpCode DESC";
+        QTest::addRow("%s price asc (nulls)", name) << engine << 3 << int(Qt::AscendingOrder) << "SpPrice ASC, SpCode ASC";
+        QTest::addRow("%s price desc (nulls)", name) << engine << 3 << int(Qt::DescendingOrder) << "SpPrice DESC, SpCode DESC";
+        QTest::addRow("%s date desc", name) << engine << 6 << int(Qt::DescendingOrder) << "InputDate DESC, SpCode DESC";
+        QTest::addRow("%s code desc", name) << engine << 0 << int(Qt::DescendingOrder) << "SpCode DESC";
+    }
+}
+
+void TestListModel::sortByColumn()
+{
+    QFETCH(Engine, engine);
+    QFETCH(int, column);
+    QFETCH(int, order);
+    QFETCH(QString, reference);
+    QH_OPEN_ACCOUNT_SET(db, engine);
+    const int n = 600;
+    fill(db.dm(), n);
+    ListModel m(db.dm());
+    m.setWindowSize(32);
+    m.setMaxCachedWindows(3);
+    setUp(m);
+    QVERIFY(m.reload());
+    m.sort(column, Qt::SortOrder(order));
+    QCOMPARE(m.sortColumn(), column == 0 ? -1 : column);
+    m.ensureTotals();
+    QCOMPARE(m.rowCount(), n);
+    const QStringList expected = referenceOrder(db.dm(), reference);
+    // Forward (windows by key after their neighbour), then backward (by key
+    // before it), then from the end by offset.
+    for (int r = 0; r < n; ++r)
+        QCOMPARE(m.value(r, 0).toString(), expected.at(r));
+    m.sort(column, Qt::SortOrder(order));
+    m.ensureTotals();
+    m.value(n - 1, 0);
+    for (int r = n - 1; r >= 0; --r)
+        QCOMPARE(m.value(r, 0).toString(), expected.at(r));
+    m.sort(column, Qt::SortOrder(order));
+    m.ensureTotals();
+    for (int r : {n / 2 + 40, n - 1, 1, n / 2 - 40, 100})
+        QCOMPARE(m.value(r, 0).toString(), expected.at(r));
+}
+
+void TestListModel::sumsComeFromDatabase()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(db, engine);
+    const Fixture f = fill(db.dm(), 700);
+    ListModel m(db.dm());
+    setUp(m);
+    QVERIFY(m.reload());
+    m.ensureTotals();
+    QCOMPARE(m.columnSum(3), f.priceSum);
+    QCOMPARE(m.columnSum(4), f.outSum);
+    QCOMPARE(m.footerText(4), f.outSum.toString(2));
+    QVERIFY(m.footerText(1).isEmpty());
+
+    // With a filter: equal to a direct SUM over the same WHERE.
+    m.setFilter(SqlCondition::text(QStringLiteral("ClassID = ?"), {2}));
+    QVERIFY(m.reload());
+    m.ensureTotals();
+    QSqlQuery q = db.dm().query();
+    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*), SUM(SpOutPrice), SUM(SpCount) FROM ZlSpInfo WHERE ClassID = 2")));
+    QVERIFY(q.next());
+    QCOMPARE(m.rowCount(), q.value(0).toInt());
+    QCOMPARE(m.columnSum(4), Money::fromVariant(q.value(1)));
+    QCOMPARE(m.columnSum(5), Money::fromVariant(q.value(2)));
+}
+
+void TestListModel::formatsByKind()
+{
+    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
+    QSqlQuery q = db.dm().query();
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, ClassID, SpPrice, SpOutPrice, SpCount, InputDate)"
+                                  " VALUES ('S1', 'a\tb', 3, 12.3456, 7.5, 2.5, '2016-03-15 14:05:09')")));
+    db.dm().settings().PriceSet = QStringLiteral("0.0");
+    db.dm().settings().MoneySet = QStringLiteral("0.000");
+    db.dm().settings().CountSet = QStringLiteral("0.");
+    ListModel m(db.dm());
+    setUp(m);
+    QVERIFY(m.reload());
+    QCOMPARE(m.text(0, 1), QStringLiteral("a\tb"));
+    QCOMPARE(m.text(0, 2), QStringLiteral("3"));
+    QCOMPARE(m.text(0, 3), QStringLiteral("12.3"));
+    QCOMPARE(m.text(0, 4), QStringLiteral("7.500"));
+    QCOMPARE(m.text(0, 5), QStringLiteral("2")); // 2.5 to even
+    QCOMPARE(m.text(0, 6), QStringLiteral("2016-03-15"));
+    QCOMPARE(m.data(m.index(0, 4), Qt::TextAlignmentRole).toInt() & Qt::AlignRight, int(Qt::AlignRight));
+    m.ensureTotals();
+    QCOMPARE(m.footerText(4), QStringLiteral("7.500"));
+    QCOMPARE(m.footerText(3), QStringLiteral("12.3"));
+}
+
+void TestListModel::modelTester()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(db, engine);
+    fill(db.dm(), 300);
+    ListModel m(db.dm());
+    m.setWindowSize(32);
+    m.setMaxCachedWindows(3);
+    setUp(m);
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(m.reload());
+    m.fetchMore({});
+    QTRY_VERIFY(m.totalsKnown());
+    for (int r = 0; r < m.rowCount(); r += 7)
+        m.data(m.index(r, 1));
+    QTest::qWait(20);
+    m.sort(3, Qt::DescendingOrder);
+    m.setFilter(SqlCondition::text(QStringLiteral("ClassID = ?"), {1}));
+    QVERIFY(m.reload());
+    m.ensureTotals();
+    QCOMPARE(m.rowCount(), 60);
+    m.setFilter(SqlCondition::text(QStringLiteral("1 = 0")));
+    QVERIFY(m.reload());
+    m.ensureTotals();
+    QCOMPARE(m.rowCount(), 0);
+}
+
+void TestListModel::staleLoadsDropped()
+{
+    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
+    fill(db.dm(), 200);
+    ListModel m(db.dm());
+    m.setWindowSize(16);
+    setUp(m);
+    QVERIFY(m.reload());
+    m.ensureTotals();
+    QVERIFY(!m.data(m.index(150, 0)).isValid()); // queued
+    const quint64 gen = m.generation();
+    m.setFilter(SqlCondition::text(QStringLiteral("ClassID = ?"), {4}));
+    QVERIFY(m.reload());
+    QVERIFY(m.generation() > gen);
+    QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+    const int before = m.statementsRun();
+    QTest::qWait(30);
+    // The queued window of the old list was not loaded; only the new totals ran.
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(m.statementsRun(), before + 1);
+    QCOMPARE(m.rowCount(), 40);
+}
+
+void TestListModel::searchMatchesLiterally()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(db, engine);
+    const QStringList names{QStringLiteral("a'b"), QStringLiteral("a''b"), QStringLiteral("50%off"),
+                            QStringLiteral("500off"), QStringLiteral("x_y"), QStringLiteral("xay"),
+                            QStringLiteral("back\\slash"), QStringLiteral("backXslash")};
+    QSqlQuery q = db.dm().query();
+    for (int i = 0; i < names.size(); ++i) {
+        q.prepare(QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName) VALUES (?, ?)"));
+        q.addBindValue(QStringLiteral("S%1").arg(i));
+        q.addBindValue(names.at(i));
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    }
+    const TSearchObj search({{QStringLiteral("SpName"), QStringLiteral("商品名称")},
+                             {QStringLiteral("InputDate"), QStringLiteral("录入日期")}},
+                            QStringLiteral("ZlSpInfo"));
+    ListModel m(db.dm());
+    setUp(m);
+    struct Case { QString key; bool exact; QStringList found; };
+    const QList<Case> cases{
+        {QStringLiteral("'"), false, {QStringLiteral("a'b"), QStringLiteral("a''b")}},
+        {QStringLiteral("a'b"), true, {QStringLiteral("a'b")}},
+        {QStringLiteral("%"), false, {QStringLiteral("50%off")}},
+        {QStringLiteral("0%o"), false, {QStringLiteral("50%off")}},
+        {QStringLiteral("_"), false, {QStringLiteral("x_y")}},
+        {QStringLiteral("x_y"), true, {QStringLiteral("x_y")}},
+        {QStringLiteral("\\"), false, {QStringLiteral("back\\slash")}},
+        {QStringLiteral("  "), false, names}, // empty key: all rows
+    };
+    for (const Case &c : cases) {
+        const Result<SqlCondition> cond = search.SearchCondition(QStringLiteral("SpName"), c.key, c.exact, db.dm().dialect());
+        QVERIFY2(cond.ok(), qPrintable(cond.error()));
+        m.setFilter(*cond);
+        QVERIFY2(m.reload(), qPrintable(m.lastStatus().error()));
+        m.ensureTotals();
+        QStringList found;
+        for (int r = 0; r < m.rowCount(); ++r)
+            found.append(m.value(r, 1).toString());
+        found.sort();
+        QStringList want = c.found;
+        want.sort();
+        QCOMPARE(found, want);
+    }
+}
+
+void TestListModel::searchRefusesBadDateAndUnknownField()
+{
+    const TSearchObj search({{QStringLiteral("SpName"), QStringLiteral("商品名称")},
+                             {QStringLiteral("InputDate"), QStringLiteral("录入日期")},
+                             {QStringLiteral("SpName; DROP TABLE ZlSpInfo"), QStringLiteral("坏")}},
+                            QStringLiteral("ZlSpInfo"));
+    const Dialect d;
+    for (const QString &key : {QStringLiteral("2016-13-01"), QStringLiteral("2016-02-30"), QStringLiteral("20160301"),
+                               QStringLiteral("abc")}) {
+        const auto r = search.SearchCondition(QStringLiteral("InputDate"), key, false, d);
+        QVERIFY(!r.ok());
+        QCOMPARE(r.error(), TSearchObj::badDateMessage());
+    }
+    QVERIFY(search.SearchCondition(QStringLiteral("InputDate"), QStringLiteral(" 2016-02-29 "), false, d).ok());
+    QVERIFY(!search.SearchCondition(QStringLiteral("SpPrice"), QStringLiteral("1"), false, d).ok());
+    QVERIFY(!search.SearchCondition(QStringLiteral("SpName; DROP TABLE ZlSpInfo"), QStringLiteral("1"), false, d).ok());
+    // A declared column that is not in the named table is refused too.
+    const TSearchObj wrongTable({{QStringLiteral("CusName"), QStringLiteral("名称")}}, QStringLiteral("ZlSpInfo"));
+    QVERIFY(!wrongTable.SearchCondition(QStringLiteral("CusName"), QStringLiteral("x"), false, d).ok());
+}
+
+void TestListModel::dateSearchTakesWholeDay()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(db, engine);
+    fill(db.dm(), 200); // times of day 10:00..10:59
+    const TSearchObj search({{QStringLiteral("InputDate"), QStringLiteral("录入日期")}});
+    const auto cond = search.SearchCondition(QStringLiteral("InputDate"), QStringLiteral("2016-01-11"), false,
+                                             db.dm().dialect());
+    QVERIFY(cond.ok());
+    ListModel m(db.dm());
+    setUp(m);
+    m.setFilter(*cond);
+    QVERIFY(m.reload());
+    m.ensureTotals();
+    // i % 90 == 10: i = 10, 100, 190
+    QCOMPARE(m.rowCount(), 3);
+}
+
+QTEST_GUILESS_MAIN(TestListModel)
+#include "tst_listmodel.moc"
