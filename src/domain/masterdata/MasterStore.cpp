@@ -1,0 +1,243 @@
+#include "domain/masterdata/MasterStore.h"
+
+#include "core/IniFile.h"
+#include "data/Tdm.h"
+#include "data/Transaction.h"
+#include "data/schema/SchemaDef.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace MasterData::Store {
+
+namespace {
+
+QString errorText(const QSqlQuery &q)
+{
+    const QSqlError e = q.lastError();
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    return t;
+}
+
+// Names used in SQL text must be the schema's own.
+Status checkName(const QString &table, const QString &column)
+{
+    if (!Schema::findTable(table))
+        return Status::failure(QStringLiteral("未知的数据表：%1").arg(table));
+    if (!column.isEmpty() && !Schema::isColumn(table, column))
+        return Status::failure(QStringLiteral("未知的字段：%1.%2").arg(table, column));
+    return Status::success();
+}
+
+} // namespace
+
+Status exec(QSqlQuery &q, const QString &sql, const QVariantMap &binds)
+{
+    if (!q.prepare(sql))
+        return Status::failure(errorText(q));
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        q.bindValue(u':' + it.key(), it.value());
+    if (!q.exec())
+        return Status::failure(errorText(q));
+    return Status::success();
+}
+
+Result<QString> nextAutoCode(Tdm &dm, const QString &table, const QString &column, const QString &prefix)
+{
+    if (table.trimmed().isEmpty() || column.trimmed().isEmpty() || prefix.trimmed().isEmpty())
+        return QString();
+    if (Status s = checkName(table, column); !s)
+        return s;
+    QSqlQuery q = dm.query();
+    const QString sql = QStringLiteral("SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 LIKE :p").arg(column, table);
+    if (Status s = exec(q, sql, {{QStringLiteral("p"), prefix + u'%'}}); !s)
+        return s;
+    const QString failed = QStringLiteral("获取自动编码失败，请在【系统管理--参数设置】界面把相关的自动编码选项的勾去掉。");
+    QString max;
+    if (q.next())
+        max = q.value(0).toString().trimmed();
+    if (max.isEmpty())
+        return prefix + QStringLiteral("00001");
+    bool ok = false;
+    const int n = max.mid(prefix.size(), 5).toInt(&ok);
+    if (!ok || n < 0 || n >= 99999)
+        return Result<QString>::failure(failed);
+    return prefix + QStringLiteral("%1").arg(n + 1, 5, 10, QLatin1Char('0'));
+}
+
+Result<bool> exists(Tdm &dm, const QString &table, const QString &column, const QVariant &value)
+{
+    if (Status s = checkName(table, column); !s)
+        return s;
+    QSqlQuery q = dm.query();
+    const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2=:v").arg(table, column) + dm.dialect().limit(1);
+    if (Status s = exec(q, sql, {{QStringLiteral("v"), value}}); !s)
+        return s;
+    return q.next();
+}
+
+Result<std::optional<Holder>> findUse(Tdm &dm, const QList<Holder> &holders, const QVariant &key)
+{
+    for (const Holder &h : holders) {
+        const Result<bool> used = exists(dm, h.table, h.column, key);
+        if (!used)
+            return used.status();
+        if (*used)
+            return std::optional<Holder>(h);
+    }
+    return std::optional<Holder>();
+}
+
+Status changeCode(Tdm &dm, const MasterKind &kind, const QString &oldCode, const QString &newCodeText)
+{
+    const QString newCode = newCodeText.trimmed();
+    const QString old = oldCode.trimmed();
+    if (newCode.isEmpty())
+        return Status::failure(QString());
+    if (newCode == old)
+        return Status::success();
+    for (const Holder &h : kind.codeHolders)
+        if (Status s = checkName(h.table, h.column); !s)
+            return s;
+    if (newCode.size() > columnLength(kind.table, kind.codeColumn))
+        return Status::failure(QStringLiteral("编码最多%1个字符。").arg(columnLength(kind.table, kind.codeColumn)));
+
+    Transaction tx(dm.ADOCon(), dm.dialect());
+    if (!tx.isActive())
+        return Status::failure(tx.error());
+    // Checked inside the transaction, so no other workstation slips in between.
+    const Result<bool> taken = exists(dm, kind.table, kind.codeColumn, newCode);
+    if (!taken)
+        return taken.status();
+    if (*taken)
+        return Status::failure(kind.codeTakenMessage);
+    const Result<bool> present = exists(dm, kind.table, kind.codeColumn, old);
+    if (!present)
+        return present.status();
+    if (!*present)
+        return Status::failure(kind.notFoundMessage);
+
+    QSqlQuery q = dm.query();
+    for (const Holder &h : kind.codeHolders) {
+        const QString sql = QStringLiteral("UPDATE %1 SET %2=:sNew WHERE %2=:sOld").arg(h.table, h.column);
+        if (Status s = exec(q, sql, {{QStringLiteral("sNew"), newCode}, {QStringLiteral("sOld"), old}}); !s)
+            return s; // the transaction rolls back
+    }
+    return tx.commit();
+}
+
+Status deleteRecord(Tdm &dm, const MasterKind &kind, const QString &code,
+                    const std::function<Status(Tdm &)> &extraCheck)
+{
+    Transaction tx(dm.ADOCon(), dm.dialect());
+    if (!tx.isActive())
+        return Status::failure(tx.error());
+    QVariant key = code.trimmed();
+    if (kind.usageByName) {
+        QSqlQuery q = dm.query();
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3=:c").arg(kind.nameColumn, kind.table, kind.codeColumn);
+        if (Status s = exec(q, sql, {{QStringLiteral("c"), code.trimmed()}}); !s)
+            return s;
+        if (!q.next())
+            return Status::failure(kind.notFoundMessage);
+        key = q.value(0).toString().trimmed();
+    }
+    const auto use = findUse(dm, kind.usage, key);
+    if (!use)
+        return use.status();
+    if (use->has_value())
+        return Status::failure(kind.inUseMessage);
+    if (extraCheck)
+        if (Status s = extraCheck(dm); !s)
+            return s;
+    QSqlQuery q = dm.query();
+    if (Status s = exec(q, QStringLiteral("DELETE FROM %1 WHERE %2=:c").arg(kind.table, kind.codeColumn),
+                        {{QStringLiteral("c"), code.trimmed()}}); !s)
+        return s;
+    if (q.numRowsAffected() == 0)
+        return Status::failure(kind.notFoundMessage);
+    return tx.commit();
+}
+
+Status insertRow(Tdm &dm, const QString &table, const Values &values)
+{
+    QStringList columns, params;
+    QVariantMap binds;
+    for (int i = 0; i < values.size(); ++i) {
+        if (Status s = checkName(table, values.at(i).first); !s)
+            return s;
+        columns.append(values.at(i).first);
+        params.append(QStringLiteral(":v%1").arg(i));
+        binds.insert(QStringLiteral("v%1").arg(i), values.at(i).second);
+    }
+    QSqlQuery q = dm.query();
+    return exec(q, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), params.join(u',')),
+                binds);
+}
+
+Status updateRow(Tdm &dm, const QString &table, const Values &values, const QString &keyColumn, const QVariant &key)
+{
+    if (Status s = checkName(table, keyColumn); !s)
+        return s;
+    QStringList sets;
+    QVariantMap binds;
+    for (int i = 0; i < values.size(); ++i) {
+        if (Status s = checkName(table, values.at(i).first); !s)
+            return s;
+        sets.append(QStringLiteral("%1=:v%2").arg(values.at(i).first).arg(i));
+        binds.insert(QStringLiteral("v%1").arg(i), values.at(i).second);
+    }
+    binds.insert(QStringLiteral("key"), key);
+    QSqlQuery q = dm.query();
+    if (Status s = exec(q, QStringLiteral("UPDATE %1 SET %2 WHERE %3=:key").arg(table, sets.join(u','), keyColumn), binds);
+        !s)
+        return s;
+    if (q.numRowsAffected() == 0)
+        return Status::failure(QStringLiteral("该记录已不存在，可能已被其他用户删除。"));
+    return Status::success();
+}
+
+int columnLength(const QString &table, const QString &column)
+{
+    const TableDef *t = Schema::findTable(table);
+    const ColumnDef *c = t ? t->column(column) : nullptr;
+    if (!c || (c->type != ColumnType::Text && c->type != ColumnType::AnsiText))
+        return 0;
+    return c->length > 0 ? c->length : 255;
+}
+
+std::optional<FieldProblem> tooLong(const QString &table, const Values &values,
+                                    const QList<QPair<QString, QString>> &columnFieldCaption)
+{
+    for (const auto &[column, value] : values) {
+        if (value.typeId() != QMetaType::QString)
+            continue;
+        const int max = columnLength(table, column);
+        if (max <= 0 || value.toString().size() <= max)
+            continue;
+        QString field = column, caption = column;
+        for (const auto &[c, fc] : columnFieldCaption)
+            if (c.compare(column, Qt::CaseInsensitive) == 0) {
+                field = fc.section(u'|', 0, 0);
+                caption = fc.section(u'|', 1);
+            }
+        return FieldProblem{field, QStringLiteral("%1最多%2个字符。").arg(caption).arg(max)};
+    }
+    return std::nullopt;
+}
+
+Status writeSysSet(Tdm &dm, const QString &key, const QString &value)
+{
+    IniFile ini(dm.appState().settingsFile());
+    if (!ini.writeString(QStringLiteral("SysSet"), key, value))
+        return Status::failure(QStringLiteral("不能写入设置文件：%1").arg(ini.path()));
+    if (key == QLatin1String("DefaultEmp"))
+        dm.settings().DefaultEmp = value;
+    else if (key == QLatin1String("DefaultCK"))
+        dm.settings().DefaultCK = value;
+    return Status::success();
+}
+
+} // namespace MasterData::Store

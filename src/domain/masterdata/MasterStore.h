@@ -1,0 +1,89 @@
+#pragma once
+
+#include "core/Status.h"
+#include "domain/masterdata/MasterKind.h"
+
+#include <QPair>
+#include <QVariant>
+
+#include <optional>
+
+class Tdm;
+class QSqlQuery;
+
+// The operations every master-data kind shares: codes, existence and usage
+// checks, the code change, delete, and writing one row from column/value
+// pairs. Every value is bound; every table and column name comes from a
+// MasterKind or a service's own list and is checked against the schema.
+namespace MasterData {
+
+enum class EditMode { Add, Modify };
+
+// A check that failed on one field of an edit dialog (`field` is the
+// control's objectName), or a question to ask before saving.
+struct FieldProblem
+{
+    QString field;
+    QString message;
+};
+
+struct CheckResult
+{
+    std::optional<FieldProblem> error;  // shown as a warning; the save stops
+    QList<FieldProblem> questions;      // asked in order; No stops the save
+    bool ok() const { return !error.has_value(); }
+    static CheckResult fail(const QString &field, const QString &message)
+    {
+        CheckResult r;
+        r.error = FieldProblem{field, message};
+        return r;
+    }
+};
+
+using Values = QList<QPair<QString, QVariant>>;
+
+namespace Store {
+
+// Prepares and runs one statement with bound values (":name" placeholders).
+Status exec(QSqlQuery &q, const QString &sql, const QVariantMap &binds = {});
+
+// The next code "S00008" after the highest code of `column` that starts with
+// `prefix` and five digits; a failure when a code after the prefix is not a
+// number (the message asks to turn the automatic codes off).
+Result<QString> nextAutoCode(Tdm &dm, const QString &table, const QString &column, const QString &prefix);
+
+Result<bool> exists(Tdm &dm, const QString &table, const QString &column, const QVariant &value);
+
+// The first holder whose table has a row with `key`; nullopt when none.
+Result<std::optional<Holder>> findUse(Tdm &dm, const QList<Holder> &holders, const QVariant &key);
+
+// Rewrites a record's code in every table of the kind's list, in one
+// transaction. The new code is trimmed; an empty one changes nothing (and is
+// a failure with an empty message); a code that exists is refused before
+// anything is written.
+Status changeCode(Tdm &dm, const MasterKind &kind, const QString &oldCode, const QString &newCode);
+
+// Deletes a record by code unless a holder of the kind uses it. `extraCheck`
+// runs inside the same transaction before the delete (balances and the
+// like); its failure refuses the delete.
+Status deleteRecord(Tdm &dm, const MasterKind &kind, const QString &code,
+                    const std::function<Status(Tdm &)> &extraCheck = {});
+
+// One row written from column/value pairs (inside the caller's transaction).
+Status insertRow(Tdm &dm, const QString &table, const Values &values);
+Status updateRow(Tdm &dm, const QString &table, const Values &values, const QString &keyColumn,
+                 const QVariant &key);
+
+// A text longer than its column allows (PostgreSQL refuses it, SQLite would
+// keep it): the first such column, with the caption the user knows it by.
+std::optional<FieldProblem> tooLong(const QString &table, const Values &values,
+                                    const QList<QPair<QString, QString>> &columnFieldCaption);
+int columnLength(const QString &table, const QString &column);
+
+// The settings file of the running program: one [SysSet] key written, and
+// the in-memory record with it.
+Status writeSysSet(Tdm &dm, const QString &key, const QString &value);
+
+} // namespace Store
+
+} // namespace MasterData
