@@ -103,7 +103,7 @@ OpResult OperatorAdmin::save(Mode mode, const Form &in)
         return OpResult::warning(QStringLiteral("系统内置帐号，不能停用。"), QStringLiteral("cbbState"));
     if (adding && load(code))
         return OpResult::warning(QStringLiteral("系统已存在相同的用户编码，请重新输入。"), QStringLiteral("edtCode"));
-    if (adding && (code.toLower() == QLatin1String("admin") || name == QLatin1String("超级管理员")))
+    if (adding && (code.toLower() == QLatin1String("admin") || name == QStringLiteral("超级管理员")))
         return OpResult::warning(QStringLiteral("该用户为系统内置帐户，不能添加，请重新输入。"), QStringLiteral("edtCode"));
     if (code.size() > 10 || !std::all_of(code.cbegin(), code.cend(), isCodeChar))
         return OpResult::warning(QStringLiteral("非法的用户编号。"), QStringLiteral("edtCode"));
