@@ -23,9 +23,6 @@ Result<QSqlQuery *> SqlCache::exec(const QString &sql, const QVariantList &value
         m_lastCode = q->lastError().nativeErrorCode();
         const QString text = q->lastError().text();
         q->finish();
-        // A statement that failed on PostgreSQL may leave the prepared
-        // statement unusable for the next transaction; prepare afresh.
-        m_prepared.erase(it);
         return Result<QSqlQuery *>::failure(text);
     }
     m_lastCode.clear();

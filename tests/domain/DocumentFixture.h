@@ -1,0 +1,128 @@
+#pragma once
+// Master data and small helpers for the document tests: two warehouses,
+// a few goods, a customer and a supplier, inserted with plain SQL.
+
+#include "data/Tdm.h"
+#include "domain/documents/Document.h"
+#include "domain/documents/DocumentMath.h"
+#include "domain/documents/StockEffect.h"
+#include "TestDatabases.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace DocumentFixture {
+
+inline bool exec(Tdm &dm, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery q = dm.query();
+    q.prepare(sql);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec()) {
+        qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        return false;
+    }
+    return true;
+}
+
+constexpr int MainWarehouse = 1;
+constexpr int SecondWarehouse = 2;
+
+inline bool seedMasterData(Tdm &dm)
+{
+    bool ok = true;
+    ok &= exec(dm, QStringLiteral("INSERT INTO ZlCKInfo (ID, CKName, IfDefault) VALUES (1, '主仓库', 1), (2, '分仓库', 0)"));
+    for (int i = 1; i <= 120; ++i) {
+        const QString code = QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0'));
+        ok &= exec(dm,
+                   QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, SpKg, SpDw, SpColor, SpPrice, SpOutPrice)"
+                                  " VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                   {code, QStringLiteral("商品%1").arg(i), QStringLiteral("规格%1").arg(i), QStringLiteral("个"),
+                    QStringLiteral("红"), Money::fromInt(8).toVariant(), Money::fromInt(12).toVariant()});
+    }
+    ok &= exec(dm, QStringLiteral("INSERT INTO ZlCustom (CusCode, CusName, CusAddr, CusPhone, CusMan, CusPrice, CusType)"
+                                  " VALUES ('K00001', '东方商贸', '东街1号', '555-1', '王五', 1, '客户'),"
+                                  " ('K00002', '西山工厂', '西路2号', '555-2', '赵六', 1, '供应商')"));
+    dm.appState().OperatorName = QStringLiteral("测试员");
+    return ok;
+}
+
+inline QString goods(int i) { return QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0')); }
+
+struct LineSpec
+{
+    QString code;
+    QString qty;
+    QString price;        // before discount
+    QString discount = {}; // empty: 1
+    QString amount = {};   // empty: qty x discounted price
+};
+
+// A complete document of `kind` ready to save; amounts computed as the
+// entry form does (display formats of the fixture's settings).
+inline Document makeDocument(Tdm &dm, const DocumentKind &kind, int warehouse, const QList<LineSpec> &lines)
+{
+    Document doc;
+    doc.kind = &kind;
+    doc.dDate = QDate::currentDate();
+    doc.person = QStringLiteral("张三");
+    doc.notes = {QStringLiteral("测试单据")};
+    const bool customer = kind.partnerRole == PartnerRole::Customer;
+    doc.unitCode = customer ? QStringLiteral("K00001") : QStringLiteral("K00002");
+    doc.theUnit = customer ? QStringLiteral("东方商贸") : QStringLiteral("西山工厂");
+    doc.ckId = warehouse;
+    doc.moneyType = QStringLiteral("现金");
+    int sh = 0;
+    for (const LineSpec &spec : lines) {
+        DocumentLine line;
+        line.sh = ++sh;
+        line.spCode = spec.code;
+        line.spName = QStringLiteral("名称") + spec.code;
+        line.spKg = QStringLiteral("规格");
+        line.spDw = QStringLiteral("个");
+        line.spColor = QStringLiteral("红");
+        line.spQty = Money::fromString(spec.qty);
+        line.spPrice = Money::fromString(spec.price);
+        line.jk = spec.discount.isEmpty() ? Money::fromInt(1) : Money::fromString(spec.discount);
+        DocumentMath::computeLine(line, dm.settings());
+        if (!spec.amount.isEmpty())
+            line.spMoney = Money::fromString(spec.amount);
+        doc.lines.append(line);
+    }
+    return doc;
+}
+
+// The stock row, or nullopt when the warehouse never held the goods.
+inline std::optional<StockState> stockOf(Tdm &dm, int warehouse, const QString &code)
+{
+    QSqlQuery q = dm.query();
+    q.prepare(QStringLiteral("SELECT SpCount, SpMoney FROM StockInfo WHERE StockID = ? AND SpCode = ?"));
+    q.addBindValue(warehouse);
+    q.addBindValue(code);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    return StockState{Money::fromVariant(q.value(0)), Money::fromVariant(q.value(1))};
+}
+
+inline int count(Tdm &dm, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery q = dm.query();
+    q.prepare(sql);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec() || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+inline void engineRows()
+{
+    QTest::addColumn<TestDatabases::Engine>("engine");
+    QTest::newRow("SQLite") << TestDatabases::Engine::SQLite;
+    QTest::newRow("PostgreSQL") << TestDatabases::Engine::PostgreSQL;
+}
+
+} // namespace DocumentFixture
+
