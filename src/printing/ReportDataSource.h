@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+class QSqlQuery;
+
+namespace rpt {
+
+// A named set of rows a template reads: column names and values. Field
+// names are matched without regard to case.
+class ReportDataSource
+{
+public:
+    virtual ~ReportDataSource() = default;
+    virtual QString name() const = 0;
+    virtual QStringList columns() const = 0;
+    virtual int rowCount() const = 0;
+    virtual QVariant value(int row, int column) const = 0;
+
+    int columnIndex(const QString &field) const;
+};
+
+using DataSourcePtr = std::shared_ptr<const ReportDataSource>;
+
+// Rows held in memory; what tests and the command-line tool bind.
+class MemoryDataSource : public ReportDataSource
+{
+public:
+    MemoryDataSource(QString name, QStringList columns, QList<QVariantList> rows = {});
+    QString name() const override { return m_name; }
+    QStringList columns() const override { return m_columns; }
+    int rowCount() const override { return int(m_rows.size()); }
+    QVariant value(int row, int column) const override;
+
+    void appendRow(QVariantList row) { m_rows.append(std::move(row)); }
+    // Only the given row (the "current record" of a list); an empty source when out of range.
+    std::shared_ptr<MemoryDataSource> onlyRow(int row) const;
+
+private:
+    QString m_name;
+    QStringList m_columns;
+    QList<QVariantList> m_rows;
+};
+
+// The rows of an executed query, read once when the source is made.
+class SqlDataSource : public ReportDataSource
+{
+public:
+    SqlDataSource(QString name, QSqlQuery &query);
+    QString name() const override { return m_rows.name(); }
+    QStringList columns() const override { return m_rows.columns(); }
+    int rowCount() const override { return m_rows.rowCount(); }
+    QVariant value(int row, int column) const override { return m_rows.value(row, column); }
+
+private:
+    MemoryDataSource m_rows;
+};
+
+} // namespace rpt
