@@ -1,0 +1,165 @@
+#include "domain/masterdata/ChooserQuery.h"
+
+#include "data/Tdm.h"
+#include "domain/masterdata/MasterStore.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace MasterData::Chooser {
+
+namespace {
+
+struct SearchShape
+{
+    const char *table;
+    const char *select;
+    const char *codeColumn;
+    const char *stateColumn;
+    const char *activeState;
+    QStringList prefixColumns;   // matched with the key as typed and upper-cased
+    QStringList containsColumns;
+};
+
+BoundQuery build(const SearchShape &shape, const ChooserSearch &search)
+{
+    BoundQuery q;
+    QString where = QStringLiteral(" WHERE %1=:state").arg(QLatin1String(shape.stateColumn));
+    q.binds.insert(QStringLiteral(":state"), QString::fromUtf8(shape.activeState));
+    if (!search.classIds.isEmpty()) {
+        QStringList ids;
+        for (int i = 0; i < search.classIds.size(); ++i) {
+            ids.append(QStringLiteral(":c%1").arg(i));
+            q.binds.insert(QStringLiteral(":c%1").arg(i), search.classIds.at(i));
+        }
+        where += QStringLiteral(" AND ClassID IN (%1)").arg(ids.join(u','));
+    }
+    const QString key = search.key.trimmed();
+    if (!key.isEmpty()) {
+        const QString escaped = likeEscaped(key);
+        const QString upper = likeEscaped(key.toUpper());
+        QStringList terms;
+        for (const QString &c : shape.prefixColumns) {
+            terms.append(QStringLiteral("%1 LIKE :pre ESCAPE '\\'").arg(c));
+            if (upper != escaped)
+                terms.append(QStringLiteral("%1 LIKE :preU ESCAPE '\\'").arg(c));
+        }
+        for (const QString &c : shape.containsColumns)
+            terms.append(QStringLiteral("%1 LIKE :part ESCAPE '\\'").arg(c));
+        where += QStringLiteral(" AND (%1)").arg(terms.join(QStringLiteral(" OR ")));
+        q.binds.insert(QStringLiteral(":pre"), escaped + u'%');
+        if (upper != escaped)
+            q.binds.insert(QStringLiteral(":preU"), upper + u'%');
+        if (!shape.containsColumns.isEmpty())
+            q.binds.insert(QStringLiteral(":part"), u'%' + escaped + u'%');
+    }
+    if (!search.afterCode.isEmpty()) {
+        where += QStringLiteral(" AND %1>:after").arg(QLatin1String(shape.codeColumn));
+        q.binds.insert(QStringLiteral(":after"), search.afterCode);
+    }
+    q.sql = QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(shape.select), QLatin1String(shape.table)) + where
+            + QStringLiteral(" ORDER BY %1").arg(QLatin1String(shape.codeColumn));
+    if (search.limit > 0)
+        q.sql += QStringLiteral(" LIMIT %1").arg(search.limit);
+    return q;
+}
+
+} // namespace
+
+QString likeEscaped(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+BoundQuery goods(const ChooserSearch &search)
+{
+    static const SearchShape shape{
+        "ZlSpInfo",
+        "SpCode, SpSN, SpName, SpKg, SpColor, SpPinPai, ClassID, SpDw, SpPrice, SpOutPrice, SpNote, SpCount,"
+        " InputDate, LastModDate, OperMan, SpState, SpCosPrice, SpLow, SpHi, IMCode",
+        "SpCode", "SpState", "启用",
+        {QStringLiteral("SpCode"), QStringLiteral("SpSN"), QStringLiteral("IMCode")},
+        {QStringLiteral("SpName"), QStringLiteral("SpKg"), QStringLiteral("SpPinPai"), QStringLiteral("SpColor")}};
+    return build(shape, search);
+}
+
+BoundQuery partners(const ChooserSearch &search)
+{
+    static const SearchShape shape{
+        "ZlCustom", "CusCode, CusName, CusMan, CusAddr, CusPhone, CusEmail, CusUrl, CusFax, YsMoney, YfMoney",
+        "CusCode", "CusState", "启用",
+        {QStringLiteral("CusCode"), QStringLiteral("IMCode"), QStringLiteral("CusPhone")},
+        {QStringLiteral("CusName"), QStringLiteral("CusMan"), QStringLiteral("CusAddr")}};
+    return build(shape, search);
+}
+
+BoundQuery employees(const QString &field, const ChooserSearch &search)
+{
+    static const QList<QPair<QString, QString>> fields = {
+        {QStringLiteral("工号"), QStringLiteral("EmpCode")}, {QStringLiteral("姓名"), QStringLiteral("EmpName")},
+        {QStringLiteral("性别"), QStringLiteral("EmpSex")},  {QStringLiteral("电话"), QStringLiteral("EmpPhone")},
+        {QStringLiteral("地址"), QStringLiteral("EmpAddr")}, {QStringLiteral("拼音简码"), QStringLiteral("IMCode")}};
+    QString column = QStringLiteral("IMCode");
+    for (const auto &[caption, c] : fields)
+        if (caption == field.trimmed())
+            column = c;
+    const bool prefix = column == QLatin1String("EmpCode") || column == QLatin1String("IMCode");
+    SearchShape shape{"ZlEmployee", "EmpCode, EmpName, EmpSex, EmpPhone, EmpAddr, EmpInDate, EmpNote",
+                      "EmpCode", "EmpState", "在职", {}, {}};
+    (prefix ? shape.prefixColumns : shape.containsColumns).append(column);
+    return build(shape, search);
+}
+
+Result<QList<QVariantMap>> run(Tdm &dm, const BoundQuery &query)
+{
+    QSqlQuery q = dm.query();
+    q.setForwardOnly(true);
+    QVariantMap binds;
+    for (auto it = query.binds.cbegin(); it != query.binds.cend(); ++it)
+        binds.insert(it.key().mid(1), it.value());
+    if (Status s = Store::exec(q, query.sql, binds); !s)
+        return s;
+    QList<QVariantMap> rows;
+    const QSqlRecord rec = q.record();
+    while (q.next()) {
+        QVariantMap row;
+        for (int i = 0; i < rec.count(); ++i)
+            row.insert(rec.fieldName(i), q.value(i));
+        rows.append(row);
+    }
+    return rows;
+}
+
+Result<PartnerPick> pickPartner(Tdm &dm, const QString &code)
+{
+    QSqlQuery q = dm.query();
+    if (Status s = Store::exec(q, QStringLiteral("SELECT CusCode, CusName, YsMoney, YfMoney FROM ZlCustom WHERE CusCode=:c"),
+                               {{QStringLiteral("c"), code.trimmed()}});
+        !s)
+        return s;
+    if (!q.next())
+        return Result<PartnerPick>::failure(QStringLiteral("没有往来单位信息。"));
+    return PartnerPick{q.value(0).toString().trimmed() + u')' + q.value(1).toString().trimmed(),
+                       Money::fromVariant(q.value(2)), Money::fromVariant(q.value(3))};
+}
+
+Result<QString> pickEmployee(Tdm &dm, const QString &code)
+{
+    QSqlQuery q = dm.query();
+    if (Status s = Store::exec(q, QStringLiteral("SELECT EmpName FROM ZlEmployee WHERE EmpCode=:c"),
+                               {{QStringLiteral("c"), code.trimmed()}});
+        !s)
+        return s;
+    if (!q.next())
+        return Result<QString>::failure(QStringLiteral("没有经手人信息。"));
+    return q.value(0).toString().trimmed();
+}
+
+} // namespace MasterData::Chooser

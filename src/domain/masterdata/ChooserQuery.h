@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/Money.h"
+#include "core/Status.h"
+
+#include <QList>
+#include <QVariantMap>
+
+class Tdm;
+
+// The queries behind the goods, partner and employee choosers: statement
+// text from fixed names only, every typed key bound. Codes, barcodes, phone
+// numbers and pinyin codes match from their start (LIKE 'key%', which the
+// indexes on those columns serve); names, specifications and addresses match
+// anywhere in the text. Only records in use ("启用" / "在职") are offered.
+namespace MasterData {
+
+struct BoundQuery
+{
+    QString sql;
+    QVariantMap binds; // ":name" -> value
+};
+
+struct ChooserSearch
+{
+    QString key;          // what was typed; blank lists everything in use
+    QList<int> classIds;  // a class and its descendants; empty: every class
+    int limit = 200;      // rows of one window
+    QString afterCode;    // keyset paging: rows after this code
+};
+
+namespace Chooser {
+
+// TfrmSelectSp.
+BoundQuery goods(const ChooserSearch &search);
+// TfrmSelectCustom.
+BoundQuery partners(const ChooserSearch &search);
+// TfrmSelectEmp: `field` is the caption chosen in "查询字段" ("工号", "姓名",
+// "性别", "电话", "地址", "拼音简码"); an unknown one searches the pinyin code.
+BoundQuery employees(const QString &field, const ChooserSearch &search);
+
+// Runs a chooser query: each row as column -> value.
+Result<QList<QVariantMap>> run(Tdm &dm, const BoundQuery &query);
+
+// The partner chooser's result: code + ")" + name and the two advance balances.
+struct PartnerPick
+{
+    QString text;
+    Money ysMoney;
+    Money yfMoney;
+};
+Result<PartnerPick> pickPartner(Tdm &dm, const QString &code);
+// The employee chooser's result: the name.
+Result<QString> pickEmployee(Tdm &dm, const QString &code);
+
+// Escapes LIKE's wildcards in typed text (the statements say ESCAPE '\').
+QString likeEscaped(const QString &text);
+
+} // namespace Chooser
+
+} // namespace MasterData
