@@ -1,0 +1,149 @@
+// Document numbers and master-data codes of the data module.
+#include "data/Tdm.h"
+
+#include "data/lookups/SchemaNames.h"
+#include "data/numbering/CodeFormat.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int MaxInsertAttempts = 50;
+
+QString sqlError(const QSqlQuery &q)
+{
+    return q.lastError().text();
+}
+
+} // namespace
+
+Result<QString> Tdm::GetBillCode(const QString &table, const QString &column, const QString &prefix) const
+{
+    if (table.trimmed().isEmpty() || column.trimmed().isEmpty() || prefix.trimmed().isEmpty())
+        return QString();
+    return NextBillCode(table, prefix, QDate::currentDate(), column);
+}
+
+Result<QString> Tdm::NextBillCode(const QString &table, const QString &prefix, const QDate &date,
+                                  const QString &column) const
+{
+    const Result<SchemaNames::Column> col = SchemaNames::column(table, column);
+    if (!col)
+        return col.status();
+    const QString pre = prefix.trimmed();
+    if (!CodeFormat::isValidPrefix(pre) || !date.isValid())
+        return Result<QString>::failure(QStringLiteral("单据编号的前缀或日期无效：%1").arg(prefix));
+    const QString stem = CodeFormat::billStem(pre, date);
+    // Only well-formed numbers of the day count: stem, "-", five characters.
+    const QString pattern = stem + QStringLiteral("-_____");
+
+    QSqlQuery q = query();
+    q.prepare(QStringLiteral("SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 LIKE :pattern").arg(col->column, col->table));
+    q.bindValue(QStringLiteral(":pattern"), pattern);
+    if (!q.exec() || !q.next())
+        return Result<QString>::failure(sqlError(q));
+    const QString maxNo = q.value(0).toString().trimmed();
+    int last = 0;
+    if (!maxNo.isEmpty()) {
+        last = CodeFormat::billSequence(maxNo, stem);
+        if (last < 0) {
+            // A hand-made number such as "-0001A" sorts last: take the
+            // highest well-formed one instead.
+            last = 0;
+            QSqlQuery all = query();
+            all.setForwardOnly(true);
+            all.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %1 LIKE :pattern").arg(col->column, col->table));
+            all.bindValue(QStringLiteral(":pattern"), pattern);
+            if (!all.exec())
+                return Result<QString>::failure(sqlError(all));
+            while (all.next())
+                last = std::max(last, CodeFormat::billSequence(all.value(0).toString(), stem));
+        }
+    }
+    if (last >= CodeFormat::MaxSequence)
+        return Result<QString>::failure(CodeFormat::billCodesExhausted(stem));
+    return CodeFormat::billCode(stem, last + 1);
+}
+
+Result<QString> Tdm::InsertWithNewBillCode(const QString &table, const QString &prefix, const QDate &date,
+                                           const BillInsertFn &insert, const QString &column)
+{
+    const QString stem = CodeFormat::billStem(prefix.trimmed(), date);
+    int floor = 1; // numbers below it were found taken
+    for (int attempt = 0; attempt < MaxInsertAttempts; ++attempt) {
+        const Result<QString> next = NextBillCode(table, prefix, date, column);
+        if (!next)
+            return next;
+        QString code = *next;
+        if (CodeFormat::billSequence(code, stem) < floor) {
+            if (floor > CodeFormat::MaxSequence)
+                return Result<QString>::failure(CodeFormat::billCodesExhausted(stem));
+            code = CodeFormat::billCode(stem, floor);
+        }
+
+        QSqlQuery sp = query();
+        if (!sp.exec(QStringLiteral("SAVEPOINT qh_bill_code")))
+            return Result<QString>::failure(sqlError(sp));
+        // The insert's query lives until the savepoint is settled: freeing a
+        // statement inside an aborted PostgreSQL transaction fails.
+        QSqlQuery q = query();
+        if (insert(q, code)) {
+            if (!sp.exec(QStringLiteral("RELEASE SAVEPOINT qh_bill_code")))
+                return Result<QString>::failure(sqlError(sp));
+            return code;
+        }
+        QSqlError error = q.lastError();
+        if (error.type() == QSqlError::NoError)
+            error = QSqlError(QString(), QStringLiteral("保存单据失败。"), QSqlError::UnknownError);
+        // Undo whatever the failed insert did; the transaction stays usable.
+        sp.exec(QStringLiteral("ROLLBACK TO SAVEPOINT qh_bill_code"));
+        sp.exec(QStringLiteral("RELEASE SAVEPOINT qh_bill_code"));
+        if (!isDuplicateKey(error))
+            return Result<QString>::failure(error.text());
+        floor = CodeFormat::billSequence(code, stem) + 1;
+    }
+    return Result<QString>::failure(
+        QStringLiteral("保存单据时未能取得未占用的单据编号（%1），请稍后重试。").arg(stem));
+}
+
+bool Tdm::isDuplicateKey(const QSqlError &error)
+{
+    if (error.type() == QSqlError::NoError)
+        return false;
+    const QString code = error.nativeErrorCode();
+    // PostgreSQL: SQLSTATE 23505. SQLite: SQLITE_CONSTRAINT_UNIQUE (2067),
+    // SQLITE_CONSTRAINT_PRIMARYKEY (1555), or the primary code 19 with its text.
+    if (code == QLatin1String("23505") || code == QLatin1String("2067") || code == QLatin1String("1555"))
+        return true;
+    const QString text = error.databaseText();
+    return text.contains(QLatin1String("UNIQUE constraint failed"))
+        || text.contains(QLatin1String("duplicate key value"));
+}
+
+Result<QString> Tdm::GetAutoCode(const QString &table, const QString &column, const QString &prefix) const
+{
+    const QString pre = prefix.trimmed();
+    if (table.trimmed().isEmpty() || column.trimmed().isEmpty() || pre.isEmpty())
+        return QString();
+    const Result<SchemaNames::Column> col = SchemaNames::column(table, column);
+    if (!col || !CodeFormat::isValidPrefix(pre))
+        return Result<QString>::failure(CodeFormat::autoCodeFailed());
+
+    QSqlQuery q = query();
+    q.prepare(QStringLiteral("SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 LIKE :pattern").arg(col->column, col->table));
+    q.bindValue(QStringLiteral(":pattern"), pre + u'%');
+    if (!q.exec() || !q.next())
+        return Result<QString>::failure(CodeFormat::autoCodeFailed());
+    const QString maxNo = q.value(0).toString().trimmed();
+    if (maxNo.isEmpty())
+        return CodeFormat::autoCode(pre, 1);
+    // The highest code must be the prefix and five digits; anything typed by
+    // hand after the prefix stops automatic codes, as it always has.
+    const int last = CodeFormat::autoNumber(maxNo, pre);
+    if (last < 0)
+        return Result<QString>::failure(CodeFormat::autoCodeFailed());
+    if (last >= CodeFormat::MaxSequence)
+        return Result<QString>::failure(CodeFormat::autoCodesExhausted(pre));
+    return CodeFormat::autoCode(pre, last + 1);
+}
