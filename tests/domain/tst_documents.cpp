@@ -29,6 +29,8 @@ private slots:
     void cancelAfterConsumption();
     void modifyAndDelete_data() { engineRows(); }
     void modifyAndDelete();
+    void saveAndAuditInOneGo_data() { engineRows(); }
+    void saveAndAuditInOneGo();
     void orderProgress_data() { engineRows(); }
     void orderProgress();
     void stockShortages_data() { engineRows(); }
@@ -240,6 +242,65 @@ void TestDocuments::modifyAndDelete()
     QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM SXCH_2 WHERE BillCode = ?"), {code}), 0);
     QCOMPARE(service.remove(SX(), code).outcome, Outcome::NotFound);
     QCOMPARE(service.saveExisting(doc).outcome, Outcome::NotFound);
+}
+
+namespace {
+
+// Makes every write of the stock row of `code` fail, as a full disk or a
+// lost connection would half-way through a posting.
+bool breakStockRow(Tdm &dm, const QString &code)
+{
+    auto run = [&dm](const QString &ddl) {
+        QSqlQuery q = dm.query();
+        return q.exec(ddl) || (qWarning("%s", qPrintable(q.lastError().text())), false);
+    };
+    if (dm.dialect().isSQLite())
+        return run(QStringLiteral("CREATE TRIGGER qh_test_fail BEFORE UPDATE ON StockInfo WHEN NEW.SpCode = '%1'"
+                                       " BEGIN SELECT RAISE(ABORT, 'stock row broken'); END").arg(code));
+    return run(QStringLiteral("CREATE FUNCTION qh_test_fail() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                                   " IF NEW.SpCode = '%1' THEN RAISE EXCEPTION 'stock row broken'; END IF; RETURN NEW; END $$")
+                        .arg(code))
+        && run(QStringLiteral("CREATE TRIGGER qh_test_fail BEFORE UPDATE ON StockInfo FOR EACH ROW EXECUTE FUNCTION qh_test_fail()"));
+}
+
+} // namespace
+
+void TestDocuments::saveAndAuditInOneGo()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(set, engine);
+    Tdm &dm = set.dm();
+    QVERIFY(seedMasterData(dm));
+    DocumentService service(dm);
+
+    Document doc = makeDocument(dm, JH(), MainWarehouse, {{goods(1), "10", "8.5"}, {goods(2), "1", "1"}});
+    SaveAuditResult r = service.saveNewAndAudit(doc, QStringLiteral("审核员"));
+    QVERIFY2(r.save.ok() && r.audit.ok(), qPrintable(r.save.message + r.audit.message));
+    QVERIFY(service.load(JH(), doc.billCode)->isSH);
+    QCOMPARE(costText(dm, MainWarehouse, goods(1)), QStringLiteral("10@8.5"));
+
+    // A posting that fails half-way: the document stays saved, unaudited,
+    // and no stock row moved; the plain audit fails the same way.
+    QVERIFY(breakStockRow(dm, goods(3)));
+    Document broken = makeDocument(dm, JH(), MainWarehouse, {{goods(1), "5", "1"}, {goods(3), "1", "1"}});
+    r = service.saveNewAndAudit(broken);
+    QVERIFY(r.save.ok());
+    QCOMPARE(r.audit.outcome, Outcome::DatabaseError);
+    QVERIFY2(r.audit.message.startsWith(QStringLiteral("单据审核失败。")) && r.audit.message.contains(QLatin1String("stock row broken")),
+             qPrintable(r.audit.message));
+    QVERIFY(!broken.billCode.isEmpty());
+    auto stored = service.load(JH(), broken.billCode);
+    QVERIFY(stored.ok());
+    QVERIFY(!stored->isSH);
+    QCOMPARE(stored->lines.size(), 2);
+    QCOMPARE(costText(dm, MainWarehouse, goods(1)), QStringLiteral("10@8.5"));
+    QCOMPARE(costText(dm, MainWarehouse, goods(3)), QStringLiteral("none"));
+
+    const DocResult again = service.audit(JH(), broken.billCode);
+    QCOMPARE(again.outcome, Outcome::DatabaseError);
+    QVERIFY(!service.load(JH(), broken.billCode)->isSH);
+    QCOMPARE(costText(dm, MainWarehouse, goods(1)), QStringLiteral("10@8.5"));
+    QCOMPARE(costText(dm, MainWarehouse, goods(3)), QStringLiteral("none"));
 }
 
 void TestDocuments::orderProgress()

@@ -319,18 +319,32 @@ Status DocumentService::insertLines(const Document &doc)
     return Status::success();
 }
 
+namespace {
+const QString SaveFailurePrefix = QStringLiteral("提示：");
+}
+
 DocumentService::Attempt DocumentService::saveOnce(Document &doc, bool isNew)
 {
+    Transaction tx(m_sql.database(), m_sql.dialect());
+    if (!tx.isActive())
+        return {DocResult::failure(Outcome::DatabaseError, SaveFailurePrefix + tx.error()), true};
+    Attempt a = saveBody(doc, isNew);
+    if (!a.result.ok())
+        return a;
+    if (Status s = tx.commit(); !s)
+        return {DocResult::failure(Outcome::DatabaseError, SaveFailurePrefix + s.error()),
+                SqlCache::isRetryable(m_sql.lastNativeCode())};
+    return a;
+}
+
+DocumentService::Attempt DocumentService::saveBody(Document &doc, bool isNew)
+{
     const DocumentKind &k = *doc.kind;
-    const QString failurePrefix = QStringLiteral("提示：");
+    const QString failurePrefix = SaveFailurePrefix;
     auto dbError = [&](const QString &error) {
         return Attempt{DocResult::failure(Outcome::DatabaseError, failurePrefix + error),
                        SqlCache::isRetryable(m_sql.lastNativeCode())};
     };
-    Transaction tx(m_sql.database(), m_sql.dialect());
-    if (!tx.isActive())
-        return {DocResult::failure(Outcome::DatabaseError, failurePrefix + tx.error()), true};
-
     const QString op = operatorOr(doc.operMan);
     const auto values = headerValues(doc, m_sql.dialect(), isNew, op);
     if (isNew) {
@@ -388,8 +402,6 @@ DocumentService::Attempt DocumentService::saveOnce(Document &doc, bool isNew)
         d.value()->finish();
     }
     if (Status s = insertLines(doc); !s)
-        return dbError(s.error());
-    if (Status s = tx.commit(); !s)
         return dbError(s.error());
     DocResult ok;
     ok.billCode = doc.billCode;
@@ -466,13 +478,26 @@ DocumentService::Attempt DocumentService::postOnce(const DocumentKind &kind, con
                                                    bool audit)
 {
     const QString failure = audit ? DocumentMessages::auditFailure() : DocumentMessages::cancelFailure();
+    Transaction tx(m_sql.database(), m_sql.dialect());
+    if (!tx.isActive())
+        return {DocResult::failure(Outcome::DatabaseError, failure + tx.error()), true};
+    Attempt a = postBody(kind, code, op, audit);
+    if (!a.result.ok())
+        return a;
+    if (Status s = tx.commit(); !s)
+        return {DocResult::failure(Outcome::DatabaseError, failure + s.error()),
+                SqlCache::isRetryable(m_sql.lastNativeCode())};
+    return a;
+}
+
+DocumentService::Attempt DocumentService::postBody(const DocumentKind &kind, const QString &code, const QString &op,
+                                                   bool audit)
+{
+    const QString failure = audit ? DocumentMessages::auditFailure() : DocumentMessages::cancelFailure();
     auto dbError = [&](const QString &error) {
         return Attempt{DocResult::failure(Outcome::DatabaseError, failure + error),
                        SqlCache::isRetryable(m_sql.lastNativeCode())};
     };
-    Transaction tx(m_sql.database(), m_sql.dialect());
-    if (!tx.isActive())
-        return {DocResult::failure(Outcome::DatabaseError, failure + tx.error()), true};
 
     // The conditional mark is what makes a second audit (or cancel) by
     // another workstation find nothing to do.
@@ -526,8 +551,6 @@ DocumentService::Attempt DocumentService::postOnce(const DocumentKind &kind, con
         return dbError(s.error());
     if (Status s = kind.posting->postOther(ctx, doc, direction); !s)
         return dbError(s.error());
-    if (Status s = tx.commit(); !s)
-        return dbError(s.error());
     DocResult ok;
     ok.billCode = code;
     return {ok, false};
@@ -557,4 +580,60 @@ DocResult DocumentService::cancel(const DocumentKind &kind, const QString &billC
             break;
     }
     return a.result;
+}
+
+SaveAuditResult DocumentService::saveNewAndAudit(Document &doc, const QString &operatorName)
+{
+    SaveAuditResult out;
+    if (!doc.kind) {
+        out.save = DocResult::failure(Outcome::Invalid, QStringLiteral("unknown document kind"));
+        return out;
+    }
+    const DocumentKind &kind = *doc.kind;
+    DocumentMath::computeTotals(doc);
+    const QString shown = doc.billCode;
+    const QString op = operatorOr(operatorName);
+    const QString auditFailure = DocumentMessages::auditFailure();
+    for (int i = 0; i < Attempts; ++i) {
+        Transaction tx(m_sql.database(), m_sql.dialect());
+        if (!tx.isActive()) {
+            out.save = DocResult::failure(Outcome::DatabaseError, SaveFailurePrefix + tx.error());
+            continue;
+        }
+        Attempt saved = saveBody(doc, true);
+        out.save = saved.result;
+        if (!saved.result.ok()) {
+            doc.billCode = shown;
+            if (saved.retry)
+                continue;
+            return out;
+        }
+        // The audit in a savepoint: when it fails the document stays saved.
+        out.audit = kind.posting ? DocResult{} : DocResult::failure(Outcome::Refused, QStringLiteral("%1的审核尚未提供。").arg(kind.title));
+        for (int j = 0; kind.posting && j < Attempts; ++j) {
+            if (Status sp = m_sql.execFixed(QStringLiteral("SAVEPOINT doc_audit")); !sp) {
+                out.audit = DocResult::failure(Outcome::DatabaseError, auditFailure + sp.error());
+                break;
+            }
+            Attempt audited = postBody(kind, doc.billCode, op, true);
+            out.audit = audited.result;
+            if (audited.result.ok()) {
+                m_sql.execFixed(QStringLiteral("RELEASE SAVEPOINT doc_audit"));
+                break;
+            }
+            m_sql.execFixed(QStringLiteral("ROLLBACK TO SAVEPOINT doc_audit"));
+            if (!audited.retry)
+                break;
+        }
+        if (Status s = tx.commit(); !s) {
+            out.save = DocResult::failure(Outcome::DatabaseError, SaveFailurePrefix + s.error());
+            out.audit = {};
+            doc.billCode = shown;
+            if (SqlCache::isRetryable(m_sql.lastNativeCode()))
+                continue;
+            return out;
+        }
+        return out;
+    }
+    return out;
 }

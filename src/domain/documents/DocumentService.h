@@ -41,6 +41,16 @@ struct StockShortage
     QString question; // "商品【…】的当前出库数量大于该商品的库存数量，是否继续保存该单据？"
 };
 
+// Save and audit in one go (the entry form's SaveAndSh): one transaction,
+// the audit inside a savepoint. A failed audit leaves the document saved and
+// unaudited, exactly as a save followed by a failed audit would; a failed
+// save audits nothing.
+struct SaveAuditResult
+{
+    DocResult save;
+    DocResult audit; // meaningful when save.ok()
+};
+
 // The headless life cycle of documents of every kind: load, CheckBill, save
 // (AppendBill / UpdateBill), delete, audit (ConfirRecord / ConfirBill) and
 // cancel audit (CancelRecord). Every write is one transaction; audit and
@@ -70,6 +80,8 @@ public:
     // Saves a stored, unaudited document: header and exactly the given lines
     // replace what is stored, in one transaction.
     DocResult saveExisting(Document &doc);
+    // Saves a new document and audits it (see SaveAuditResult).
+    SaveAuditResult saveNewAndAudit(Document &doc, const QString &operatorName = {});
     // Deletes an unaudited document with its lines.
     DocResult remove(const DocumentKind &kind, const QString &billCode);
 
@@ -84,7 +96,9 @@ public:
 private:
     struct Attempt;
     Attempt saveOnce(Document &doc, bool isNew);
+    Attempt saveBody(Document &doc, bool isNew); // inside a transaction
     Attempt postOnce(const DocumentKind &kind, const QString &billCode, const QString &op, bool audit);
+    Attempt postBody(const DocumentKind &kind, const QString &billCode, const QString &op, bool audit);
     Result<Document> loadWith(const DocumentKind &kind, const QString &billCode);
     Status insertLines(const Document &doc);
     QString operatorOr(const QString &name) const;

@@ -29,6 +29,17 @@ Result<QSqlQuery *> SqlCache::exec(const QString &sql, const QVariantList &value
     return q;
 }
 
+Status SqlCache::execFixed(const QString &sql)
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(sql)) {
+        m_lastCode = q.lastError().nativeErrorCode();
+        return Status::failure(q.lastError().text());
+    }
+    m_lastCode.clear();
+    return Status::success();
+}
+
 QString SqlCache::rowsOfPlaceholders(int rows, const QStringList &casts)
 {
     QString row = QStringLiteral("(");

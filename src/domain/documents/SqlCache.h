@@ -26,6 +26,10 @@ public:
     // before the first row for reading; call finish() when done with it.
     Result<QSqlQuery *> exec(const QString &sql, const QVariantList &values);
 
+    // A fixed statement without values (SAVEPOINT and the like, which
+    // PostgreSQL does not prepare).
+    Status execFixed(const QString &sql);
+
     // "(?, ?, ?), (?, ?, ?)" for `rows` rows of `columns` values; each value
     // wrapped as `cast` says ("CAST(? AS INTEGER)"), or "?" when empty.
     static QString rowsOfPlaceholders(int rows, const QStringList &casts);
