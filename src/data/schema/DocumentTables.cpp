@@ -112,6 +112,14 @@ QList<TableDef> documentTables()
     advance.primaryKey = {QStringLiteral("BillCode")};
     advance.indexes = {{{QStringLiteral("CusCode")}}, {{QStringLiteral("dDate")}}};
     t.append(advance);
+
+    // One row per audit and per cancelled audit, in the order they were
+    // committed: the stock check replays audited documents in this order.
+    TableDef journal = table(QStringLiteral("AuditJournal"),
+        QStringLiteral("ID ID; TableName T20; BillCode T255; Action I; OperMan T255; ActDate D;"));
+    journal.primaryKey = {QStringLiteral("ID")};
+    journal.indexes = {{{QStringLiteral("BillCode")}}};
+    t.append(journal);
     return t;
 }
 
