@@ -7,6 +7,7 @@
 #include "domain/documents/PostingRule.h"
 #include "domain/documents/StockLedger.h"
 
+#include <QHash>
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -95,22 +96,35 @@ QStringList lineColumns(const DocumentKind &k, const Document &doc)
     return columns;
 }
 
-QVariant lineValue(const DocumentLine &line, const QString &column, const QString &billCode, int sh)
+// Column ids of the common line columns, in the order of lineColumns().
+int lineColumnId(const QString &column)
 {
-    const QString c = column.toLower();
-    if (c == QLatin1String("billcode")) return billCode;
-    if (c == QLatin1String("sh")) return sh;
-    if (c == QLatin1String("spcode")) return text(line.spCode);
-    if (c == QLatin1String("spname")) return text(line.spName);
-    if (c == QLatin1String("spkg")) return text(line.spKg);
-    if (c == QLatin1String("spdw")) return text(line.spDw);
-    if (c == QLatin1String("spcolor")) return text(line.spColor);
-    if (c == QLatin1String("spqty")) return money(line.spQty);
-    if (c == QLatin1String("spprice")) return money(line.spPrice);
-    if (c == QLatin1String("jk")) return money(line.jk);
-    if (c == QLatin1String("jkprice")) return money(line.jkPrice);
-    if (c == QLatin1String("spmoney")) return money(line.spMoney);
-    if (c == QLatin1String("spnote")) return text(line.spNote);
+    static const QStringList ids = {
+        QStringLiteral("billcode"), QStringLiteral("sh"), QStringLiteral("spcode"), QStringLiteral("spname"),
+        QStringLiteral("spkg"), QStringLiteral("spdw"), QStringLiteral("spcolor"), QStringLiteral("spqty"),
+        QStringLiteral("spprice"), QStringLiteral("jk"), QStringLiteral("jkprice"), QStringLiteral("spmoney"),
+        QStringLiteral("spnote")};
+    return int(ids.indexOf(column.toLower()));
+}
+
+QVariant lineValue(const DocumentLine &line, int id, const QString &column, const QString &billCode, int sh)
+{
+    switch (id) {
+    case 0: return billCode;
+    case 1: return sh;
+    case 2: return text(line.spCode);
+    case 3: return text(line.spName);
+    case 4: return text(line.spKg);
+    case 5: return text(line.spDw);
+    case 6: return text(line.spColor);
+    case 7: return money(line.spQty);
+    case 8: return money(line.spPrice);
+    case 9: return money(line.jk);
+    case 10: return money(line.jkPrice);
+    case 11: return money(line.spMoney);
+    case 12: return text(line.spNote);
+    default: break;
+    }
     for (auto it = line.extra.cbegin(); it != line.extra.cend(); ++it)
         if (it.key().compare(column, Qt::CaseInsensitive) == 0)
             return it.value();
@@ -201,10 +215,18 @@ Result<Document> DocumentService::loadWith(const DocumentKind &kind, const QStri
                                QStringLiteral("spcolor"), QStringLiteral("spqty"), QStringLiteral("spprice"),
                                QStringLiteral("jk"), QStringLiteral("jkprice"), QStringLiteral("spmoney"),
                                QStringLiteral("spnote")};
+    const QSqlRecord rec = q->record();
+    QHash<QLatin1String, int> index;
+    for (const char *column : {"SH", "SpCode", "SpName", "SpKg", "SpDw", "SpColor", "SpQty", "SpPrice", "JK", "JKPrice",
+                               "SpMoney", "SpNote"})
+        index.insert(QLatin1String(column), rec.indexOf(QLatin1String(column)));
+    QList<int> extraColumns;
+    for (int i = 0; i < rec.count(); ++i)
+        if (!known.contains(rec.fieldName(i).toLower()))
+            extraColumns.append(i);
     while (q->next()) {
-        const QSqlRecord rec = q->record();
         auto value = [&](const char *column) {
-            const int i = rec.indexOf(QLatin1String(column));
+            const int i = index.value(QLatin1String(column), -1);
             return i >= 0 ? q->value(i) : QVariant();
         };
         DocumentLine line;
@@ -220,9 +242,8 @@ Result<Document> DocumentService::loadWith(const DocumentKind &kind, const QStri
         line.jkPrice = optionalMoney(value("JKPrice"));
         line.spMoney = optionalMoney(value("SpMoney"));
         line.spNote = value("SpNote").toString().trimmed();
-        for (int i = 0; i < rec.count(); ++i)
-            if (!known.contains(rec.fieldName(i).toLower()))
-                line.extra.insert(rec.fieldName(i), q->value(i));
+        for (int i : extraColumns)
+            line.extra.insert(rec.fieldName(i), q->value(i));
         doc.lines.append(line);
     }
     q->finish();
@@ -297,6 +318,9 @@ Status DocumentService::insertLines(const Document &doc)
     if (lines.isEmpty())
         return Status::success();
     const QStringList columns = lineColumns(*doc.kind, doc);
+    QList<int> ids;
+    for (const QString &c : columns)
+        ids.append(lineColumnId(c));
     constexpr int Chunk = 100;
     for (qsizetype from = 0; from < lines.size(); from += Chunk) {
         const int n = int(std::min<qsizetype>(Chunk, lines.size() - from));
@@ -305,8 +329,8 @@ Status DocumentService::insertLines(const Document &doc)
         for (int i = 0; i < n; ++i) {
             const DocumentLine &line = *lines.at(from + i);
             const int sh = line.sh > 0 ? line.sh : int(from + i + 1);
-            for (const QString &c : columns)
-                values.append(lineValue(line, c, doc.billCode, sh));
+            for (int c = 0; c < columns.size(); ++c)
+                values.append(lineValue(line, ids.at(c), columns.at(c), doc.billCode, sh));
         }
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
                                 .arg(doc.kind->linesTable, columns.join(QStringLiteral(", ")),
