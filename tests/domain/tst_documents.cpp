@@ -157,6 +157,10 @@ void TestDocuments::doubleAuditAndCancelRefused()
     QCOMPARE(cancelAgain.message, QStringLiteral("单据已经处于未审核状态，不需再执行此操作。"));
     QCOMPARE(costText(dm, MainWarehouse, goods(1)), QStringLiteral("0@2"));
 
+    // The journal holds the audit and the cancel, not the refused attempts.
+    QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM AuditJournal WHERE BillCode = ? AND TableName = 'CKJH'"), {jh}), 2);
+    QCOMPARE(count(dm, QStringLiteral("SELECT SUM(Action) FROM AuditJournal WHERE BillCode = ?"), {jh}), 0);
+
     const DocResult missing = service.audit(SX(), QStringLiteral("SX.20000101-00001"));
     QCOMPARE(missing.outcome, Outcome::NotFound);
     QCOMPARE(missing.message, QStringLiteral("当前没有销售出货单据。"));
@@ -428,6 +432,8 @@ void TestDocuments::concurrentAuditPostsOnce()
     QCOMPARE(costText(dm, MainWarehouse, goods(1)), QStringLiteral("-%1@0").arg(3 * Rounds));
     QCOMPARE(costText(dm, MainWarehouse, goods(6)), QStringLiteral("-%1@0").arg(3 * Rounds));
     QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM SXCH WHERE IsSH = 0")), 0);
+    QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM AuditJournal WHERE Action = 1")),
+             count(dm, QStringLiteral("SELECT COUNT(*) FROM SXCH")));
 }
 
 void TestDocuments::concurrentSavesTakeDistinctNumbers()

@@ -2,12 +2,12 @@
 
 #include "data/Tdm.h"
 #include "data/Transaction.h"
-#include "domain/documents/BillNumbers.h"
 #include "domain/documents/DocumentMath.h"
 #include "domain/documents/PostingRule.h"
 #include "domain/documents/StockLedger.h"
 
 #include <QHash>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -372,27 +372,29 @@ DocumentService::Attempt DocumentService::saveBody(Document &doc, bool isNew)
     const QString op = operatorOr(doc.operMan);
     const auto values = headerValues(doc, m_sql.dialect(), isNew, op);
     if (isNew) {
-        auto number = BillNumbers::next(m_sql, k.code, k.prefix, QDate::currentDate());
-        if (!number)
-            return dbError(number.error());
-        doc.billCode = number.value();
         QStringList columns = {QStringLiteral("BillCode")};
-        QVariantList bound = {doc.billCode};
+        QVariantList bound = {QVariant()};
         for (const auto &p : values) {
             columns.append(p.first);
             bound.append(p.second);
         }
-        auto r = m_sql.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
                                 .arg(k.code, columns.join(QStringLiteral(", ")),
-                                     SqlCache::rowsOfPlaceholders(1, QStringList(columns.size(), QString()))),
-                            bound);
-        if (!r) {
-            // Another workstation stored this number first: take the next.
-            if (SqlCache::isUniqueViolation(m_sql.lastNativeCode(), r.error()))
-                return {DocResult::failure(Outcome::DatabaseError, failurePrefix + r.error()), true};
-            return dbError(r.error());
-        }
-        r.value()->finish();
+                                     SqlCache::rowsOfPlaceholders(1, QStringList(columns.size(), QString())));
+        // The number is taken inside this transaction; when another
+        // workstation stored it first, the next free one is used.
+        auto number = m_dm.InsertWithNewBillCode(k.code, k.prefix, QDate::currentDate(),
+                                                 [&](QSqlQuery &q, const QString &billCode) {
+                                                     if (!q.prepare(sql))
+                                                         return false;
+                                                     bound[0] = billCode;
+                                                     for (int i = 0; i < bound.size(); ++i)
+                                                         q.bindValue(i, bound.at(i));
+                                                     return q.exec();
+                                                 });
+        if (!number)
+            return dbError(number.error());
+        doc.billCode = number.value();
     } else {
         QStringList sets;
         QVariantList bound;
@@ -575,6 +577,15 @@ DocumentService::Attempt DocumentService::postBody(const DocumentKind &kind, con
         return dbError(s.error());
     if (Status s = kind.posting->postOther(ctx, doc, direction); !s)
         return dbError(s.error());
+    // One journal row per audit and cancel, in commit order: the stock
+    // check replays audited documents in this order.
+    auto journal = m_sql.exec(QStringLiteral("INSERT INTO AuditJournal (TableName, BillCode, Action, OperMan, ActDate)"
+                                             " VALUES (?, ?, ?, ?, ?)"),
+                              {kind.code, code, audit ? 1 : -1, op,
+                               m_sql.dialect().dateTimeValue(QDateTime::currentDateTime())});
+    if (!journal)
+        return dbError(journal.error());
+    journal.value()->finish();
     DocResult ok;
     ok.billCode = code;
     return {ok, false};
