@@ -1,0 +1,323 @@
+// doc-save, doc-audit, doc-cancel, doc-delete, doc-show, stock (and "doc VERB"):
+// the document life cycle from the command line, on the same service the
+// program uses, so postings can be scripted.
+#include "cli/CliCommand.h"
+
+#include "domain/documents/DocumentMath.h"
+#include "domain/documents/DocumentService.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// The value after `name` in the arguments (removed from them), or `fallback`.
+QString takeOption(QStringList &args, const QString &name, const QString &fallback = {})
+{
+    const int i = int(args.indexOf(name));
+    if (i < 0 || i + 1 >= args.size())
+        return fallback;
+    const QString value = args.at(i + 1);
+    args.remove(i, 2);
+    return value;
+}
+
+bool takeFlag(QStringList &args, const QString &name)
+{
+    return args.removeAll(name) > 0;
+}
+
+QString operatorName(CliContext &ctx, QStringList &args)
+{
+    const QString given = takeOption(args, QStringLiteral("--operator"));
+    if (!given.isEmpty())
+        return given;
+    return ctx.dm.appState().OperatorName.isEmpty() ? QStringLiteral("admin") : ctx.dm.appState().OperatorName;
+}
+
+// A number given as JSON text ("12.5") or as a JSON number.
+std::optional<Money> moneyOf(const QJsonValue &v)
+{
+    if (v.isString())
+        return Money::parse(v.toString());
+    if (v.isDouble())
+        return Money::parse(QString::number(v.toDouble(), 'f', 4));
+    return std::nullopt;
+}
+
+const DocumentKind *kindOf(CliContext &ctx, const QString &given, const QString &billCode)
+{
+    const DocumentKind *kind = given.isEmpty() ? DocumentKinds::byBillCode(billCode) : DocumentKinds::find(given);
+    if (!kind)
+        ctx.err << "unknown document kind: " << (given.isEmpty() ? billCode : given) << "\n";
+    return kind;
+}
+
+int fail(CliContext &ctx, const DocResult &r)
+{
+    ctx.err << r.message << "\n";
+    return 1;
+}
+
+// Builds a document from the JSON spec, taking goods and partner texts
+// from the master data as the entry form does.
+Result<Document> documentFromJson(CliContext &ctx, const QJsonObject &o)
+{
+    const DocumentKind *kind = DocumentKinds::find(o.value(QStringLiteral("kind")).toString());
+    if (!kind)
+        return Result<Document>::failure(QStringLiteral("\"kind\" must name a document kind (SXCH, CKJH, ...)"));
+    Document doc;
+    doc.kind = kind;
+    doc.dDate = o.contains(QStringLiteral("date"))
+                    ? QDate::fromString(o.value(QStringLiteral("date")).toString(), QStringLiteral("yyyy-MM-dd"))
+                    : QDate::currentDate();
+    if (!doc.dDate.isValid())
+        return Result<Document>::failure(QStringLiteral("\"date\" must be yyyy-MM-dd"));
+    doc.person = o.value(QStringLiteral("person")).toString();
+    doc.notes = {o.value(QStringLiteral("note")).toString()};
+    doc.ckId = o.value(QStringLiteral("warehouse")).toInt(-1);
+    doc.notGetMoney = moneyOf(o.value(QStringLiteral("discount"))).value_or(Money());
+    doc.dBillCode = o.value(QStringLiteral("order")).toString();
+    doc.moneyType = o.value(QStringLiteral("moneyType")).toString();
+    doc.fpCode = o.value(QStringLiteral("invoice")).toString();
+
+    const QString partner = o.value(QStringLiteral("partner")).toString().trimmed();
+    if (!partner.isEmpty()) {
+        QSqlQuery q = ctx.dm.query();
+        q.prepare(QStringLiteral("SELECT CusName, CusAddr, CusPhone, CusMan FROM ZlCustom WHERE CusCode = ?"));
+        q.addBindValue(partner);
+        if (!q.exec())
+            return Result<Document>::failure(q.lastError().text());
+        if (!q.next())
+            return Result<Document>::failure(QStringLiteral("no partner %1").arg(partner));
+        doc.unitCode = partner;
+        doc.theUnit = q.value(0).toString().trimmed();
+        doc.unitAddr = q.value(1).toString().trimmed();
+        doc.unitPhone = q.value(2).toString().trimmed();
+        doc.unitMan = q.value(3).toString().trimmed();
+    }
+
+    QSqlQuery goods = ctx.dm.query();
+    goods.prepare(QStringLiteral("SELECT SpName, SpKg, SpDw, SpColor FROM ZlSpInfo WHERE SpCode = ?"));
+    const QJsonArray lines = o.value(QStringLiteral("lines")).toArray();
+    for (int i = 0; i < lines.size(); ++i) {
+        const QJsonObject l = lines.at(i).toObject();
+        DocumentLine line;
+        line.sh = i + 1;
+        line.spCode = l.value(QStringLiteral("goods")).toString().trimmed();
+        goods.bindValue(0, line.spCode);
+        if (!goods.exec())
+            return Result<Document>::failure(goods.lastError().text());
+        if (!goods.next())
+            return Result<Document>::failure(QStringLiteral("line %1: no goods %2").arg(i + 1).arg(line.spCode));
+        line.spName = goods.value(0).toString().trimmed();
+        line.spKg = goods.value(1).toString().trimmed();
+        line.spDw = goods.value(2).toString().trimmed();
+        line.spColor = goods.value(3).toString().trimmed();
+        line.spQty = moneyOf(l.value(QStringLiteral("qty")));
+        line.spPrice = moneyOf(l.value(QStringLiteral("price")));
+        line.jk = moneyOf(l.value(QStringLiteral("jk")));
+        line.spNote = l.value(QStringLiteral("note")).toString();
+        DocumentMath::computeLine(line, ctx.dm.settings());
+        if (const auto amount = moneyOf(l.value(QStringLiteral("amount"))))
+            line.spMoney = amount;
+        doc.lines.append(line);
+    }
+    return doc;
+}
+
+QJsonObject documentToJson(const Document &doc)
+{
+    auto money = [](const std::optional<Money> &m) { return m ? QJsonValue(m->toString(-1)) : QJsonValue(); };
+    QJsonObject o;
+    o.insert(QStringLiteral("kind"), doc.kind->code);
+    o.insert(QStringLiteral("billCode"), doc.billCode);
+    o.insert(QStringLiteral("date"), doc.dDate.toString(QStringLiteral("yyyy-MM-dd")));
+    o.insert(QStringLiteral("person"), doc.person);
+    o.insert(QStringLiteral("note"), doc.remark());
+    o.insert(QStringLiteral("partner"), doc.unitCode);
+    o.insert(QStringLiteral("partnerName"), doc.theUnit);
+    o.insert(QStringLiteral("warehouse"), doc.ckId);
+    o.insert(QStringLiteral("order"), doc.dBillCode);
+    o.insert(QStringLiteral("billQty"), doc.billQty.toString(-1));
+    o.insert(QStringLiteral("billMoney"), doc.billMoney.toString(-1));
+    o.insert(QStringLiteral("discount"), doc.notGetMoney.toString(-1));
+    o.insert(QStringLiteral("settled"), doc.getedMoney.toString(-1));
+    o.insert(QStringLiteral("audited"), doc.isSH);
+    o.insert(QStringLiteral("auditor"), doc.shMan);
+    QJsonArray lines;
+    for (const DocumentLine &l : doc.lines) {
+        QJsonObject j;
+        j.insert(QStringLiteral("sh"), l.sh);
+        j.insert(QStringLiteral("goods"), l.spCode);
+        j.insert(QStringLiteral("name"), l.spName);
+        j.insert(QStringLiteral("qty"), money(l.spQty));
+        j.insert(QStringLiteral("price"), money(l.spPrice));
+        j.insert(QStringLiteral("jk"), money(l.jk));
+        j.insert(QStringLiteral("jkPrice"), money(l.jkPrice));
+        j.insert(QStringLiteral("amount"), money(l.spMoney));
+        j.insert(QStringLiteral("note"), l.spNote);
+        lines.append(j);
+    }
+    o.insert(QStringLiteral("lines"), lines);
+    return o;
+}
+
+int save(CliContext &ctx, QStringList args)
+{
+    const bool alsoAudit = takeFlag(args, QStringLiteral("--audit"));
+    const QString op = operatorName(ctx, args);
+    if (args.size() != 1) {
+        ctx.err << "usage: doc-save FILE.json|- [--audit] [--operator NAME]\n";
+        return 2;
+    }
+    QFile file;
+    const bool opened = args.first() == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
+                                                           : (file.setFileName(args.first()), file.open(QIODevice::ReadOnly));
+    if (!opened) {
+        ctx.err << "cannot read " << args.first() << "\n";
+        return 1;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument json = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (!json.isObject()) {
+        ctx.err << "not a JSON object: " << parseError.errorString() << "\n";
+        return 1;
+    }
+    if (!ctx.openAccountSet())
+        return 1;
+    auto built = documentFromJson(ctx, json.object());
+    if (!built) {
+        ctx.err << built.error() << "\n";
+        return 1;
+    }
+    Document doc = built.value();
+    doc.operMan = op;
+    DocumentService service(ctx.dm);
+    if (const DocResult checked = service.check(doc, true); !checked.ok())
+        return fail(ctx, checked);
+    if (ctx.dm.settings().NoOutStock == 1) {
+        auto shortages = service.stockShortages(doc);
+        if (!shortages) {
+            ctx.err << shortages.error() << "\n";
+            return 1;
+        }
+        for (const StockShortage &s : shortages.value())
+            ctx.err << "warning: " << s.question << "\n";
+    }
+    if (alsoAudit) {
+        const SaveAuditResult r = service.saveNewAndAudit(doc, op);
+        if (!r.save.ok())
+            return fail(ctx, r.save);
+        ctx.out << doc.billCode << "\n";
+        return r.audit.ok() ? 0 : fail(ctx, r.audit);
+    }
+    const DocResult r = service.saveNew(doc);
+    if (!r.ok())
+        return fail(ctx, r);
+    ctx.out << doc.billCode << "\n";
+    return 0;
+}
+
+int lifeCycle(CliContext &ctx, QStringList args, const char *verb)
+{
+    const QString op = operatorName(ctx, args);
+    const QString kindName = takeOption(args, QStringLiteral("--kind"));
+    const QString code = args.size() == 1 ? args.first().trimmed() : QString();
+    const DocumentKind *kind = code.isEmpty() ? nullptr : kindOf(ctx, kindName, code);
+    if (!kind) {
+        ctx.err << "usage: doc-" << verb << " BILLCODE [--kind KIND] [--operator NAME]\n";
+        return 2;
+    }
+    if (!ctx.openAccountSet())
+        return 1;
+    DocumentService service(ctx.dm);
+    const QString v = QString::fromLatin1(verb);
+    if (v == QLatin1String("show")) {
+        auto doc = service.load(*kind, code);
+        if (!doc) {
+            ctx.err << doc.error() << "\n";
+            return 1;
+        }
+        ctx.out << QJsonDocument(documentToJson(doc.value())).toJson(QJsonDocument::Indented);
+        return 0;
+    }
+    DocResult r;
+    if (v == QLatin1String("audit"))
+        r = service.audit(*kind, code, op);
+    else if (v == QLatin1String("cancel"))
+        r = service.cancel(*kind, code, op);
+    else
+        r = service.remove(*kind, code);
+    if (!r.ok())
+        return fail(ctx, r);
+    ctx.out << (v == QLatin1String("audit")    ? DocumentMessages::auditSuccess()
+                : v == QLatin1String("cancel") ? DocumentMessages::cancelSuccess()
+                                               : QStringLiteral("deleted"))
+            << " " << code << "\n";
+    return 0;
+}
+
+int stock(CliContext &ctx, QStringList args)
+{
+    const QString warehouse = takeOption(args, QStringLiteral("--warehouse"));
+    const QString goods = takeOption(args, QStringLiteral("--goods"));
+    if (!ctx.openAccountSet())
+        return 1;
+    QString sql = QStringLiteral("SELECT StockID, SpCode, SpName, SpCount, SpMoney FROM StockInfo WHERE 1 = 1");
+    QVariantList values;
+    if (!warehouse.isEmpty()) {
+        sql += QStringLiteral(" AND StockID = ?");
+        values.append(warehouse.toInt());
+    }
+    if (!goods.isEmpty()) {
+        sql += QStringLiteral(" AND SpCode = ?");
+        values.append(goods);
+    }
+    sql += QStringLiteral(" ORDER BY StockID, SpCode");
+    QSqlQuery q = ctx.dm.query();
+    q.prepare(sql);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec()) {
+        ctx.err << q.lastError().text() << "\n";
+        return 1;
+    }
+    ctx.out << "StockID\tSpCode\tSpName\tSpCount\tSpMoney\n";
+    while (q.next())
+        ctx.out << q.value(0).toInt() << "\t" << q.value(1).toString() << "\t" << q.value(2).toString().trimmed() << "\t"
+                << Money::fromVariant(q.value(3)).toString(-1) << "\t" << Money::fromVariant(q.value(4)).toString(-1)
+                << "\n";
+    return 0;
+}
+
+const CliCommand docSave("doc-save", "FILE.json|- [--audit] [--operator NAME]  saves a document (prints its number)",
+                         [](CliContext &ctx) { return save(ctx, ctx.args); });
+const CliCommand docAudit("doc-audit", "BILLCODE [--kind K] [--operator NAME]  audits (posts) a document",
+                          [](CliContext &ctx) { return lifeCycle(ctx, ctx.args, "audit"); });
+const CliCommand docCancel("doc-cancel", "BILLCODE [--kind K] [--operator NAME]  cancels the audit",
+                           [](CliContext &ctx) { return lifeCycle(ctx, ctx.args, "cancel"); });
+const CliCommand docDelete("doc-delete", "BILLCODE [--kind K]  deletes an unaudited document with its lines",
+                           [](CliContext &ctx) { return lifeCycle(ctx, ctx.args, "delete"); });
+const CliCommand docShow("doc-show", "BILLCODE [--kind K]  prints a document as JSON",
+                         [](CliContext &ctx) { return lifeCycle(ctx, ctx.args, "show"); });
+const CliCommand stockList("stock", "[--warehouse ID] [--goods CODE]  lists StockInfo",
+                           [](CliContext &ctx) { return stock(ctx, ctx.args); });
+const CliCommand doc("doc", "save|audit|cancel|delete|show ...  the doc-* commands as one",
+                     [](CliContext &ctx) {
+                         QStringList args = ctx.args;
+                         const QString verb = args.isEmpty() ? QString() : args.takeFirst();
+                         if (verb == QLatin1String("save"))
+                             return save(ctx, args);
+                         for (const char *v : {"audit", "cancel", "delete", "show"})
+                             if (verb == QLatin1String(v))
+                                 return lifeCycle(ctx, args, v);
+                         ctx.err << "usage: doc save|audit|cancel|delete|show ...\n";
+                         return 2;
+                     });
+
+} // namespace
