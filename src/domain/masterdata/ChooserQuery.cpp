@@ -61,6 +61,8 @@ BoundQuery build(const SearchShape &shape, const ChooserSearch &search)
             + QStringLiteral(" ORDER BY %1").arg(QLatin1String(shape.codeColumn));
     if (search.limit > 0)
         q.sql += QStringLiteral(" LIMIT %1").arg(search.limit);
+    for (const QString &c : QString::fromLatin1(shape.select).split(u','))
+        q.columns.append(c.trimmed());
     return q;
 }
 
@@ -130,8 +132,9 @@ Result<QList<QVariantMap>> run(Tdm &dm, const BoundQuery &query)
     const QSqlRecord rec = q.record();
     while (q.next()) {
         QVariantMap row;
+        // PostgreSQL reports the names folded to lower case.
         for (int i = 0; i < rec.count(); ++i)
-            row.insert(rec.fieldName(i), q.value(i));
+            row.insert(i < query.columns.size() ? query.columns.at(i) : rec.fieldName(i), q.value(i));
         rows.append(row);
     }
     return rows;

@@ -18,7 +18,8 @@ namespace MasterData {
 struct BoundQuery
 {
     QString sql;
-    QVariantMap binds; // ":name" -> value
+    QVariantMap binds;   // ":name" -> value
+    QStringList columns; // the select list, in the case rows are keyed by
 };
 
 struct ChooserSearch

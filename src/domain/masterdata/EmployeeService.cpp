@@ -1,6 +1,7 @@
 #include "domain/masterdata/EmployeeService.h"
 
 #include "data/Dialect.h"
+#include "core/pinyin/IMCode.h"
 #include "data/Tdm.h"
 #include "data/Transaction.h"
 
@@ -30,7 +31,7 @@ Values columns(Tdm &dm, const EmployeeRecord &r)
             {"EmpNote", r.EmpNote},
             {"OperMan", dm.appState().OperatorName},
             {"LastModDate", dm.dialect().dateTimeValue(QDateTime::currentDateTime())},
-            {"IMCode", r.IMCode},
+            {"IMCode", IMCode(r.EmpName.trimmed())},
             {"ClassID", r.ClassID}};
 }
 
@@ -46,6 +47,7 @@ CheckResult check(Tdm &dm, EmployeeRecord &r, EditMode mode)
 {
     for (QString *t : {&r.EmpCode, &r.EmpName, &r.EmpSex, &r.EmpPhone, &r.EmpAddr, &r.EmpNote, &r.EmpState, &r.IMCode})
         *t = t->trimmed();
+    r.IMCode = IMCode(r.EmpName);
     const bool autoCode = mode == EditMode::Add && dm.settings().AutoEmpCode == 1;
     if (r.EmpCode.isEmpty() && !autoCode)
         return CheckResult::fail(QStringLiteral("edtCode"), QStringLiteral("职员工号不能为空。"));
@@ -106,10 +108,13 @@ Status update(Tdm &dm, const EmployeeRecord &record, bool makeDefault)
     const QString newName = record.EmpName.trimmed();
     QString oldName;
     {
+        // The statements outlive the transaction (see Store::changeCode).
+        QSqlQuery u = dm.query();
+        QSqlQuery q = dm.query();
+        QSqlQuery n = dm.query();
         Transaction tx(dm.ADOCon(), dm.dialect());
         if (!tx.isActive())
             return Status::failure(tx.error());
-        QSqlQuery q = dm.query();
         if (Status s = Store::exec(q, QStringLiteral("SELECT EmpName FROM ZlEmployee WHERE EmpCode=:c") + dm.dialect().forUpdate(),
                                    {{"c", code}});
             !s)
@@ -122,7 +127,6 @@ Status update(Tdm &dm, const EmployeeRecord &record, bool makeDefault)
             return s;
         if (!oldName.isEmpty() && oldName != newName) {
             const Result<bool> namesake = [&]() -> Result<bool> {
-                QSqlQuery n = dm.query();
                 if (Status s = Store::exec(n, QStringLiteral("SELECT 1 FROM ZlEmployee WHERE EmpName=:n AND EmpCode<>:c"),
                                            {{"n", oldName}, {"c", code}});
                     !s)
@@ -132,7 +136,6 @@ Status update(Tdm &dm, const EmployeeRecord &record, bool makeDefault)
             if (!namesake)
                 return namesake.status();
             if (!*namesake) {
-                QSqlQuery u = dm.query();
                 for (const Holder &h : employeeKind().nameHolders) {
                     const QString sql = QStringLiteral("UPDATE %1 SET %2=:sNew WHERE %2=:sOld").arg(h.table, h.column);
                     if (Status s = Store::exec(u, sql, {{"sNew", newName}, {"sOld", oldName}}); !s)

@@ -1,6 +1,7 @@
 #include "domain/masterdata/GoodsService.h"
 
 #include "data/Dialect.h"
+#include "core/pinyin/IMCode.h"
 #include "data/Tdm.h"
 #include "data/Transaction.h"
 #include "domain/masterdata/MasterText.h"
@@ -37,7 +38,7 @@ Values columns(Tdm &dm, const GoodsRecord &r)
             {"SpPinPai", r.SpPinPai},
             {"SpHi", Text::number(r.SpHi)},
             {"SpLow", Text::number(r.SpLow)},
-            {"IMCode", r.IMCode},
+            {"IMCode", IMCode(r.SpName.trimmed())},
             {"LastModDate", now},
             {"OperMan", dm.appState().OperatorName}};
 }
@@ -55,6 +56,7 @@ CheckResult check(Tdm &dm, GoodsRecord &r, EditMode mode)
     for (QString *t : {&r.SpCode, &r.SpSN, &r.SpName, &r.SpKg, &r.SpDw, &r.SpPrice, &r.SpOutPrice, &r.SpNote,
                        &r.SpState, &r.SpColor, &r.SpPinPai, &r.SpHi, &r.SpLow, &r.IMCode})
         *t = t->trimmed();
+    r.IMCode = IMCode(r.SpName);
     const bool autoCode = mode == EditMode::Add && dm.settings().AutoSpCode == 1;
     if (r.SpCode.isEmpty() && !autoCode)
         return CheckResult::fail(QStringLiteral("edtCode"), QStringLiteral("商品编码不能为空。"));
@@ -98,7 +100,7 @@ CheckResult check(Tdm &dm, GoodsRecord &r, EditMode mode)
         if (*dup)
             result.questions.append({QStringLiteral("edtSN"), QStringLiteral("条形码已经有重复，是否继续录入？")});
     }
-    if (r.SpState == QLatin1String("停用"))
+    if (r.SpState == QStringLiteral("停用"))
         result.questions.append({QStringLiteral("cbbState"),
                                  QStringLiteral("是否真的要停用该商品资料？停用后将不能在业务单据中使用本商品资料，继续吗？")});
     return result;

@@ -1,6 +1,7 @@
 #include "domain/masterdata/MasterImport.h"
 
 #include "core/Money.h"
+#include "core/pinyin/IMCode.h"
 #include "data/Dialect.h"
 #include "data/Tdm.h"
 #include "data/Transaction.h"
@@ -22,9 +23,11 @@ using Spreadsheet::Cell;
 class BatchInsert
 {
 public:
-    BatchInsert(Tdm &dm, QString table, QStringList columns)
-        : m_dm(dm), m_table(std::move(table)), m_columns(std::move(columns))
+    BatchInsert(Tdm &dm, QString table) : m_query(dm.query()), m_table(std::move(table)) {}
+
+    void setColumns(QStringList columns)
     {
+        m_columns = std::move(columns);
         m_rowsPerStatement = qMax(1, qMin(200, 30000 / int(qMax<qsizetype>(1, m_columns.size()))));
     }
 
@@ -38,12 +41,15 @@ public:
     {
         if (m_pending.isEmpty())
             return Status::success();
-        const QString one = u'(' + QStringList(m_columns.size(), QStringLiteral("?")).join(u',') + u')';
-        QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(m_table, m_columns.join(u','));
-        sql += QStringList(m_pending.size(), one).join(u',');
-        QSqlQuery q = m_dm.query();
-        if (!q.prepare(sql))
-            return Status::failure(text(q));
+        QSqlQuery &q = m_query;
+        if (m_preparedRows != m_pending.size()) {
+            const QString one = u'(' + QStringList(m_columns.size(), QStringLiteral("?")).join(u',') + u')';
+            const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(m_table, m_columns.join(u','))
+                                + QStringList(m_pending.size(), one).join(u',');
+            if (!q.prepare(sql))
+                return Status::failure(text(q));
+            m_preparedRows = int(m_pending.size());
+        }
         for (const QVariantList &row : std::as_const(m_pending))
             for (const QVariant &v : row)
                 q.addBindValue(v);
@@ -60,7 +66,8 @@ private:
         return t.isEmpty() ? q.lastError().text() : t;
     }
 
-    Tdm &m_dm;
+    QSqlQuery m_query;
+    int m_preparedRows = -1; // rows of the statement prepared last
     QString m_table;
     QStringList m_columns;
     int m_rowsPerStatement = 100;
@@ -133,6 +140,8 @@ Result<ImportOutcome> run(Tdm &dm, const ImportSpec &spec, const Spreadsheet::Wo
         if (!spec.find(it.key()) || it.value() < 0)
             return Result<ImportOutcome>::failure(QStringLiteral("不能导入的字段：%1").arg(it.key()));
 
+    // The inserts' statement outlives the transaction (see Store::changeCode).
+    BatchInsert insert(dm, kind.table);
     Transaction tx(dm.ADOCon(), dm.dialect());
     if (!tx.isActive())
         return Result<ImportOutcome>::failure(spec.failurePrefix + tx.error());
@@ -167,11 +176,12 @@ Result<ImportOutcome> run(Tdm &dm, const ImportSpec &spec, const Spreadsheet::Wo
         columns << QStringLiteral("EmpSex");
     for (const auto &[c, v] : spec.fixedValues)
         columns << c;
+    columns << QStringLiteral("IMCode");
     for (const QString &c : columns)
         if (!Schema::isColumn(kind.table, c))
             return Result<ImportOutcome>::failure(QStringLiteral("未知的字段：%1").arg(c));
 
-    BatchInsert insert(dm, kind.table, columns);
+    insert.setColumns(columns);
     QHash<QString, int> seen; // code -> sheet row
     ImportOutcome outcome;
     QString failure;
@@ -279,6 +289,7 @@ Result<ImportOutcome> run(Tdm &dm, const ImportSpec &spec, const Spreadsheet::Wo
             values << choice.sex;
         for (const auto &[c, v] : spec.fixedValues)
             values << v;
+        values << IMCode(name);
         if (Status s = insert.add(std::move(values)); !s) {
             failure = isKeyViolation(s.error()) ? spec.failurePrefix + spec.duplicateMessage : spec.failurePrefix + s.error();
             return false;

@@ -1,6 +1,7 @@
 #include "domain/masterdata/MasterStore.h"
 
 #include "core/IniFile.h"
+#include "core/pinyin/IMCode.h"
 #include "data/Tdm.h"
 #include "data/Transaction.h"
 #include "data/schema/SchemaDef.h"
@@ -104,6 +105,10 @@ Status changeCode(Tdm &dm, const MasterKind &kind, const QString &oldCode, const
     if (newCode.size() > columnLength(kind.table, kind.codeColumn))
         return Status::failure(QStringLiteral("编码最多%1个字符。").arg(columnLength(kind.table, kind.codeColumn)));
 
+    // Declared before the transaction: a statement that failed is freed only
+    // after the rollback (PostgreSQL refuses to free it inside the aborted
+    // transaction).
+    QSqlQuery q = dm.query();
     Transaction tx(dm.ADOCon(), dm.dialect());
     if (!tx.isActive())
         return Status::failure(tx.error());
@@ -119,7 +124,6 @@ Status changeCode(Tdm &dm, const MasterKind &kind, const QString &oldCode, const
     if (!*present)
         return Status::failure(kind.notFoundMessage);
 
-    QSqlQuery q = dm.query();
     for (const Holder &h : kind.codeHolders) {
         const QString sql = QStringLiteral("UPDATE %1 SET %2=:sNew WHERE %2=:sOld").arg(h.table, h.column);
         if (Status s = exec(q, sql, {{QStringLiteral("sNew"), newCode}, {QStringLiteral("sOld"), old}}); !s)
@@ -226,6 +230,27 @@ std::optional<FieldProblem> tooLong(const QString &table, const Values &values,
         return FieldProblem{field, QStringLiteral("%1最多%2个字符。").arg(caption).arg(max)};
     }
     return std::nullopt;
+}
+
+Status regenerateIMCodes(Tdm &dm, const MasterKind &kind, const QStringList &codes)
+{
+    QSqlQuery read = dm.query();
+    QSqlQuery write = dm.query();
+    Transaction tx(dm.ADOCon(), dm.dialect());
+    if (!tx.isActive())
+        return Status::failure(tx.error());
+    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3=:c").arg(kind.nameColumn, kind.table, kind.codeColumn);
+    const QString update = QStringLiteral("UPDATE %1 SET IMCode=:im WHERE %2=:c").arg(kind.table, kind.codeColumn);
+    for (const QString &code : codes) {
+        if (Status s = exec(read, select, {{QStringLiteral("c"), code.trimmed()}}); !s)
+            return s;
+        if (!read.next())
+            continue;
+        const QString im = IMCode(read.value(0).toString().trimmed());
+        if (Status s = exec(write, update, {{QStringLiteral("im"), im}, {QStringLiteral("c"), code.trimmed()}}); !s)
+            return s;
+    }
+    return tx.commit();
 }
 
 Status writeSysSet(Tdm &dm, const QString &key, const QString &value)

@@ -80,6 +80,10 @@ std::optional<FieldProblem> tooLong(const QString &table, const Values &values,
                                     const QList<QPair<QString, QString>> &columnFieldCaption);
 int columnLength(const QString &table, const QString &column);
 
+// "生成拼音简码": the pinyin code of each listed record recomputed from its
+// name, in one transaction.
+Status regenerateIMCodes(Tdm &dm, const MasterKind &kind, const QStringList &codes);
+
 // The settings file of the running program: one [SysSet] key written, and
 // the in-memory record with it.
 Status writeSysSet(Tdm &dm, const QString &key, const QString &value);

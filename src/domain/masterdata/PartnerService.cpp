@@ -1,6 +1,7 @@
 #include "domain/masterdata/PartnerService.h"
 
 #include "data/Dialect.h"
+#include "core/pinyin/IMCode.h"
 #include "data/Tdm.h"
 #include "data/Transaction.h"
 #include "domain/masterdata/MasterText.h"
@@ -39,7 +40,7 @@ Values columns(Tdm &dm, const PartnerRecord &r)
             {"CusNote", r.CusNote},
             {"CusState", r.CusState},
             {"CusPrice", Money::fromString(r.CusPrice.isEmpty() ? QStringLiteral("1") : r.CusPrice).toVariant()},
-            {"IMCode", r.IMCode},
+            {"IMCode", IMCode(r.CusName.trimmed())},
             {"LastModDate", dm.dialect().dateTimeValue(QDateTime::currentDateTime())},
             {"OperMan", dm.appState().OperatorName}};
 }
@@ -57,6 +58,7 @@ CheckResult check(Tdm &dm, PartnerRecord &r, EditMode mode)
     for (QString *t : {&r.CusCode, &r.CusName, &r.CusMan, &r.CusPhone, &r.CusAddr, &r.CusFax, &r.CusEmail, &r.CusUrl,
                        &r.CusBank, &r.CusAccNo, &r.CusTaxNo, &r.CusNote, &r.CusState, &r.CusPrice, &r.IMCode})
         *t = t->trimmed();
+    r.IMCode = IMCode(r.CusName);
     const bool autoCode = mode == EditMode::Add && dm.settings().AutoCusCode == 1;
     if (r.CusCode.isEmpty() && !autoCode)
         return CheckResult::fail(QStringLiteral("edtCode"), QStringLiteral("往来单位编码不能为空。"));
@@ -83,7 +85,7 @@ CheckResult check(Tdm &dm, PartnerRecord &r, EditMode mode)
             return CheckResult::fail(QStringLiteral("edtCode"), QStringLiteral("系统已存在相同的往来单位名称，重新录入。"));
     }
     CheckResult result;
-    if (r.CusState == QLatin1String("停用"))
+    if (r.CusState == QStringLiteral("停用"))
         result.questions.append({QStringLiteral("cbbState"),
                                  QStringLiteral("是否要停用该往来单位信息？停用后在业务单据中将不能使用本信息，继续吗？")});
     return result;

@@ -1,0 +1,678 @@
+// Master data on both engines: code changes across every holding table (all
+// or none), deletes refused while the record is used, imports all or
+// nothing, chooser searches, defaults written only after a save.
+#include "TestDatabases.h"
+
+#include "core/IniFile.h"
+#include "core/spreadsheet/SheetWriter.h"
+#include "data/Dialect.h"
+#include "data/schema/SchemaDef.h"
+#include "domain/masterdata/ChooserQuery.h"
+#include "domain/masterdata/EmployeeService.h"
+#include "domain/masterdata/GoodsService.h"
+#include "domain/masterdata/MasterImport.h"
+#include "domain/masterdata/PartnerService.h"
+#include "domain/masterdata/SmallMasters.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace MasterData;
+using TestDatabases::Engine;
+using Spreadsheet::Cell;
+
+namespace {
+
+bool exec(Tdm &dm, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery q = dm.query();
+    q.prepare(sql);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec()) {
+        qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        return false;
+    }
+    return true;
+}
+
+int count(Tdm &dm, const QString &table, const QString &column, const QVariant &value)
+{
+    QSqlQuery q = dm.query();
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=?").arg(table, column));
+    q.addBindValue(value);
+    if (!q.exec() || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+int countAll(Tdm &dm, const QString &table)
+{
+    QSqlQuery q = dm.query();
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+// One row holding `value` in `column` of `table`, other key columns filled.
+bool holdIn(Tdm &dm, const Holder &h, const QVariant &value, int serial)
+{
+    const TableDef *t = Schema::findTable(h.table);
+    QStringList cols{h.column};
+    QVariantList vals{value};
+    if (t->hasColumn(QStringLiteral("BillCode")) && h.column != QLatin1String("BillCode")) {
+        cols << QStringLiteral("BillCode");
+        vals << QStringLiteral("T.%1-%2").arg(h.table).arg(serial);
+    }
+    if (h.table == QLatin1String("StockInfo")) {
+        if (h.column == QLatin1String("StockID")) {
+            cols << QStringLiteral("SpCode");
+            vals << QStringLiteral("X%1").arg(serial);
+        } else {
+            cols << QStringLiteral("StockID");
+            vals << serial;
+        }
+    }
+    QStringList marks(cols.size(), QStringLiteral("?"));
+    return exec(dm, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(h.table, cols.join(u','), marks.join(u',')), vals);
+}
+
+int addClass(Tdm &dm, const QString &table)
+{
+    exec(dm, QStringLiteral("INSERT INTO %1 (ParentID, ClassName) VALUES (0, '测试类')").arg(table));
+    QSqlQuery q = dm.query();
+    q.exec(QStringLiteral("SELECT MAX(MainID) FROM ") + table);
+    q.next();
+    return q.value(0).toInt();
+}
+
+const MasterKind &kindNamed(const QString &name)
+{
+    if (name == QLatin1String("goods"))
+        return goodsKind();
+    if (name == QLatin1String("partner"))
+        return partnerKind();
+    return employeeKind();
+}
+
+// The master row itself, with a name.
+bool addMaster(Tdm &dm, const MasterKind &k, const QString &code, const QString &name, const QString &state = {})
+{
+    return exec(dm, QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)").arg(k.table, k.codeColumn, k.nameColumn,
+                                                                                       k.stateColumn),
+                {code, name, state.isEmpty() ? k.activeState : state});
+}
+
+void addEngineRows()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::newRow("SQLite") << Engine::SQLite;
+    QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
+}
+
+void addKindRows()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"goods", "partner", "employee"}) {
+        QTest::addRow("%s/SQLite", kind) << Engine::SQLite << QString::fromLatin1(kind);
+        QTest::addRow("%s/PostgreSQL", kind) << Engine::PostgreSQL << QString::fromLatin1(kind);
+    }
+}
+
+bool execDirect(Tdm &dm, const QString &sql)
+{
+    QSqlQuery q = dm.query();
+    if (!q.exec(sql)) {
+        qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        return false;
+    }
+    return true;
+}
+
+QString failingTrigger(Tdm &dm, const QString &table, const QString &column)
+{
+    if (dm.dialect().isSQLite()) {
+        execDirect(dm, QStringLiteral("CREATE TRIGGER qh_fail BEFORE UPDATE OF %1 ON %2 BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
+                     .arg(column, table));
+    } else {
+        execDirect(dm, QStringLiteral("CREATE FUNCTION qh_fail() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'injected failure'; END $$ LANGUAGE plpgsql"));
+        execDirect(dm, QStringLiteral("CREATE TRIGGER qh_fail BEFORE UPDATE ON %1 FOR EACH ROW EXECUTE FUNCTION qh_fail()").arg(table));
+    }
+    return QStringLiteral("injected failure");
+}
+
+} // namespace
+
+class TstMasterData : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void codeChangeRewritesEveryHolder_data() { addKindRows(); }
+    void codeChangeRewritesEveryHolder()
+    {
+        QFETCH(Engine, engine);
+        QFETCH(QString, kind);
+        QH_OPEN_ACCOUNT_SET(db, engine);
+        Tdm &dm = db.dm();
+        const MasterKind &k = kindNamed(kind);
+        int serial = 0;
+        QVERIFY(addMaster(dm, k, QStringLiteral("OLD1"), QStringLiteral("甲")));
+        QVERIFY(addMaster(dm, k, QStringLiteral("TAKEN"), QStringLiteral("乙")));
+        for (const Holder &h : k.codeHolders)
+            if (h.table != k.table)
+                QVERIFY(holdIn(dm, h, QStringLiteral("OLD1"), ++serial));
+
+        // A code that exists is refused before anything is written.
+        const Status taken = Store::changeCode(dm, k, QStringLiteral("OLD1"), QStringLiteral(" TAKEN "));
+        QCOMPARE(taken.error(), k.codeTakenMessage);
+        for (const Holder &h : k.codeHolders)
+            QVERIFY2(count(dm, h.table, h.column, QStringLiteral("OLD1")) == 1, qPrintable(h.table));
+
+        // The new code is trimmed and lands in every table.
+        const Status s = Store::changeCode(dm, k, QStringLiteral("OLD1"), QStringLiteral("  NEW1 "));
+        QVERIFY2(s.ok(), qPrintable(s.error()));
+        for (const Holder &h : k.codeHolders) {
+            QVERIFY2(count(dm, h.table, h.column, QStringLiteral("NEW1")) == 1, qPrintable(h.table));
+            QVERIFY2(count(dm, h.table, h.column, QStringLiteral("OLD1")) == 0, qPrintable(h.table));
+        }
+        QVERIFY(!Store::changeCode(dm, k, QStringLiteral("NOSUCH"), QStringLiteral("NEW2")).ok());
+    }
+
+    // A failure half-way (a trigger on a table in the middle of the list)
+    // leaves every table as it was.
+    void codeChangeIsAllOrNothing_data() { addKindRows(); }
+    void codeChangeIsAllOrNothing()
+    {
+        QFETCH(Engine, engine);
+        QFETCH(QString, kind);
+        QH_OPEN_ACCOUNT_SET(db, engine);
+        Tdm &dm = db.dm();
+        const MasterKind &k = kindNamed(kind);
+        QVERIFY(addMaster(dm, k, QStringLiteral("OLD1"), QStringLiteral("甲")));
+        int serial = 0;
+        for (const Holder &h : k.codeHolders)
+            if (h.table != k.table)
+                QVERIFY(holdIn(dm, h, QStringLiteral("OLD1"), ++serial));
+        // The last table of the list fails, so every other was already updated.
+        const Holder last = k.codeHolders.last();
+        const QString message = failingTrigger(dm, last.table, last.column);
+        const Status s = Store::changeCode(dm, k, QStringLiteral("OLD1"), QStringLiteral("NEW1"));
+        QVERIFY(!s.ok());
+        QVERIFY2(s.error().contains(message), qPrintable(s.error()));
+        for (const Holder &h : k.codeHolders) {
+            QVERIFY2(count(dm, h.table, h.column, QStringLiteral("OLD1")) == 1, qPrintable(h.table));
+            QVERIFY2(count(dm, h.table, h.column, QStringLiteral("NEW1")) == 0, qPrintable(h.table));
+        }
+    }
+
+    // Each table of the usage list on its own refuses the delete.
+    void deleteRefusedWhileUsed_data() { addKindRows(); }
+    void deleteRefusedWhileUsed()
+    {
+        QFETCH(Engine, engine);
+        QFETCH(QString, kind);
+        QH_OPEN_ACCOUNT_SET(db, engine);
+        Tdm &dm = db.dm();
+        const MasterKind &k = kindNamed(kind);
+        QVERIFY(addMaster(dm, k, QStringLiteral("C1"), QStringLiteral("张三")));
+        const QVariant key = k.usageByName ? QVariant(QStringLiteral("张三")) : QVariant(QStringLiteral("C1"));
+        int serial = 0;
+        for (const Holder &h : k.usage) {
+            QVERIFY(holdIn(dm, h, key, ++serial));
+            const Status s = Store::deleteRecord(dm, k, QStringLiteral("C1"));
+            QVERIFY2(s.error() == k.inUseMessage, qPrintable(h.table + u'.' + h.column + u':' + s.error()));
+            QVERIFY(exec(dm, QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(h.table, h.column), {key}));
+        }
+        QCOMPARE(count(dm, k.table, k.codeColumn, QStringLiteral("C1")), 1);
+        QVERIFY(Store::deleteRecord(dm, k, QStringLiteral("C1")).ok());
+        QCOMPARE(count(dm, k.table, k.codeColumn, QStringLiteral("C1")), 0);
+    }
+
+    void partnerWithAdvanceBalanceIsKept_data() { addEngineRows(); }
+    void partnerWithAdvanceBalanceIsKept()
+    {
+        QFETCH(Engine, engine);
+        QH_OPEN_ACCOUNT_SET(db, engine);
+        Tdm &dm = db.dm();
+        QVERIFY(exec(dm, QStringLiteral("INSERT INTO ZlCustom (CusCode, CusName, YsMoney, YfMoney) VALUES ('K1', 'a', 0, 12.5)")));
+        QVERIFY(!PartnerService::remove(dm, QStringLiteral("K1")).ok());
+        QVERIFY(exec(dm, QStringLiteral("UPDATE ZlCustom SET YfMoney=0")));
+        QVERIFY(PartnerService::remove(dm, QStringLiteral("K1")).ok());
+    }
+
+    void warehouseAndBankDeletes_data() { addEngineRows(); }
+    void warehouseAndBankDeletes()
+    {
+        QFETCH(Engine, engine);
+        QH_OPEN_ACCOUNT_SET(db, engine);
+        Tdm &dm = db.dm();
+        WarehouseRecord w{-1, QStringLiteral("主仓库"), QStringLiteral("甲"), QStringLiteral("乙")};
+        const Result<int> wid = WarehouseService::insert(dm, w, false);
+        QVERIFY2(wid.ok(), qPrintable(wid.error()));
+        int serial = 0;
+        for (const Holder &h : warehouseHolders()) {
+            QVERIFY(holdIn(dm, h, *wid, ++serial));
+            QVERIFY2(!WarehouseService::remove(dm, *wid).ok(), qPrintable(h.table + u'.' + h.column));
+            QVERIFY(exec(dm, QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(h.table, h.column), {*wid}));
+        }
+        QVERIFY(WarehouseService::remove(dm, *wid).ok());
+
+        BankRecord b{-1, QStringLiteral("基本户"), QStringLiteral("6222"), {}, {}, {}, {}};
+        QVERIFY(BankService::check(dm, b, EditMode::Add).ok());
+        const Result<int> bid = BankService::insert(dm, b);
+        QVERIFY2(bid.ok(), qPrintable(bid.error()));
+        QSqlQuery q = dm.query();
+        QVERIFY(q.exec(QStringLiteral("SELECT BankMoney FROM ZlBank")) && q.next());
+        QVERIFY(!q.value(0).isNull()); // 0, never NULL
+        for (const Holder &h : bankHolders()) {
+            QVERIFY(holdIn(dm, h, *bid, ++serial));
+            QVERIFY2(!BankService::remove(dm, *bid).ok(), qPrintable(h.table));
+            QVERIFY(exec(dm, QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(h.table, h.column), {*bid}));
+        }
+        QVERIFY(exec(dm, QStringLiteral("UPDATE ZlBank SET BankMoney=3")));
+        QVERIFY(!BankService::remove(dm, *bid).ok());
+        QVERIFY(exec(dm, QStringLiteral("UPDATE ZlBank SET BankMoney=0")));
+        QVERIFY(BankService::remove(dm, *bid).ok());
+    }
+
+    // Renames keep warehouse names unique; the default warehouse follows.
+    void warehouseRenameAndDefault_data() { addEngineRows(); }
+    void warehouseRenameAndDefault()
+    {
+        QFETCH(Engine, engine);
+        QH_OPEN_ACCOUNT_SET(db, engine);
+        Tdm &dm = db.dm();
+        WarehouseRecord a{-1, QStringLiteral("甲仓"), QStringLiteral("甲"), QStringLiteral("乙")};
+        WarehouseRecord b{-1, QStringLiteral("乙仓"), QStringLiteral("甲"), QStringLiteral("乙")};
+        const Result<int> ida = WarehouseService::insert(dm, a, true);
+        QVERIFY(ida.ok());
+        QCOMPARE(dm.settings().DefaultCK, QStringLiteral("甲仓"));
+        QVERIFY(WarehouseService::insert(dm, b, false).ok());
+        WarehouseRecord rename = a;
+        rename.ID = *ida;
+        rename.CKName = QStringLiteral("乙仓");
+        QCOMPARE(WarehouseService::check(dm, rename, EditMode::Modify).error->message,
+                 QStringLiteral("系统已存在相同的仓库名称，请重新录入一个。"));
+        rename.CKName = QStringLiteral("丙仓");
+        QVERIFY(WarehouseService::check(dm, rename, EditMode::Modify).ok());
+        QVERIFY(WarehouseService::update(dm, rename, false).ok());
+        QCOMPARE(dm.settings().DefaultCK, QStringLiteral("丙仓"));
+        QCOMPARE(IniFile(dm.appState().settingsFile()).readString(QStringLiteral("SysSet"), QStringLiteral("DefaultCK")),
+                 QStringLiteral("丙仓"));
+    }
+
+    void importAllOrNothing_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("badRow"); // 0: a good workbook
+        QTest::addColumn<QString>("badKind");
+        QTest::addColumn<QString>("expected");
+        for (Engine e : {Engine::SQLite, Engine::PostgreSQL}) {
+            const char *en = e == Engine::SQLite ? "SQLite" : "PostgreSQL";
+            for (const char *fmt : {"xlsx", "xls"}) {
+                QTest::addRow("good %s/%s", fmt, en) << e << QString::fromLatin1(fmt) << 0 << QString() << QString();
+                QTest::addRow("empty name %s/%s", fmt, en) << e << QString::fromLatin1(fmt) << 5 << "name"
+                                                          << QStringLiteral("EXCEL文件中的商品名称字段为空");
+            }
+            QTest::addRow("repeated code/%s", en) << e << "xlsx" << 5 << "repeat" << QStringLiteral("与第2行重复");
+            QTest::addRow("existing code/%s", en) << e << "xlsx" << 5 << "existing" << QStringLiteral("已经存在");
+            QTest::addRow("price not a number/%s", en) << e << "xls" << 5 << "price" << QStringLiteral("“预设进价”不是数字");
+            QTest::addRow("name too long/%s", en) << e << "xlsx" << 5 << "long" << QStringLiteral("最多50个字符");
+        }
+    }
+
+    void importAllOrNothing()
+    {
+        QFETCH(Engine, engine);
+        QFETCH(QString, format);
+        QFETCH(int, badRow);
+        QFETCH(QString, badKind);
+        QFETCH(QString, expected);
+        QH_OPEN_ACCOUNT_SET(db, engine);
+        Tdm &dm = db.dm();
+        const int classId = addClass(dm, QStringLiteral("ZlSpClass"));
+        QVERIFY(exec(dm, QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName) VALUES ('OLD', '旧')")));
+
+        Spreadsheet::SheetContent sheet{QStringLiteral("商品"),
+                                        {{Cell::fromText(QStringLiteral("编码")), Cell::fromText(QStringLiteral("名称")),
+                                          Cell::fromText(QStringLiteral("进价")), Cell::fromText(QStringLiteral("条码"))}}};
+        for (int i = 1; i <= 6; ++i)
+            sheet.rows.append({Cell::fromText(QStringLiteral("G%1").arg(i)), Cell::fromText(QStringLiteral("商品%1").arg(i)),
+                               Cell::fromNumber(i * 1.5), Cell::fromNumber(6900000000000.0 + i)});
+        sheet.rows.append({Cell(), Cell::fromText(QStringLiteral("没有编码的行"))}); // skipped
+        if (badRow > 0) {
+            Spreadsheet::Row &row = sheet.rows[badRow - 1]; // sheet row N is rows[N-1]
+            if (badKind == QLatin1String("name"))
+                row[1] = Cell::fromText(QStringLiteral("  "));
+            else if (badKind == QLatin1String("repeat"))
+                row[0] = Cell::fromText(QStringLiteral("G1"));
+            else if (badKind == QLatin1String("existing"))
+                row[0] = Cell::fromText(QStringLiteral("OLD"));
+            else if (badKind == QLatin1String("price"))
+                row[2] = Cell::fromText(QStringLiteral("十二"));
+            else if (badKind == QLatin1String("long"))
+                row[1] = Cell::fromText(QString(51, u'长'));
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("goods.") + format);
+        const Status w = format == QLatin1String("xls") ? Spreadsheet::SheetWriter::writeXls(path, {sheet})
+                                                        : Spreadsheet::SheetWriter::writeXlsx(path, {sheet});
+        QVERIFY2(w.ok(), qPrintable(w.error()));
+        const auto book = Spreadsheet::Workbook::open(path);
+        QVERIFY2(book.ok(), qPrintable(book.error()));
+
+        ImportChoice choice;
+        choice.sheetColumn = {{QStringLiteral("SpCode"), 0}, {QStringLiteral("SpName"), 1},
+                              {QStringLiteral("SpPrice"), 2}, {QStringLiteral("SpSN"), 3}};
+        choice.state = QStringLiteral("启用");
+        // The required choices come first, in the dialog's order.
+        QCOMPARE(MasterImport::checkChoice(goodsImport(), choice)->message,
+                 QStringLiteral("请选择商品类别，如果没有商品类别请在商品资料中新增。"));
+        choice.classId = classId;
+        dm.appState().OperatorName = QStringLiteral("测试员");
+        const Result<ImportOutcome> r = MasterImport::run(dm, goodsImport(), **book, choice);
+        if (badRow == 0) {
+            QVERIFY2(r.ok(), qPrintable(r.error()));
+            QCOMPARE(r->imported, 6);
+            QCOMPARE(r->skipped, 1);
+            QCOMPARE(countAll(dm, QStringLiteral("ZlSpInfo")), 7);
+            QSqlQuery q = dm.query();
+            QVERIFY(q.exec(QStringLiteral("SELECT SpPrice, SpSN, SpState, ClassID, IMCode, SpOutPrice, OperMan FROM ZlSpInfo WHERE SpCode='G4'")));
+            QVERIFY(q.next());
+            QCOMPARE(Money::fromVariant(q.value(0)), Money::parse(u"6").value());
+            QCOMPARE(q.value(1).toString(), QStringLiteral("6900000000004"));
+            QCOMPARE(q.value(2).toString(), QStringLiteral("启用"));
+            QCOMPARE(q.value(3).toInt(), classId);
+            QCOMPARE(q.value(4).toString(), QStringLiteral("SP4"));
+            QVERIFY(Money::fromVariant(q.value(5)).isZero());
+            QCOMPARE(q.value(6).toString(), QStringLiteral("测试员"));
+        } else {
+            QVERIFY(!r.ok());
+            QVERIFY2(r.error().contains(QStringLiteral("EXCEL第%1行").arg(badRow)), qPrintable(r.error()));
+            QVERIFY2(r.error().contains(expected), qPrintable(r.error()));
+            QCOMPARE(countAll(dm, QStringLiteral("ZlSpInfo")), 1);
+        }
+    }
+
+    // Partners and employees run through the same import.
+    void importPartnersAndEmployees_data() { addEngineRows(); }
+    void importPartnersAndEmployees()
+    {
+        QFETCH(Engine, engine);
+        QH_OPEN_ACCOUNT_SET(db, engine);
+        Tdm &dm = db.dm();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.xlsx"));
+        const QList<Spreadsheet::SheetContent> sheets = {
+            {QStringLiteral("往来单位"),
+             {{Cell::fromText("编码"), Cell::fromText("名称"), Cell::fromText("折扣")},
+              {Cell::fromText("K1"), Cell::fromText("东方商贸"), Cell()},
+              {Cell::fromText("K2"), Cell::fromText("西山工厂"), Cell::fromNumber(0.9)}}},
+            {QStringLiteral("职员"),
+             {{Cell::fromText("工号"), Cell::fromText("姓名"), Cell::fromText("入职")},
+              {Cell::fromText("E1"), Cell::fromText("张三"), Cell::fromDate(QDateTime(QDate(2020, 5, 4), QTime(0, 0)))},
+              {Cell::fromNumber(2), Cell::fromText("李四"), Cell::fromText("2021-6-7")}}}};
+        QVERIFY(Spreadsheet::SheetWriter::writeXlsx(path, sheets).ok());
+        const auto book = Spreadsheet::Workbook::open(path);
+        QVERIFY(book.ok());
+
+        ImportChoice p;
+        p.sheetColumn = {{QStringLiteral("CusCode"), 0}, {QStringLiteral("CusName"), 1}, {QStringLiteral("CusPrice"), 2}};
+        p.classId = addClass(dm, QStringLiteral("ZlCustomClass"));
+        p.state = QStringLiteral("启用");
+        const auto rp = MasterImport::run(dm, partnerImport(), **book, p);
+        QVERIFY2(rp.ok(), qPrintable(rp.error()));
+        QCOMPARE(rp->imported, 2);
+        const auto pick = Chooser::pickPartner(dm, QStringLiteral("K1"));
+        QVERIFY(pick.ok());
+        QCOMPARE(pick->text, QStringLiteral("K1)东方商贸"));
+        QVERIFY(pick->ysMoney.isZero() && pick->yfMoney.isZero());
+        QSqlQuery q = dm.query();
+        QVERIFY(q.exec(QStringLiteral("SELECT CusPrice FROM ZlCustom ORDER BY CusCode")));
+        QVERIFY(q.next());
+        QCOMPARE(Money::fromVariant(q.value(0)), Money::fromInt(1)); // unmapped or empty: 1
+        QVERIFY(q.next());
+        QCOMPARE(Money::fromVariant(q.value(0)), Money::parse(u"0.9").value());
+
+        ImportChoice e;
+        e.sheet = 1;
+        e.sheetColumn = {{QStringLiteral("EmpCode"), 0}, {QStringLiteral("EmpName"), 1}, {QStringLiteral("EmpInDate"), 2}};
+        e.classId = addClass(dm, QStringLiteral("ZlEmployeeClass"));
+        e.state = QStringLiteral("在职");
+        QCOMPARE(MasterImport::checkChoice(employeeImport(), e)->message, QStringLiteral("请选择性别对应的EXCEL列。"));
+        e.sex = QStringLiteral("女性");
+        const auto re = MasterImport::run(dm, employeeImport(), **book, e);
+        QVERIFY2(re.ok(), qPrintable(re.error()));
+        const auto emp = EmployeeService::load(dm, QStringLiteral("2"));
+        QVERIFY2(emp.ok(), qPrintable(emp.error()));
+        QCOMPARE(emp->EmpName, QStringLiteral("李四"));
+        QCOMPARE(emp->EmpInDate, QDate(2021, 6, 7));
+        QCOMPARE(emp->EmpSex, QStringLiteral("女性"));
+        QCOMPARE(EmployeeService::load(dm, QStringLiteral("E1"))->EmpInDate, QDate(2020, 5, 4));
+    }
+
+    // One account set per engine; the cases run against it in turn.
+    void goodsChooserSearch_data() { addEngineRows(); }
+    void goodsChooserSearch()
+    {
+        QFETCH(Engine, engine);
+        QH_OPEN_ACCOUNT_SET(db, engine);
+        Tdm &dm = db.dm();
+        dm.settings().AutoSpCode = 0;
+        const int cls = addClass(dm, QStringLiteral("ZlSpClass"));
+        const int otherClass = addClass(dm, QStringLiteral("ZlSpClass"));
+        auto add = [&](const char *code, const char *name, const char *kg, const char *sn, const char *state, int classId) {
+            GoodsRecord r;
+            r.SpCode = QString::fromUtf8(code);
+            r.SpName = QString::fromUtf8(name);
+            r.SpKg = QString::fromUtf8(kg);
+            r.SpSN = QString::fromUtf8(sn);
+            r.SpState = QString::fromUtf8(state);
+            r.ClassID = classId;
+            const CheckResult c = GoodsService::check(dm, r, EditMode::Add);
+            const auto s = GoodsService::insert(dm, r);
+            return c.ok() && s.ok();
+        };
+        QVERIFY(add("S00001", "红富士苹果", "大果", "6901234567890", "启用", cls));
+        QVERIFY(add("S00002", "红富士苹果二号", "大果", "6901234567891", "停用", cls));
+        QVERIFY(add("S00003", "梨_特价", "", "", "启用", otherClass));
+
+        struct Case { const char *key; QStringList codes; QList<int> classes = {}; };
+        const QList<Case> cases = {
+            {"S0000", {"S00001", "S00003"}},   // code prefix; S00002 is disabled
+            {"s0000", {"S00001", "S00003"}},   // typed in lower case
+            {"HFS", {"S00001"}},               // pinyin prefix
+            {"hfs", {"S00001"}},
+            {"苹果", {"S00001"}},              // a part of the name
+            {"大果", {"S00001"}},              // a part of the specification
+            {"690123", {"S00001"}},            // barcode prefix
+            {"4567", {}},                      // barcodes match from their start only
+            {"_", {"S00003"}},                 // wildcards are plain characters
+            {"%", {}},
+            {"", {"S00001", "S00003"}},        // nothing typed: everything in use
+            {"", {"S00003"}, {otherClass}},    // a class
+            {"S", {"S00001"}, {cls}},
+        };
+        for (const Case &c : cases) {
+            const auto rows = Chooser::run(dm, Chooser::goods({QString::fromUtf8(c.key), c.classes, 50, {}}));
+            QVERIFY2(rows.ok(), qPrintable(rows.error()));
+            QStringList got;
+            for (const QVariantMap &row : *rows)
+                got.append(row.value(QStringLiteral("SpCode")).toString());
+            QVERIFY2(got == c.codes, qPrintable(QString::fromUtf8(c.key) + QStringLiteral(" -> ") + got.join(u',')));
+        }
+        // Keyset paging: the rows after a code.
+        const auto page = Chooser::run(dm, Chooser::goods({QString(), {}, 1, QStringLiteral("S00001")}));
+        QVERIFY(page.ok());
+        QCOMPARE(page->size(), 1);
+        QCOMPARE(page->at(0).value(QStringLiteral("SpCode")).toString(), QStringLiteral("S00003"));
+    }
+
+    void partnerAndEmployeeChoosers_data() { addEngineRows(); }
+    void partnerAndEmployeeChoosers()
+    {
+        QFETCH(Engine, engine);
+        QH_OPEN_ACCOUNT_SET(db, engine);
+        Tdm &dm = db.dm();
+        QVERIFY(exec(dm, QStringLiteral("INSERT INTO ZlCustom (CusCode, CusName, CusMan, CusPhone, CusState, IMCode, YsMoney, YfMoney)"
+                                        " VALUES ('K00003', '某公司', '王五', '0571-888', '启用', 'MGS', 100.5, 2),"
+                                        " ('K00004', '停用公司', '王五', '0571-999', '停用', 'TYGS', 0, 0)")));
+        const QList<std::pair<QString, QStringList>> cases = {
+            {QStringLiteral("K0000"), {QStringLiteral("K00003")}},
+            {QStringLiteral("mg"), {QStringLiteral("K00003")}},
+            {QStringLiteral("公司"), {QStringLiteral("K00003")}},
+            {QStringLiteral("王五"), {QStringLiteral("K00003")}},
+            {QStringLiteral("0571"), {QStringLiteral("K00003")}},
+            {QStringLiteral("888"), {}},
+        };
+        for (const auto &[key, codes] : cases) {
+            const auto rows = Chooser::run(dm, Chooser::partners({key, {}, 50, {}}));
+            QVERIFY2(rows.ok(), qPrintable(rows.error()));
+            QStringList got;
+            for (const QVariantMap &row : *rows)
+                got.append(row.value(QStringLiteral("CusCode")).toString());
+            QVERIFY2(got == codes, qPrintable(key + u':' + got.join(u',')));
+        }
+        const auto pick = Chooser::pickPartner(dm, QStringLiteral("K00003"));
+        QVERIFY(pick.ok());
+        QCOMPARE(pick->text, QStringLiteral("K00003)某公司"));
+        QCOMPARE(pick->ysMoney, Money::parse(u"100.5").value());
+        QCOMPARE(pick->yfMoney, Money::fromInt(2));
+
+        QVERIFY(exec(dm, QStringLiteral("INSERT INTO ZlEmployee (EmpCode, EmpName, EmpState, IMCode) VALUES"
+                                        " ('E1', '张三', '在职', 'ZS'), ('E2', '张四', '离职', 'ZS')")));
+        const auto emps = Chooser::run(dm, Chooser::employees(QStringLiteral("拼音简码"), {QStringLiteral("zs"), {}, 50, {}}));
+        QVERIFY(emps.ok());
+        QCOMPARE(emps->size(), 1);
+        QCOMPARE(emps->at(0).value(QStringLiteral("EmpName")).toString(), QStringLiteral("张三"));
+        QCOMPARE(*Chooser::pickEmployee(dm, QStringLiteral("E1")), QStringLiteral("张三"));
+        const auto byName = Chooser::run(dm, Chooser::employees(QStringLiteral("姓名"), {QStringLiteral("三"), {}, 50, {}}));
+        QVERIFY(byName.ok());
+        QCOMPARE(byName->size(), 1);
+    }
+
+    // Renaming an employee carries the name into the documents that name
+    // them, in the same transaction; the default handler is written only
+    // after a successful save and follows a rename.
+    void employeeRenameAndDefault_data() { addEngineRows(); }
+    void employeeRenameAndDefault()
+    {
+        QFETCH(Engine, engine);
+        QH_OPEN_ACCOUNT_SET(db, engine);
+        Tdm &dm = db.dm();
+        dm.settings().AutoEmpCode = 1;
+        EmployeeRecord r;
+        r.EmpName = QStringLiteral("张三");
+        r.ClassID = addClass(dm, QStringLiteral("ZlEmployeeClass"));
+        QVERIFY(EmployeeService::check(dm, r, EditMode::Add).ok());
+        QCOMPARE(r.IMCode, QStringLiteral("ZS"));
+        const auto code = EmployeeService::insert(dm, r, true);
+        QVERIFY2(code.ok(), qPrintable(code.error()));
+        QCOMPARE(*code, QStringLiteral("E00001"));
+        QCOMPARE(dm.settings().DefaultEmp, QStringLiteral("张三"));
+        int serial = 0;
+        for (const Holder &h : employeeNameHolders())
+            QVERIFY(holdIn(dm, h, QStringLiteral("张三"), ++serial));
+
+        // A failing save writes no default.
+        EmployeeRecord ghost = r;
+        ghost.EmpCode = QStringLiteral("NOSUCH");
+        ghost.EmpName = QStringLiteral("王五");
+        QVERIFY(!EmployeeService::update(dm, ghost, true).ok());
+        QCOMPARE(dm.settings().DefaultEmp, QStringLiteral("张三"));
+
+        // A rename that fails half-way leaves names as they were.
+        failingTrigger(dm, QStringLiteral("ZlInitMoney"), QStringLiteral("InMan"));
+        EmployeeRecord renamed = r;
+        renamed.EmpCode = *code;
+        renamed.EmpName = QStringLiteral("张叁");
+        QVERIFY(!EmployeeService::update(dm, renamed, false).ok());
+        QCOMPARE(EmployeeService::load(dm, *code)->EmpName, QStringLiteral("张三"));
+        for (const Holder &h : employeeNameHolders())
+            QVERIFY2(count(dm, h.table, h.column, QStringLiteral("张三")) == 1, qPrintable(h.table));
+        if (dm.dialect().isSQLite())
+            QVERIFY(execDirect(dm, QStringLiteral("DROP TRIGGER qh_fail")));
+        else
+            QVERIFY(execDirect(dm, QStringLiteral("DROP TRIGGER qh_fail ON ZlInitMoney")));
+
+        const Status s = EmployeeService::update(dm, renamed, false);
+        QVERIFY2(s.ok(), qPrintable(s.error()));
+        for (const Holder &h : employeeNameHolders()) {
+            QVERIFY2(count(dm, h.table, h.column, QStringLiteral("张叁")) == 1, qPrintable(h.table + u'.' + h.column));
+            QVERIFY2(count(dm, h.table, h.column, QStringLiteral("张三")) == 0, qPrintable(h.table + u'.' + h.column));
+        }
+        QCOMPARE(dm.settings().DefaultEmp, QStringLiteral("张叁"));
+        QCOMPARE(IniFile(dm.appState().settingsFile()).readString(QStringLiteral("SysSet"), QStringLiteral("DefaultEmp")),
+                 QStringLiteral("张叁"));
+        // Still in use under the new name.
+        QCOMPARE(EmployeeService::remove(dm, *code).error(), employeeKind().inUseMessage);
+    }
+
+    void goodsChecksAndAutoCodes_data() { addEngineRows(); }
+    void goodsChecksAndAutoCodes()
+    {
+        QFETCH(Engine, engine);
+        QH_OPEN_ACCOUNT_SET(db, engine);
+        Tdm &dm = db.dm();
+        dm.settings().AutoSpCode = 1;
+        QVERIFY(exec(dm, QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, SpSN) VALUES ('S00007', 'a', '123'), ('X99999', 'b', '')")));
+        QCOMPARE(*GoodsService::nextCode(dm), QStringLiteral("S00008"));
+
+        GoodsRecord r;
+        QCOMPARE(GoodsService::check(dm, r, EditMode::Add).error->message, QStringLiteral("商品名称不能为空。"));
+        r.SpName = QStringLiteral(" 苹果 ");
+        QCOMPARE(GoodsService::check(dm, r, EditMode::Add).error->field, QStringLiteral("edtClass"));
+        r.ClassID = addClass(dm, QStringLiteral("ZlSpClass"));
+        r.SpPrice = QStringLiteral("1.2.3");
+        QCOMPARE(GoodsService::check(dm, r, EditMode::Add).error->field, QStringLiteral("edtPrices"));
+        r.SpPrice.clear();
+        r.SpSN = QStringLiteral("123");
+        r.SpState = QStringLiteral("停用");
+        const CheckResult c = GoodsService::check(dm, r, EditMode::Add);
+        QVERIFY(c.ok());
+        QCOMPARE(c.questions.size(), 2); // the barcode repeats, and the goods is disabled
+        QCOMPARE(r.SpPrice, QStringLiteral("0"));
+        QCOMPARE(r.SpName, QStringLiteral("苹果"));
+        // Another workstation takes S00008 meanwhile: the code is taken again at saving.
+        QVERIFY(exec(dm, QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName) VALUES ('S00008', 'c')")));
+        const auto code = GoodsService::insert(dm, r);
+        QVERIFY2(code.ok(), qPrintable(code.error()));
+        QCOMPARE(*code, QStringLiteral("S00009"));
+        const auto back = GoodsService::load(dm, *code);
+        QCOMPARE(back->IMCode, QStringLiteral("PG"));
+
+        dm.settings().AutoSpCode = 0;
+        GoodsRecord dup = r;
+        dup.SpCode = QStringLiteral("S00007");
+        QCOMPARE(GoodsService::check(dm, dup, EditMode::Add).error->message,
+                 QStringLiteral("注：商品编码具有唯一性，不能重复。系统已存在了相同的商品资料编码，重新录入。"));
+        QVERIFY(GoodsService::check(dm, dup, EditMode::Modify).ok());
+        dup.SpName = QString(51, u'名');
+        QCOMPARE(GoodsService::check(dm, dup, EditMode::Modify).error->message, QStringLiteral("商品名称最多50个字符。"));
+        // The automatic code refuses a hand-typed code after the prefix.
+        QVERIFY(exec(dm, QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName) VALUES ('SABCDE', 'x')")));
+        QVERIFY(!GoodsService::nextCode(dm).ok());
+    }
+
+    void dictionaries_data() { addEngineRows(); }
+    void dictionaries()
+    {
+        QFETCH(Engine, engine);
+        QH_OPEN_ACCOUNT_SET(db, engine);
+        Tdm &dm = db.dm();
+        QVERIFY(Dictionary::add(dm, 1, QStringLiteral("红")).ok());
+        QCOMPARE(Dictionary::add(dm, 1, QStringLiteral(" 红 ")).error(), QStringLiteral("已存在该名称，请重新输入。"));
+        QVERIFY(Dictionary::add(dm, 1, QStringLiteral("蓝")).ok());
+        QVERIFY(Dictionary::rename(dm, 1, QStringLiteral("蓝"), QStringLiteral("红")).ok()); // accepted
+        QCOMPARE(Dictionary::names(dm, 1)->size(), 2);
+        QVERIFY(!Dictionary::add(dm, 9, QStringLiteral("x")).ok());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstMasterData)
+#include "tst_masterdata.moc"
