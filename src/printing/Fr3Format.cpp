@@ -247,9 +247,11 @@ private:
         if (!field.isEmpty() && !fieldSet.isEmpty())
             o.text = QStringLiteral("[%1.\"%2\"]").arg(fieldSet, field);
 
+        // Absent font attributes are the layout's defaults: Arial, 13 pixels.
         o.font.family = a.value(QLatin1String("Font.Name")).toString();
         if (o.font.family.isEmpty())
-            o.font.family = QStringLiteral("宋体");
+            o.font.family = QStringLiteral("Arial");
+        o.font.size = 13 * 72.0 / 96.0;
         if (a.hasAttribute(QLatin1String("Font.Height")))
             o.font.size = std::abs(numAttr(a, "Font.Height", -13)) * 72.0 / 96.0;
         else if (a.hasAttribute(QLatin1String("Font.Size")))
@@ -286,7 +288,7 @@ private:
             if (!shape.isEmpty() && shape != QLatin1String("skRectangle"))
                 m_result.warnings << QStringLiteral("第 %1 行：图形 %2 按矩形绘制").arg(m_xml.lineNumber()).arg(shape);
             if (o.frameWidth <= 0)
-                o.frameWidth = 0.26;
+                o.frameWidth = 0.2646;
         }
         if (kind == ObjectKind::Barcode) {
             o.barType = barTypeFrom(a.value(QLatin1String("BarType")).toString());

@@ -61,4 +61,19 @@ private:
     MemoryDataSource m_rows;
 };
 
+// Another source under a different name (a page's rows bound as "主表").
+class NamedDataSource : public ReportDataSource
+{
+public:
+    NamedDataSource(QString name, DataSourcePtr source) : m_name(std::move(name)), m_source(std::move(source)) {}
+    QString name() const override { return m_name; }
+    QStringList columns() const override { return m_source ? m_source->columns() : QStringList(); }
+    int rowCount() const override { return m_source ? m_source->rowCount() : 0; }
+    QVariant value(int row, int column) const override { return m_source ? m_source->value(row, column) : QVariant(); }
+
+private:
+    QString m_name;
+    DataSourcePtr m_source;
+};
+
 } // namespace rpt

@@ -108,17 +108,15 @@ QString resolveFontFamily(const QString &family)
     auto it = cache.constFind(family);
     if (it != cache.constEnd())
         return *it;
+    // A family this machine lacks falls back to a CJK face. Droid Sans
+    // Fallback comes first: its glyphs map back to one code point each, so the
+    // text of a PDF stays searchable (the Noto CJK faces share glyphs between
+    // radicals and ideographs, and PDF readers then extract the radicals).
     QString out = family;
     if (!QFontDatabase::hasFamily(family)) {
-        const bool serif = family.contains(QStringLiteral("宋")) || family.contains(QStringLiteral("楷"))
-                        || family.contains(QStringLiteral("仿")) || family.contains(QLatin1String("Song"), Qt::CaseInsensitive)
-                        || family.contains(QLatin1String("Times"), Qt::CaseInsensitive);
-        const QStringList candidates = serif
-            ? QStringList{QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")}
-            : QStringList{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC")};
-        for (const QString &c : candidates)
-            if (QFontDatabase::hasFamily(c)) {
-                out = c;
+        for (const char *c : {"Droid Sans Fallback", "Noto Sans CJK SC", "Noto Serif CJK SC", "WenQuanYi Zen Hei"})
+            if (QFontDatabase::hasFamily(QLatin1String(c))) {
+                out = QLatin1String(c);
                 break;
             }
     }
@@ -744,7 +742,10 @@ void generateColumns(ReportEngine &e, const ReportPage &page, QHash<const Report
                     isNum = false;
                 if (v.typeId() == QMetaType::Double)
                     isReal = true;
-                w = qMax(w, textWidthMm(qf, valueText(EngineScope::normalise(v))));
+                const QString shown = v.typeId() == QMetaType::Double
+                    ? formatValue(EngineScope::normalise(v), QStringLiteral("fkNumeric"), QStringLiteral("#,##0.00"))
+                    : valueText(EngineScope::normalise(v));
+                w = qMax(w, textWidthMm(qf, shown));
             }
             widths << qMin(w + 2 * GapX + 1, 60.0);
             numeric << isNum;
@@ -915,6 +916,30 @@ void ReportEngine::paintPage(int pageIndex, QPainter &p) const
         }
     }
     p.restore();
+}
+
+QList<PageText> ReportEngine::pageTexts(int pageIndex) const
+{
+    QList<PageText> out;
+    if (pageIndex < 0 || pageIndex >= d->pages.size())
+        return out;
+    const RenderedPage &page = d->pages.at(pageIndex);
+    const ReportPage &tp = m_report.pages.at(page.templatePage);
+    for (const Placed &pl : page.bands) {
+        EngineScope scope(*this, pl.ctx, pl.band, &page, pageIndex, pageCount(), page.templatePage);
+        const QList<ReportObject> objects = d->generated.value(pl.band) + pl.band->objects;
+        for (const ReportObject &o : objects) {
+            if (o.kind != ObjectKind::Memo)
+                continue;
+            PageText t;
+            t.band = pl.band->name;
+            t.object = o.name;
+            t.rect = o.rect.translated(tp.leftMargin + pl.x, pl.y);
+            t.text = d->compile(o.text, *this).evaluate(scope, o.formatKind, o.formatStr);
+            out << t;
+        }
+    }
+    return out;
 }
 
 Status ReportEngine::renderTo(QPagedPaintDevice &device) const

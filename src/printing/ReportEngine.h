@@ -5,6 +5,7 @@
 #include "printing/ReportTemplate.h"
 
 #include <QHash>
+#include <QRectF>
 #include <QSizeF>
 #include <QStringList>
 #include <QVariant>
@@ -18,6 +19,15 @@ class QPagedPaintDevice;
 namespace rpt {
 
 using ReportFunction = std::function<QVariant(const QVariantList &args)>;
+
+// A memo's text as it stands on a laid-out page (for checks and text export).
+struct PageText
+{
+    QString band;              // band name
+    QString object;            // object name
+    QRectF rect;               // mm from the paper's top-left corner
+    QString text;
+};
 
 struct RenderedPage;
 class EngineScope;
@@ -55,6 +65,9 @@ public:
     // Draws one page with its top-left corner at the painter's origin, one
     // millimetre being device dpi / 25.4 units (scale the painter to zoom).
     void paintPage(int page, QPainter &painter) const;
+
+    // The memo texts of a page in drawing order.
+    QList<PageText> pageTexts(int page) const;
 
     // Every page to a printer or PDF writer (prepare() first).
     Status renderTo(QPagedPaintDevice &device) const;

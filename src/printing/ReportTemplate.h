@@ -54,7 +54,7 @@ struct ReportObject
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     int frame = 0;             // FrameSide bits
-    double frameWidth = 0.26;  // mm
+    double frameWidth = 0.2646; // mm (one screen unit)
     QColor frameColor = Qt::black;
     QColor fill;               // invalid: transparent
     bool wordWrap = true;
