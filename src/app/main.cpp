@@ -1,19 +1,22 @@
 // qinghe: the desktop program. Start-up: formats, folder, first run, data
-// module, then the main window.
+// module, login, then the main window with the home page.
 #include "core/Formats.h"
 #include "data/StartUp.h"
 #include "data/Tdm.h"
 #include "ui/common/MsgDialog.h"
-#include "ui/shell/StartWindow.h"
+#include "ui/login/TfrmLogin.h"
+#include "ui/shell/TfrmMain.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QProcess>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("青禾进销存标准版"));
     QApplication::setApplicationDisplayName(QStringLiteral("青禾进销存标准版"));
+    QApplication::setApplicationVersion(QStringLiteral("0.1.0"));
     Formats::fixForRun();
 
     QCommandLineParser parser;
@@ -44,7 +47,24 @@ int main(int argc, char *argv[])
     if (parser.isSet(checkStart))
         return 0;
 
-    StartWindow window(dm);
-    window.show();
-    return app.exec();
+    // Step 8: the login; without a successful one the program ends.
+    {
+        TfrmLogin login(dm);
+        login.exec();
+        if (!login.CanLogin())
+            return 0;
+    }
+
+    // Steps 9 and 10: the main window with the home page, until it closes.
+    bool restart = false;
+    {
+        TfrmMain window(dm);
+        window.show();
+        app.exec();
+        restart = window.restartRequested();
+    }
+    dm.close();
+    if (restart)
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+    return 0;
 }

@@ -1,0 +1,142 @@
+#include "ui/home/TfrmUI.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+const QList<TfrmUI::Tab> &TfrmUI::tabs()
+{
+    static const QList<Tab> all = {
+        {"基础资料",
+         {{"商品相关",
+           {{"商品资料", "mmSpInfo"}, {"商品分类", "mmSpClass"}, {"商品颜色", "mmColor"}, {"规格型号", "mmkg"},
+            {"品牌设置", "mmPinPai"}}},
+          {"人员相关",
+           {{"客户供应商", "mmCustom"}, {"职员", "mmEmp"}, {"职员分类", "mmEmpClass"},
+            {"客户供应商分类", "mmCustomClass"}}},
+          {"其它相关",
+           {{"仓库设置", "mmCkInfo"}, {"结算帐户", "mmBank"}, {"结算方式", "mmMoneyType"},
+            {"费用项目", "mmFeeClass"}}}},
+         false},
+        {"进货管理",
+         {{"",
+           {{"采购订单", "mmCKDH"}, {"采购入库单", "mmCKJH"}, {"查看库存", "mmViewStock"}, {"采购退货单", "mmCKTH"},
+            {"采购付款单", "mmCKFK"}, {"应付款汇总", "mmYfSum"}}}},
+         true},
+        {"销售管理",
+         {{"",
+           {{"销售订单", "mmSXDH"}, {"销售开单", "mmSXCH"}, {"查看库存", "mmViewStock"}, {"销售退货单", "mmSXTH"},
+            {"应收款汇总", "mmYsSum"}, {"销售收款单", "mmSXSK"}}}},
+         true},
+        {"仓库管理",
+         {{"",
+           {{"其它入库单", "mmRKDJ"}, {"查看库存", "mmViewStock"}, {"其它出库单", "mmCKDJ"}, {"进出存汇总", "N28"},
+            {"仓库调拨", "mmCKDB"}, {"库存盘点", "mmKCPD"}}}},
+         true},
+        {"财务管理",
+         {{"应收款相关",
+           {{"销售收款单", "mmSXSK"}, {"期初应收", "mmYsMoney"}, {"应收款对账单", "mmYSCount"},
+            {"应收款汇总", "mmYsSum"}, {"预收款", "mmYs"}}},
+          {"应付款相关",
+           {{"采购付款单", "mmCKFK"}, {"期初应付", "mmYfMoney"}, {"应付款对账单", "mmYfCount"},
+            {"应付款汇总", "mmYfSum"}, {"预付款", "mmYf"}}},
+          {"其它款项相关",
+           {{"日常收入单", "mmSRDJ"}, {"日常支出单", "mmZCDJ"}, {"帐户明细", "mmBankDetail"},
+            {"收户余额", "mmBankView"}}}},
+         false},
+        {"明细报表",
+         {{"",
+           {{"采购订单明细表", "mmCKDHDetail"}, {"采购入库明细表", "mmCKJHDetail"}, {"采购退货明细表", "mmCKTHDetail"},
+            {"销售订单明细表", "mmSXDHDetail"}, {"销售出库明细表", "mmSXCHDetail"}, {"销售退货明细表", "mmSXTHDetail"},
+            {"其它入库明细表", "mmSPRKDetail"}, {"其它出库明细表", "mmSPCKDetail"}, {"库存盘点明细表", "mmKCPDDetail"},
+            {"仓库调拨明细表", "mmCKDBDetail"}, {"销售收款明细表", "mmSKDetail"}, {"采购付款明细表", "mmFKDetail"},
+            {"日常收入明细表", "mmSRDJDetail"}, {"日常支出明细表", "mmZCDJDetail"}}}},
+         true},
+        {"统计报表",
+         {{"",
+           {{"每日销售状况表", "mmDaySaleReport"}, {"每月销售状况表", "mmMonthSaleReport"},
+            {"年终销售状况表", "mmYearSaleReport"}, {"按商品统计利润", "mmSpSaleLR"}, {"按客户统计利润", "mmCusSaleLR"},
+            {"按职员统计利润", "mmEmpSaleLR"}, {"采购订单统计表", "mmCKDHCount"}, {"销售订单统计表", "mmSXDHCount"},
+            {"采购入库统计表", "mmCKJHCount"}, {"销售出库统计表", "mmSXCHCount"}, {"采购退货统计表", "mmCKTHCount"},
+            {"销售退货统计表", "mmSXTHCount"}, {"其它入库统计表", "mmSPRKCount"}, {"其它出库统计表", "mmSPCKCount"},
+            {"销售收款统计表", "mmSKDJCount"}, {"采购付款统计表", "mmFKDJCount"}}}},
+         true},
+        {"系统管理",
+         {{"",
+           {{"系统设置", "mmSysSet"}, {"操作员管理", "mmOperMan"}, {"修改密码", "mmModPas"}, {"备份数据", "mmBackup"},
+            {"恢复旧数据", "mmRest"}, {"优化数据", "mmReBuildData"}, {"系统初始化", "mmClean"}, {"退出系统", "mmOut"}}}},
+         true},
+    };
+    return all;
+}
+
+TfrmUI::TfrmUI(std::function<void(const QString &)> run, QWidget *parent) : QWidget(parent), m_run(std::move(run))
+{
+    setObjectName(QStringLiteral("frmUI"));
+    setWindowTitle(QStringLiteral("软件首页"));
+    m_page = new QTabWidget(this);
+    m_page->setObjectName(QStringLiteral("UIPage"));
+    if (QFontDatabase::families().contains(QStringLiteral("Tahoma"))) {
+        QFont f = m_page->font();
+        f.setFamily(QStringLiteral("Tahoma"));
+        m_page->setFont(f);
+    }
+    const QString tile = QStringLiteral(
+        "QToolButton { min-width: 118px; min-height: 64px; font-size: 14px; border: 1px solid #c9d6e8;"
+        " border-radius: 6px; background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #ffffff, stop:1 #e6eef9); }"
+        "QToolButton:pressed { background: #d3e1f5; }");
+    const QString hover = QStringLiteral("QToolButton { color: rgb(1,66,154); } QToolButton:hover { color: red; }");
+
+    int buttonNumber = 0;
+    for (const Tab &tab : tabs()) {
+        auto *sheet = new QWidget;
+        sheet->setStyleSheet(tile + (tab.hoverColours ? hover : QString()));
+        auto *sheetLayout = new QVBoxLayout(sheet);
+        sheetLayout->setContentsMargins(28, 22, 28, 22);
+        sheetLayout->setSpacing(14);
+        for (const Group &group : tab.groups) {
+            QWidget *holder = sheet;
+            QGridLayout *grid = new QGridLayout;
+            grid->setHorizontalSpacing(18);
+            grid->setVerticalSpacing(16);
+            if (*group.caption) {
+                auto *box = new QGroupBox(QString::fromUtf8(group.caption), sheet);
+                box->setLayout(grid);
+                holder = box;
+                sheetLayout->addWidget(box);
+            } else {
+                sheetLayout->addLayout(grid);
+            }
+            const int perRow = 6;
+            int i = 0;
+            for (const Button &b : group.buttons) {
+                auto *button = new QToolButton(holder);
+                button->setObjectName(QStringLiteral("btnUI%1").arg(++buttonNumber));
+                button->setText(QString::fromUtf8(b.caption));
+                button->setProperty("menuItem", QString::fromLatin1(b.menuItem));
+                button->setCursor(Qt::PointingHandCursor);
+                const QString item = QString::fromLatin1(b.menuItem);
+                connect(button, &QToolButton::clicked, this, [this, item] { m_run(item); });
+                grid->addWidget(button, i / perRow, i % perRow);
+                ++i;
+            }
+            grid->setColumnStretch(perRow, 1);
+        }
+        sheetLayout->addStretch(1);
+        m_page->addTab(sheet, QString::fromUtf8(tab.caption));
+    }
+    m_page->setCurrentIndex(2); // "销售管理"
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(m_page);
+}
+
+void TfrmUI::closeEvent(QCloseEvent *event)
+{
+    event->ignore(); // closes only with the main window
+}

@@ -1,0 +1,15 @@
+// The main menu's pages and dialogs from the subsystems outside the shell.
+// Each page or dialog, once it exists, adds its line here, for example:
+//
+//   actions.page(QStringLiteral("mmSpInfo"),
+//                {QStringLiteral("TfrmZlSp"), QStringLiteral("mmSpInfo"),
+//                 [](ShellContext &c) { return new TfrmZlSp(c.dm); }});
+//   actions.dialog(QStringLiteral("mmSysSet"), [](ShellContext &c) { TfrmSysSet d(c.dm, &c.main); d.exec(); });
+//
+// Items without a line stay disabled in the menu and on the home page.
+#include "ui/shell/ShellActions.h"
+
+void registerSubsystemActions(ShellActions &actions)
+{
+    Q_UNUSED(actions);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDialog>
+#include <QPoint>
+
+// The shade laid over the main window's client area while the close dialog
+// is up: black, 80 of 255 opaque.
+class TfrmLayer : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmLayer(QWidget *cover);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+// How to leave the program: "X" stays, "直接退出" leaves, "备份退出" backs
+// up the account set and leaves. Escape counts as "X".
+class TfrmClose : public QDialog
+{
+    Q_OBJECT
+public:
+    enum Choice { Stay, Leave, BackupAndLeave };
+
+    explicit TfrmClose(QWidget *parent = nullptr);
+    Choice choice() const { return m_choice; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    Choice m_choice = Stay;
+    QPoint m_dragOffset;
+};
