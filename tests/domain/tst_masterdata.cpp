@@ -151,6 +151,7 @@ class TstMasterData : public QObject
     Q_OBJECT
 
 private slots:
+    // A code change rewrites every holding table, or none.
     void codeChangeRewritesEveryHolder_data() { addKindRows(); }
     void codeChangeRewritesEveryHolder()
     {
@@ -172,6 +173,19 @@ private slots:
         for (const Holder &h : k.codeHolders)
             QVERIFY2(count(dm, h.table, h.column, QStringLiteral("OLD1")) == 1, qPrintable(h.table));
 
+        // A failure half-way (a trigger on the last table of the list, so
+        // every other was already updated) leaves every table as it was.
+        const Holder last = k.codeHolders.last();
+        const QString message = failingTrigger(dm, last.table, last.column);
+        const Status failed = Store::changeCode(dm, k, QStringLiteral("OLD1"), QStringLiteral("NEW1"));
+        QVERIFY2(failed.error().contains(message), qPrintable(failed.error()));
+        for (const Holder &h : k.codeHolders) {
+            QVERIFY2(count(dm, h.table, h.column, QStringLiteral("OLD1")) == 1, qPrintable(h.table));
+            QVERIFY2(count(dm, h.table, h.column, QStringLiteral("NEW1")) == 0, qPrintable(h.table));
+        }
+        QVERIFY(execDirect(dm, dm.dialect().isSQLite() ? QStringLiteral("DROP TRIGGER qh_fail")
+                                                       : QStringLiteral("DROP TRIGGER qh_fail ON ") + last.table));
+
         // The new code is trimmed and lands in every table.
         const Status s = Store::changeCode(dm, k, QStringLiteral("OLD1"), QStringLiteral("  NEW1 "));
         QVERIFY2(s.ok(), qPrintable(s.error()));
@@ -180,33 +194,6 @@ private slots:
             QVERIFY2(count(dm, h.table, h.column, QStringLiteral("OLD1")) == 0, qPrintable(h.table));
         }
         QVERIFY(!Store::changeCode(dm, k, QStringLiteral("NOSUCH"), QStringLiteral("NEW2")).ok());
-    }
-
-    // A failure half-way (a trigger on a table in the middle of the list)
-    // leaves every table as it was.
-    void codeChangeIsAllOrNothing_data() { addKindRows(); }
-    void codeChangeIsAllOrNothing()
-    {
-        QFETCH(Engine, engine);
-        QFETCH(QString, kind);
-        QH_OPEN_ACCOUNT_SET(db, engine);
-        Tdm &dm = db.dm();
-        const MasterKind &k = kindNamed(kind);
-        QVERIFY(addMaster(dm, k, QStringLiteral("OLD1"), QStringLiteral("甲")));
-        int serial = 0;
-        for (const Holder &h : k.codeHolders)
-            if (h.table != k.table)
-                QVERIFY(holdIn(dm, h, QStringLiteral("OLD1"), ++serial));
-        // The last table of the list fails, so every other was already updated.
-        const Holder last = k.codeHolders.last();
-        const QString message = failingTrigger(dm, last.table, last.column);
-        const Status s = Store::changeCode(dm, k, QStringLiteral("OLD1"), QStringLiteral("NEW1"));
-        QVERIFY(!s.ok());
-        QVERIFY2(s.error().contains(message), qPrintable(s.error()));
-        for (const Holder &h : k.codeHolders) {
-            QVERIFY2(count(dm, h.table, h.column, QStringLiteral("OLD1")) == 1, qPrintable(h.table));
-            QVERIFY2(count(dm, h.table, h.column, QStringLiteral("NEW1")) == 0, qPrintable(h.table));
-        }
     }
 
     // Each table of the usage list on its own refuses the delete.
@@ -305,97 +292,92 @@ private slots:
                  QStringLiteral("丙仓"));
     }
 
-    void importAllOrNothing_data()
-    {
-        QTest::addColumn<Engine>("engine");
-        QTest::addColumn<QString>("format");
-        QTest::addColumn<int>("badRow"); // 0: a good workbook
-        QTest::addColumn<QString>("badKind");
-        QTest::addColumn<QString>("expected");
-        for (Engine e : {Engine::SQLite, Engine::PostgreSQL}) {
-            const char *en = e == Engine::SQLite ? "SQLite" : "PostgreSQL";
-            for (const char *fmt : {"xlsx", "xls"}) {
-                QTest::addRow("good %s/%s", fmt, en) << e << QString::fromLatin1(fmt) << 0 << QString() << QString();
-                QTest::addRow("empty name %s/%s", fmt, en) << e << QString::fromLatin1(fmt) << 5 << "name"
-                                                          << QStringLiteral("EXCEL文件中的商品名称字段为空");
-            }
-            QTest::addRow("repeated code/%s", en) << e << "xlsx" << 5 << "repeat" << QStringLiteral("与第2行重复");
-            QTest::addRow("existing code/%s", en) << e << "xlsx" << 5 << "existing" << QStringLiteral("已经存在");
-            QTest::addRow("price not a number/%s", en) << e << "xls" << 5 << "price" << QStringLiteral("“预设进价”不是数字");
-            QTest::addRow("name too long/%s", en) << e << "xlsx" << 5 << "long" << QStringLiteral("最多50个字符");
-        }
-    }
-
+    // Each case writes a workbook (.xlsx or .xls) of six goods and a row
+    // without a code; a bad case spoils sheet row 5.
+    void importAllOrNothing_data() { addEngineRows(); }
     void importAllOrNothing()
     {
         QFETCH(Engine, engine);
-        QFETCH(QString, format);
-        QFETCH(int, badRow);
-        QFETCH(QString, badKind);
-        QFETCH(QString, expected);
         QH_OPEN_ACCOUNT_SET(db, engine);
         Tdm &dm = db.dm();
         const int classId = addClass(dm, QStringLiteral("ZlSpClass"));
         QVERIFY(exec(dm, QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName) VALUES ('OLD', '旧')")));
-
-        Spreadsheet::SheetContent sheet{QStringLiteral("商品"),
-                                        {{Cell::fromText(QStringLiteral("编码")), Cell::fromText(QStringLiteral("名称")),
-                                          Cell::fromText(QStringLiteral("进价")), Cell::fromText(QStringLiteral("条码"))}}};
-        for (int i = 1; i <= 6; ++i)
-            sheet.rows.append({Cell::fromText(QStringLiteral("G%1").arg(i)), Cell::fromText(QStringLiteral("商品%1").arg(i)),
-                               Cell::fromNumber(i * 1.5), Cell::fromNumber(6900000000000.0 + i)});
-        sheet.rows.append({Cell(), Cell::fromText(QStringLiteral("没有编码的行"))}); // skipped
-        if (badRow > 0) {
-            Spreadsheet::Row &row = sheet.rows[badRow - 1]; // sheet row N is rows[N-1]
-            if (badKind == QLatin1String("name"))
-                row[1] = Cell::fromText(QStringLiteral("  "));
-            else if (badKind == QLatin1String("repeat"))
-                row[0] = Cell::fromText(QStringLiteral("G1"));
-            else if (badKind == QLatin1String("existing"))
-                row[0] = Cell::fromText(QStringLiteral("OLD"));
-            else if (badKind == QLatin1String("price"))
-                row[2] = Cell::fromText(QStringLiteral("十二"));
-            else if (badKind == QLatin1String("long"))
-                row[1] = Cell::fromText(QString(51, u'长'));
-        }
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("goods.") + format);
-        const Status w = format == QLatin1String("xls") ? Spreadsheet::SheetWriter::writeXls(path, {sheet})
-                                                        : Spreadsheet::SheetWriter::writeXlsx(path, {sheet});
-        QVERIFY2(w.ok(), qPrintable(w.error()));
-        const auto book = Spreadsheet::Workbook::open(path);
-        QVERIFY2(book.ok(), qPrintable(book.error()));
-
-        ImportChoice choice;
-        choice.sheetColumn = {{QStringLiteral("SpCode"), 0}, {QStringLiteral("SpName"), 1},
-                              {QStringLiteral("SpPrice"), 2}, {QStringLiteral("SpSN"), 3}};
-        choice.state = QStringLiteral("启用");
-        // The required choices come first, in the dialog's order.
-        QCOMPARE(MasterImport::checkChoice(goodsImport(), choice)->message,
-                 QStringLiteral("请选择商品类别，如果没有商品类别请在商品资料中新增。"));
-        choice.classId = classId;
         dm.appState().OperatorName = QStringLiteral("测试员");
-        const Result<ImportOutcome> r = MasterImport::run(dm, goodsImport(), **book, choice);
-        if (badRow == 0) {
-            QVERIFY2(r.ok(), qPrintable(r.error()));
-            QCOMPARE(r->imported, 6);
-            QCOMPARE(r->skipped, 1);
-            QCOMPARE(countAll(dm, QStringLiteral("ZlSpInfo")), 7);
-            QSqlQuery q = dm.query();
-            QVERIFY(q.exec(QStringLiteral("SELECT SpPrice, SpSN, SpState, ClassID, IMCode, SpOutPrice, OperMan FROM ZlSpInfo WHERE SpCode='G4'")));
-            QVERIFY(q.next());
-            QCOMPARE(Money::fromVariant(q.value(0)), Money::parse(u"6").value());
-            QCOMPARE(q.value(1).toString(), QStringLiteral("6900000000004"));
-            QCOMPARE(q.value(2).toString(), QStringLiteral("启用"));
-            QCOMPARE(q.value(3).toInt(), classId);
-            QCOMPARE(q.value(4).toString(), QStringLiteral("SP4"));
-            QVERIFY(Money::fromVariant(q.value(5)).isZero());
-            QCOMPARE(q.value(6).toString(), QStringLiteral("测试员"));
-        } else {
-            QVERIFY(!r.ok());
-            QVERIFY2(r.error().contains(QStringLiteral("EXCEL第%1行").arg(badRow)), qPrintable(r.error()));
-            QVERIFY2(r.error().contains(expected), qPrintable(r.error()));
-            QCOMPARE(countAll(dm, QStringLiteral("ZlSpInfo")), 1);
+        QTemporaryDir dir;
+
+        struct Case { const char *format; const char *bad; const char *expected; };
+        const QList<Case> cases = {
+            {"xlsx", nullptr, nullptr},
+            {"xls", nullptr, nullptr},
+            {"xlsx", "name", "EXCEL文件中的商品名称字段为空"},
+            {"xls", "name", "EXCEL文件中的商品名称字段为空"},
+            {"xlsx", "repeat", "与第2行重复"},
+            {"xlsx", "existing", "已经存在"},
+            {"xls", "price", "“预设进价”不是数字"},
+            {"xlsx", "long", "最多50个字符"},
+        };
+        int n = 0;
+        for (const Case &c : cases) {
+            const QString format = QString::fromLatin1(c.format);
+            const QString bad = c.bad ? QString::fromLatin1(c.bad) : QString();
+            const QString label = format + u'/' + bad;
+            Spreadsheet::SheetContent sheet{QStringLiteral("商品"),
+                                            {{Cell::fromText(QStringLiteral("编码")), Cell::fromText(QStringLiteral("名称")),
+                                              Cell::fromText(QStringLiteral("进价")), Cell::fromText(QStringLiteral("条码"))}}};
+            for (int i = 1; i <= 6; ++i)
+                sheet.rows.append({Cell::fromText(QStringLiteral("G%1").arg(i)), Cell::fromText(QStringLiteral("商品%1").arg(i)),
+                                   Cell::fromNumber(i * 1.5), Cell::fromNumber(6900000000000.0 + i)});
+            sheet.rows.append({Cell(), Cell::fromText(QStringLiteral("没有编码的行"))}); // skipped
+            Spreadsheet::Row &row = sheet.rows[4]; // sheet row 5
+            if (bad == QLatin1String("name"))
+                row[1] = Cell::fromText(QStringLiteral("  "));
+            else if (bad == QLatin1String("repeat"))
+                row[0] = Cell::fromText(QStringLiteral("G1"));
+            else if (bad == QLatin1String("existing"))
+                row[0] = Cell::fromText(QStringLiteral("OLD"));
+            else if (bad == QLatin1String("price"))
+                row[2] = Cell::fromText(QStringLiteral("十二"));
+            else if (bad == QLatin1String("long"))
+                row[1] = Cell::fromText(QString(51, u'长'));
+            const QString path = dir.filePath(QStringLiteral("goods%1.").arg(++n) + format);
+            const Status w = format == QLatin1String("xls") ? Spreadsheet::SheetWriter::writeXls(path, {sheet})
+                                                            : Spreadsheet::SheetWriter::writeXlsx(path, {sheet});
+            QVERIFY2(w.ok(), qPrintable(w.error()));
+            const auto book = Spreadsheet::Workbook::open(path);
+            QVERIFY2(book.ok(), qPrintable(book.error()));
+
+            ImportChoice choice;
+            choice.sheetColumn = {{QStringLiteral("SpCode"), 0}, {QStringLiteral("SpName"), 1},
+                                  {QStringLiteral("SpPrice"), 2}, {QStringLiteral("SpSN"), 3}};
+            choice.state = QStringLiteral("启用");
+            // The required choices come first, in the dialog's order.
+            QCOMPARE(MasterImport::checkChoice(goodsImport(), choice)->message,
+                     QStringLiteral("请选择商品类别，如果没有商品类别请在商品资料中新增。"));
+            choice.classId = classId;
+            const Result<ImportOutcome> r = MasterImport::run(dm, goodsImport(), **book, choice);
+            if (bad.isEmpty()) {
+                QVERIFY2(r.ok(), qPrintable(label + r.error()));
+                QCOMPARE(r->imported, 6);
+                QCOMPARE(r->skipped, 1);
+                QCOMPARE(countAll(dm, QStringLiteral("ZlSpInfo")), 7);
+                QSqlQuery q = dm.query();
+                QVERIFY(q.exec(QStringLiteral("SELECT SpPrice, SpSN, SpState, ClassID, IMCode, SpOutPrice, OperMan"
+                                              " FROM ZlSpInfo WHERE SpCode='G4'")));
+                QVERIFY(q.next());
+                QCOMPARE(Money::fromVariant(q.value(0)), Money::parse(u"6").value());
+                QCOMPARE(q.value(1).toString(), QStringLiteral("6900000000004"));
+                QCOMPARE(q.value(2).toString(), QStringLiteral("启用"));
+                QCOMPARE(q.value(3).toInt(), classId);
+                QCOMPARE(q.value(4).toString(), QStringLiteral("SP4"));
+                QVERIFY(Money::fromVariant(q.value(5)).isZero());
+                QCOMPARE(q.value(6).toString(), QStringLiteral("测试员"));
+                QVERIFY(exec(dm, QStringLiteral("DELETE FROM ZlSpInfo WHERE SpCode<>'OLD'")));
+            } else {
+                QVERIFY2(!r.ok(), qPrintable(label));
+                QVERIFY2(r.error().contains(QStringLiteral("EXCEL第5行")), qPrintable(label + r.error()));
+                QVERIFY2(r.error().contains(QString::fromUtf8(c.expected)), qPrintable(label + r.error()));
+                QCOMPARE(countAll(dm, QStringLiteral("ZlSpInfo")), 1);
+            }
         }
     }
 
