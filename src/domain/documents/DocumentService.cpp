@@ -142,6 +142,12 @@ std::optional<Money> optionalMoney(const QVariant &v)
 
 DocumentService::DocumentService(Tdm &dm) : m_dm(dm), m_sql(dm.ADOCon(), dm.dialect()) {}
 
+void DocumentService::sync()
+{
+    if (m_sql.database().connectionName() != m_dm.ADOCon().connectionName())
+        m_sql.reset(m_dm.ADOCon(), m_dm.dialect());
+}
+
 QString DocumentService::operatorOr(const QString &name) const
 {
     return name.trimmed().isEmpty() ? m_dm.appState().OperatorName : name.trimmed();
@@ -151,6 +157,7 @@ QString DocumentService::operatorOr(const QString &name) const
 
 Result<Document> DocumentService::load(const DocumentKind &kind, const QString &billCode)
 {
+    sync();
     return loadWith(kind, billCode);
 }
 
@@ -284,6 +291,7 @@ DocResult DocumentService::check(const Document &doc, bool isNew) const
 
 Result<QList<StockShortage>> DocumentService::stockShortages(const Document &doc)
 {
+    sync();
     QList<StockShortage> out;
     if (!doc.kind || !doc.kind->stockCheckOnSave || doc.ckId < 0)
         return out;
@@ -436,6 +444,7 @@ DocumentService::Attempt DocumentService::saveBody(Document &doc, bool isNew)
 
 DocResult DocumentService::saveNew(Document &doc)
 {
+    sync();
     if (!doc.kind)
         return DocResult::failure(Outcome::Invalid, QStringLiteral("unknown document kind"));
     DocumentMath::computeTotals(doc);
@@ -453,6 +462,7 @@ DocResult DocumentService::saveNew(Document &doc)
 
 DocResult DocumentService::saveExisting(Document &doc)
 {
+    sync();
     if (!doc.kind)
         return DocResult::failure(Outcome::Invalid, QStringLiteral("unknown document kind"));
     DocumentMath::computeTotals(doc);
@@ -467,6 +477,7 @@ DocResult DocumentService::saveExisting(Document &doc)
 
 DocResult DocumentService::remove(const DocumentKind &kind, const QString &billCode)
 {
+    sync();
     const QString code = billCode.trimmed();
     const QString prefix = kind.messages.deleteFailurePrefix.isEmpty() ? QStringLiteral("删除失败。错误信息：")
                                                                         : kind.messages.deleteFailurePrefix;
@@ -593,6 +604,7 @@ DocumentService::Attempt DocumentService::postBody(const DocumentKind &kind, con
 
 DocResult DocumentService::audit(const DocumentKind &kind, const QString &billCode, const QString &operatorName)
 {
+    sync();
     if (!kind.posting)
         return DocResult::failure(Outcome::Refused, QStringLiteral("%1的审核尚未提供。").arg(kind.title));
     Attempt a;
@@ -606,6 +618,7 @@ DocResult DocumentService::audit(const DocumentKind &kind, const QString &billCo
 
 DocResult DocumentService::cancel(const DocumentKind &kind, const QString &billCode, const QString &operatorName)
 {
+    sync();
     if (!kind.posting)
         return DocResult::failure(Outcome::Refused, QStringLiteral("%1的去审尚未提供。").arg(kind.title));
     Attempt a;
@@ -619,6 +632,7 @@ DocResult DocumentService::cancel(const DocumentKind &kind, const QString &billC
 
 SaveAuditResult DocumentService::saveNewAndAudit(Document &doc, const QString &operatorName)
 {
+    sync();
     SaveAuditResult out;
     if (!doc.kind) {
         out.save = DocResult::failure(Outcome::Invalid, QStringLiteral("unknown document kind"));

@@ -102,6 +102,8 @@ private:
     Result<Document> loadWith(const DocumentKind &kind, const QString &billCode);
     Status insertLines(const Document &doc);
     QString operatorOr(const QString &name) const;
+    // Follows the data module to a reopened connection.
+    void sync();
 
     Tdm &m_dm;
     SqlCache m_sql;

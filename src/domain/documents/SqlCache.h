@@ -20,6 +20,14 @@ public:
     SqlCache(QSqlDatabase db, Dialect dialect) : m_db(std::move(db)), m_dialect(dialect) {}
 
     const Dialect &dialect() const { return m_dialect; }
+    // Drops every prepared statement and works on `db` from now on (the
+    // data module reopens its connection after compacting, for example).
+    void reset(QSqlDatabase db, Dialect dialect)
+    {
+        m_prepared.clear();
+        m_db = std::move(db);
+        m_dialect = dialect;
+    }
     QSqlDatabase database() const { return m_db; }
 
     // Runs `sql` with the values bound in order. The query stays positioned
