@@ -4,6 +4,11 @@
 #include "core/Formats.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -51,7 +56,13 @@ bool CliContext::openAccountSet()
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // "print" lays text out with fonts, which needs a GUI application
+    // (offscreen when no display is asked for).
+    const bool gui = std::any_of(argv + 1, argv + argc, [](const char *a) { return std::strcmp(a, "print") == 0; });
+    if (gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> appHolder(gui ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
+    QCoreApplication &app = *appHolder;
     Formats::fixForRun();
     CliContext ctx;
     ctx.options.programDir = QCoreApplication::applicationDirPath();

@@ -1,0 +1,165 @@
+// print: renders a report template to PDF, with a stored document of the
+// account set or with rows from a JSON file.
+//
+//   qinghe-cli [--home DIR] print 销售出货 --bill SX.20261213-00001 --pdf out.pdf
+//   qinghe-cli print --template 条码 --data rows.json --pdf labels.pdf
+//
+// rows.json: {"主表": [{"BillCode": "..."}], "从表": {"columns": [...], "rows": [[...], ...]}}
+// (a source is either a list of objects or columns + rows).
+#include "cli/CliCommand.h"
+
+#include "printing/ReportBinding.h"
+#include "printing/ReportEngine.h"
+#include "reports/printing/BillType.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QString option(QStringList &args, const QString &name)
+{
+    const int i = int(args.indexOf(name));
+    if (i < 0 || i + 1 >= args.size())
+        return {};
+    const QString v = args.at(i + 1);
+    args.remove(i, 2);
+    return v;
+}
+
+rpt::DataSourcePtr sourceFromJson(const QString &name, const QJsonValue &v)
+{
+    if (v.isObject()) {
+        const QJsonObject o = v.toObject();
+        QStringList columns;
+        for (const QJsonValue &c : o.value(QStringLiteral("columns")).toArray())
+            columns << c.toString();
+        auto src = std::make_shared<rpt::MemoryDataSource>(name, columns);
+        for (const QJsonValue &r : o.value(QStringLiteral("rows")).toArray())
+            src->appendRow(r.toArray().toVariantList());
+        return src;
+    }
+    const QJsonArray rows = v.toArray();
+    QStringList columns;
+    for (const QJsonValue &r : rows)
+        for (const QString &k : r.toObject().keys())
+            if (!columns.contains(k))
+                columns << k;
+    auto src = std::make_shared<rpt::MemoryDataSource>(name, columns);
+    for (const QJsonValue &r : rows) {
+        QVariantList row;
+        const QJsonObject o = r.toObject();
+        for (const QString &c : columns)
+            row << o.value(c).toVariant();
+        src->appendRow(row);
+    }
+    return src;
+}
+
+// The document kind printing through a template name.
+std::optional<TBillType> kindOfTemplate(const QString &name)
+{
+    for (int k = 0; k < BillTypes::Count; ++k)
+        if (BillTypes::isDocument(TBillType(k)) && BillTypes::templateChoices(TBillType(k)).contains(name))
+            return TBillType(k);
+    return std::nullopt;
+}
+
+int runPrint(CliContext &ctx)
+{
+    QStringList args = ctx.args;
+    QString templ = option(args, QStringLiteral("--template"));
+    const QString pdf = option(args, QStringLiteral("--pdf"));
+    const QString data = option(args, QStringLiteral("--data"));
+    const QString bill = option(args, QStringLiteral("--bill"));
+    const QString kindName = option(args, QStringLiteral("--kind"));
+    const QDate begin = QDate::fromString(option(args, QStringLiteral("--begin")), Qt::ISODate);
+    const QDate end = QDate::fromString(option(args, QStringLiteral("--end")), Qt::ISODate);
+    if (templ.isEmpty() && !args.isEmpty())
+        templ = args.takeFirst();
+    if (templ.isEmpty() || pdf.isEmpty()) {
+        ctx.err << "usage: print <template> [--bill CODE [--kind btXXX]] [--data FILE.json] "
+                   "[--begin yyyy-MM-dd --end yyyy-MM-dd] --pdf OUT.pdf\n";
+        return 2;
+    }
+
+    rpt::ReportInputs inputs;
+    inputs.beginDate = begin;
+    inputs.endDate = end;
+    const Tdm *dm = nullptr;
+    if (!bill.isEmpty() || data.isEmpty()) {
+        if (!ctx.openAccountSet())
+            return 1;
+        dm = &ctx.dm;
+    } else if (const Status s = StartUp::prepareHome(ctx.dm, ctx.options); !s) {
+        ctx.err << s.error() << "\n";
+        return 1;
+    }
+    const AppState state = ctx.dm.appState();
+    if (!bill.isEmpty()) {
+        std::optional<TBillType> kind = kindName.isEmpty() ? kindOfTemplate(QFileInfo(templ).baseName())
+                                                           : BillTypes::fromName(kindName);
+        if (!kind || !BillTypes::isDocument(*kind)) {
+            ctx.err << "name the document kind with --kind (btSXCH, btCKJH, ...)\n";
+            return 2;
+        }
+        auto head = rpt::ReportBinding::documentHeader(ctx.dm, *kind, bill);
+        auto lines = head ? rpt::ReportBinding::documentLines(ctx.dm, *kind, bill) : head;
+        if (!head || !lines) {
+            ctx.err << "打印出错,读取系统表失败，错误信息：" << (head ? lines.error() : head.error()) << "\n";
+            return 1;
+        }
+        if (head.value()->rowCount() == 0) {
+            ctx.err << "不能执行打印，系统找不到该单据，请保存本单据再执行打印。\n";
+            return 1;
+        }
+        inputs.master = head.value();
+        inputs.detail = lines.value();
+    }
+    if (!data.isEmpty()) {
+        QFile f(data);
+        if (!f.open(QIODevice::ReadOnly)) {
+            ctx.err << data << ": " << f.errorString() << "\n";
+            return 1;
+        }
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
+        if (!doc.isObject()) {
+            ctx.err << data << ": " << error.errorString() << "\n";
+            return 1;
+        }
+        const QJsonObject o = doc.object();
+        if (o.contains(rpt::MasterName))
+            inputs.master = sourceFromJson(rpt::MasterName, o.value(rpt::MasterName));
+        if (o.contains(rpt::DetailName))
+            inputs.detail = sourceFromJson(rpt::DetailName, o.value(rpt::DetailName));
+    }
+
+    const QString path = templ.endsWith(QLatin1String(".fr3")) ? templ
+                                                              : rpt::ReportBinding::templatePath(state, templ);
+    if (!QFileInfo::exists(path)) {
+        ctx.err << "报表文件不存在，请联系软件开发商。" << " (" << path << ")\n";
+        return 1;
+    }
+    auto report = rpt::ReportBinding::load(path, dm, state, inputs);
+    if (!report) {
+        ctx.err << report.error() << "\n";
+        return 1;
+    }
+    if (const Status s = report.value()->exportPdf(pdf, QFileInfo(path).baseName()); !s) {
+        ctx.err << s.error() << "\n";
+        return 1;
+    }
+    for (const QString &w : report.value()->warnings())
+        ctx.err << "warning: " << w << "\n";
+    ctx.out << pdf << ": " << report.value()->pageCount() << " pages\n";
+    return 0;
+}
+
+const CliCommand print("print", "         renders a report template to PDF (--bill CODE or --data FILE.json, --pdf OUT)",
+                       runPrint);
+
+} // namespace
