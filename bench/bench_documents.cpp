@@ -288,3 +288,88 @@ const BenchCase documents("documents", "save + audit of a 100-line document vs t
                           });
 
 } // namespace
+
+namespace {
+
+// Audit throughput: 1,000 five-line deliveries saved first, then audited one
+// by one (one transaction each), against the same audit writes as raw SQL.
+void runThroughput(Engine engine, QTextStream &out)
+{
+    constexpr int Documents = 1000;
+    constexpr int LinesPerDocument = 5;
+    const QString name = engine == Engine::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
+    TestDatabases::AccountSet set(engine);
+    if (!set.isReady()) {
+        out << "   " << name << ": skipped (" << set.reason() << ")\n";
+        return;
+    }
+    Tdm &dm = set.dm();
+    if (!seed(dm, out))
+        return;
+    DocumentService service(dm);
+    const DocumentKind &sx = *DocumentKinds::find(QStringLiteral("SXCH"));
+    QStringList codes;
+    for (int d = 0; d < Documents; ++d) {
+        Document doc = document(dm, sx, d);
+        doc.lines = doc.lines.mid((d * LinesPerDocument) % (Lines - LinesPerDocument), LinesPerDocument);
+        if (!service.saveNew(doc).ok()) {
+            out << "   " << name << ": save failed\n";
+            return;
+        }
+        codes.append(doc.billCode);
+    }
+    QElapsedTimer t;
+    t.start();
+    for (const QString &code : codes)
+        if (!service.audit(sx, code).ok()) {
+            out << "   " << name << ": audit failed\n";
+            return;
+        }
+    const double serviceMs = t.nsecsElapsed() / 1e6;
+
+    // Floor: per document one transaction with the stock updates and the mark.
+    QSqlQuery control = dm.query(), stock = dm.query(), mark = dm.query();
+    stock.prepare(QStringLiteral("UPDATE StockInfo SET SpCount = SpCount + 1 WHERE StockID = 1 AND SpCode = ?"));
+    mark.prepare(QStringLiteral("UPDATE SXCH SET IsSH = 0 WHERE BillCode = ? AND IsSH = 1"));
+    t.restart();
+    for (int d = 0; d < Documents; ++d) {
+        const int first = (d * LinesPerDocument) % (Lines - LinesPerDocument) + 1;
+        if (dm.dialect().isPostgres()) {
+            // Generated values only; one round trip per document.
+            QString sql = QStringLiteral("BEGIN;");
+            for (int i = 0; i < LinesPerDocument; ++i)
+                sql += QStringLiteral("UPDATE StockInfo SET SpCount = SpCount + 1 WHERE StockID = 1 AND SpCode = '%1';")
+                           .arg(goods(first + i));
+            sql += QStringLiteral("UPDATE SXCH SET IsSH = 0 WHERE BillCode = '%1' AND IsSH = 1;COMMIT;").arg(codes.at(d));
+            if (!control.exec(sql)) {
+                out << "   " << name << ": floor failed: " << control.lastError().text() << "\n";
+                return;
+            }
+            continue;
+        }
+        bool ok = control.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        for (int i = 0; ok && i < LinesPerDocument; ++i) {
+            stock.bindValue(0, goods(first + i));
+            ok = stock.exec();
+        }
+        mark.bindValue(0, codes.at(d));
+        ok = ok && mark.exec() && control.exec(QStringLiteral("COMMIT"));
+        if (!ok) {
+            out << "   " << name << ": floor failed\n";
+            return;
+        }
+    }
+    const double floorMs = t.nsecsElapsed() / 1e6;
+    out << "   " << name << ": " << Documents << " audits of " << LinesPerDocument << "-line deliveries "
+        << QString::number(serviceMs / Documents, 'f', 2) << " ms each (" << QString::number(Documents * 1000.0 / serviceMs, 'f', 0)
+        << "/s); floor " << QString::number(floorMs / Documents, 'f', 2) << " ms = "
+        << QString::number(serviceMs / floorMs, 'f', 2) << "x floor\n";
+}
+
+const BenchCase throughput("documents-throughput", "audit of 1,000 saved deliveries, one transaction each, vs raw SQL",
+                           [](QTextStream &out, const QStringList &) {
+                               runThroughput(Engine::SQLite, out);
+                               runThroughput(Engine::PostgreSQL, out);
+                           });
+
+} // namespace
