@@ -4,6 +4,8 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
+#include <QPainter>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -74,6 +76,48 @@ const QList<TfrmUI::Tab> &TfrmUI::tabs()
     return all;
 }
 
+namespace {
+
+// A button's picture: a coloured disc with the first character of its
+// caption, the colour by the kind of function the menu item opens.
+QIcon iconFor(const QString &caption, const QString &item)
+{
+    QColor colour(0x2f, 0x6f, 0xb5); // documents
+    if (item.contains(QLatin1String("Detail")) || item.contains(QLatin1String("Count"))
+        || item.contains(QLatin1String("Sale")) || item.contains(QLatin1String("Sum")) || item == QLatin1String("N28"))
+        colour = QColor(0x8e, 0x44, 0xad); // reports
+    else if (item == QLatin1String("mmViewStock") || item.startsWith(QLatin1String("mmBank")))
+        colour = QColor(0x16, 0xa0, 0x85); // balances
+    else if (item.startsWith(QLatin1String("mmSys")) || item == QLatin1String("mmOperMan") || item == QLatin1String("mmModPas")
+             || item == QLatin1String("mmBackup") || item == QLatin1String("mmRest") || item == QLatin1String("mmReBuildData")
+             || item == QLatin1String("mmClean") || item == QLatin1String("mmOut"))
+        colour = QColor(0xd3, 0x54, 0x00); // administration
+    QPixmap pixmap(64, 64);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(2, 2, 60, 60);
+    QFont f = p.font();
+    f.setPixelSize(30);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    // The first character that tells the buttons of a tab apart.
+    static const QString common = QStringLiteral("销售采购其它按日常每月年");
+    QString mark = caption.left(1);
+    for (const QChar c : caption)
+        if (!common.contains(c)) {
+            mark = c;
+            break;
+        }
+    p.drawText(pixmap.rect(), Qt::AlignCenter, mark);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
 TfrmUI::TfrmUI(std::function<void(const QString &)> run, QWidget *parent) : QWidget(parent), m_run(std::move(run))
 {
     setObjectName(QStringLiteral("frmUI"));
@@ -86,7 +130,7 @@ TfrmUI::TfrmUI(std::function<void(const QString &)> run, QWidget *parent) : QWid
         m_page->setFont(f);
     }
     const QString tile = QStringLiteral(
-        "QToolButton { min-width: 118px; min-height: 64px; font-size: 14px; border: 1px solid #c9d6e8;"
+        "QToolButton { min-width: 118px; min-height: 78px; font-size: 14px; border: 1px solid #c9d6e8;"
         " border-radius: 6px; background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #ffffff, stop:1 #e6eef9); }"
         "QToolButton:pressed { background: #d3e1f5; }");
     const QString hover = QStringLiteral("QToolButton { color: rgb(1,66,154); } QToolButton:hover { color: red; }");
@@ -117,6 +161,9 @@ TfrmUI::TfrmUI(std::function<void(const QString &)> run, QWidget *parent) : QWid
                 auto *button = new QToolButton(holder);
                 button->setObjectName(QStringLiteral("btnUI%1").arg(++buttonNumber));
                 button->setText(QString::fromUtf8(b.caption));
+                button->setIcon(iconFor(button->text(), QString::fromLatin1(b.menuItem)));
+                button->setIconSize(QSize(32, 32));
+                button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
                 button->setProperty("menuItem", QString::fromLatin1(b.menuItem));
                 button->setCursor(Qt::PointingHandCursor);
                 const QString item = QString::fromLatin1(b.menuItem);
@@ -131,9 +178,19 @@ TfrmUI::TfrmUI(std::function<void(const QString &)> run, QWidget *parent) : QWid
     }
     m_page->setCurrentIndex(2); // "销售管理"
 
+    auto *banner = new QLabel(QStringLiteral("青禾进销存标准版　<span style=\"font-size:13px; font-weight:normal;\">"
+                                             "常用功能一点即达，更多功能请使用上方菜单</span>"),
+                              this);
+    banner->setObjectName(QStringLiteral("lbBanner"));
+    banner->setStyleSheet(QStringLiteral(
+        "#lbBanner { color: white; font-size: 20px; font-weight: bold; padding: 14px 20px;"
+        " background: qlineargradient(x1:0,y1:0,x2:1,y2:0, stop:0 #2f5f9a, stop:1 #5b8fd0); }"));
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(m_page);
+    layout->setSpacing(6);
+    layout->addWidget(banner);
+    layout->addWidget(m_page, 1);
 }
 
 void TfrmUI::closeEvent(QCloseEvent *event)
