@@ -1,6 +1,8 @@
 // The reminder counts of the main window.
 #include "data/Tdm.h"
 
+#include "data/lookups/OpenMoney.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -29,13 +31,8 @@ QString Tdm::sysTipSql(int tip)
     const TipQuery &t = TipQueries[tip];
     if (!t.unsettled) // an index lookup on IsSH
         return QStringLiteral("SELECT count(*) AS Rec FROM %1 WHERE IsSH=:iSH").arg(QLatin1String(t.table));
-    // Open while the settled amount differs from the amount after discount.
-    // Compared to half a ten-thousandth: SQLite keeps money as REAL, where
-    // BillMoney-NotGetMoney need not equal GetedMoney bit for bit; empty
-    // amounts count as 0.
-    return QStringLiteral("SELECT count(*) AS Rec FROM %1 WHERE"
-                          " ABS(COALESCE(GetedMoney,0)-(COALESCE(BillMoney,0)-COALESCE(NotGetMoney,0)))>=0.00005")
-        .arg(QLatin1String(t.table));
+    return QStringLiteral("SELECT count(*) AS Rec FROM %1 WHERE %2")
+        .arg(QLatin1String(t.table), OpenMoney::unsettledCondition());
 }
 
 Status Tdm::GetSysTip()
