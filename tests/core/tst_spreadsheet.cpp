@@ -25,7 +25,7 @@ QList<SheetContent> sampleSheets()
           {text("S00001"), text("红富士苹果"), num(12.5), Cell(), date(2024, 3, 1)},
           {num(1002), text("  梨 "), num(-3), text("x"), Cell::fromDate(QDateTime(QDate(2023, 12, 31), QTime(8, 30, 15)))},
           {},
-          {text("S00004"), text("桃"), text("7.25")}}},
+          {text("S00004"), text("桃"), text("7.25"), text("")}}}, // an empty text is no cell
         {QStringLiteral("Sheet2"), {{text("A")}, {num(1)}}},
     };
 }

@@ -200,7 +200,7 @@ Status writeXls(const QString &path, const QList<SheetContent> &sheets)
     for (const SheetContent &s : sheets)
         for (const Row &row : s.rows)
             for (const Cell &c : row)
-                if (c.type == Cell::Type::Text || c.type == Cell::Type::Error) {
+                if ((c.type == Cell::Type::Text || c.type == Cell::Type::Error) && !c.text.isEmpty()) {
                     ++stringUses;
                     if (!stringIndex.contains(c.text)) {
                         stringIndex.insert(c.text, int(strings.size()));
@@ -306,6 +306,8 @@ Status writeXls(const QString &path, const QList<SheetContent> &sheets)
                     continue;
                 case Cell::Type::Text:
                 case Cell::Type::Error:
+                    if (cell.text.isEmpty())
+                        continue; // an empty text is no cell
                     put16(b, XfGeneral);
                     put32(b, quint32(stringIndex.value(cell.text)));
                     record(ws, 0x00FD, b); // LABELSST

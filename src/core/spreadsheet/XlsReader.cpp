@@ -48,6 +48,8 @@ Result<std::shared_ptr<Workbook>> XlsReader::open(const QString &path)
             return Result<std::shared_ptr<Workbook>>::failure(freexlError(PasswordProtected));
         return Result<std::shared_ptr<Workbook>>::failure(freexlError(rc));
     }
+    if (!book->m_handle) // seen with string tables freexl cannot follow
+        return Result<std::shared_ptr<Workbook>>::failure(freexlError(FREEXL_BIFF_INVALID_SST));
     unsigned int info = 0;
     if (freexl_get_info(book->m_handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
         return Result<std::shared_ptr<Workbook>>::failure(freexlError(PasswordProtected));
