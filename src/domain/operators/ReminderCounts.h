@@ -6,8 +6,9 @@
 
 class Tdm;
 
-// The sixteen counts of the main window's reminders panel, in the data
-// module's order (documents awaiting audit or settlement).
+// The sixteen counts of the main window's reminders panel (documents
+// awaiting audit or settlement), in the data module's order, taken by
+// Tdm::GetSysTip.
 namespace ReminderCounts {
 
 enum Index {
