@@ -27,11 +27,16 @@ Result<QMap<Key, StockState>> lockRows(SqlCache &sql, const QList<Key> &keys, bo
         for (int i = 0; i < n; ++i) {
             values << keys.at(from + i).first << keys.at(from + i).second;
         }
-        const QString text =
-            QStringLiteral("SELECT StockID, SpCode, SpCount, SpMoney FROM StockInfo WHERE (StockID, SpCode) IN (VALUES %1)"
-                           " ORDER BY StockID, SpCode%2")
-                .arg(SqlCache::rowsOfPlaceholders(n, {IntCast, TextCast}),
-                     forUpdate ? sql.dialect().forUpdate() : QString());
+        // SQLite answers the row-value IN with a scan of the whole table;
+        // the join finds each row by the key.
+        const QString text = sql.dialect().isSQLite()
+            ? QStringLiteral("SELECT s.StockID, s.SpCode, s.SpCount, s.SpMoney FROM (VALUES %1) AS v JOIN StockInfo s"
+                             " ON s.StockID = v.column1 AND s.SpCode = v.column2 ORDER BY s.StockID, s.SpCode")
+                  .arg(SqlCache::rowsOfPlaceholders(n, {IntCast, TextCast}))
+            : QStringLiteral("SELECT StockID, SpCode, SpCount, SpMoney FROM StockInfo WHERE (StockID, SpCode) IN (VALUES %1)"
+                             " ORDER BY StockID, SpCode%2")
+                  .arg(SqlCache::rowsOfPlaceholders(n, {IntCast, TextCast}),
+                       forUpdate ? sql.dialect().forUpdate() : QString());
         auto r = sql.exec(text, values);
         if (!r)
             return r.status();
