@@ -34,14 +34,17 @@ inline bool seedMasterData(Tdm &dm)
 {
     bool ok = true;
     ok &= exec(dm, QStringLiteral("INSERT INTO ZlCKInfo (ID, CKName, IfDefault) VALUES (1, '主仓库', 1), (2, '分仓库', 0)"));
+    QStringList rows;
+    QVariantList values;
     for (int i = 1; i <= 120; ++i) {
-        const QString code = QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0'));
-        ok &= exec(dm,
-                   QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, SpKg, SpDw, SpColor, SpPrice, SpOutPrice)"
-                                  " VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                   {code, QStringLiteral("商品%1").arg(i), QStringLiteral("规格%1").arg(i), QStringLiteral("个"),
-                    QStringLiteral("红"), Money::fromInt(8).toVariant(), Money::fromInt(12).toVariant()});
+        rows.append(QStringLiteral("(?, ?, ?, ?, ?, ?, ?)"));
+        values << QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0')) << QStringLiteral("商品%1").arg(i)
+               << QStringLiteral("规格%1").arg(i) << QStringLiteral("个") << QStringLiteral("红")
+               << Money::fromInt(8).toVariant() << Money::fromInt(12).toVariant();
     }
+    ok &= exec(dm, QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, SpKg, SpDw, SpColor, SpPrice, SpOutPrice) VALUES ")
+                       + rows.join(QStringLiteral(", ")),
+               values);
     ok &= exec(dm, QStringLiteral("INSERT INTO ZlCustom (CusCode, CusName, CusAddr, CusPhone, CusMan, CusPrice, CusType)"
                                   " VALUES ('K00001', '东方商贸', '东街1号', '555-1', '王五', 1, '客户'),"
                                   " ('K00002', '西山工厂', '西路2号', '555-2', '赵六', 1, '供应商')"));

@@ -239,6 +239,15 @@ void TestDocuments::modifyAndDelete()
     QCOMPARE(del.outcome, Outcome::AlreadyAudited);
     QCOMPARE(del.message, QStringLiteral("单据已审核不能删除，请去审后再删除。"));
 
+    // The invoice number can be changed in any state.
+    QVERIFY(service.updateInvoice(SX(), code, QStringLiteral(" FP-001 ")).ok());
+    QCOMPARE(service.load(SX(), code)->fpCode, QStringLiteral("FP-001"));
+    QCOMPARE(count(dm, QStringLiteral("SELECT IsFp FROM SXCH WHERE BillCode = ?"), {code}), 1);
+    QVERIFY(service.updateInvoice(SX(), code, QString()).ok());
+    QCOMPARE(count(dm, QStringLiteral("SELECT IsFp FROM SXCH WHERE BillCode = ?"), {code}), 0);
+    QCOMPARE(service.updateInvoice(SX(), QStringLiteral("SX.20000101-00009"), QStringLiteral("x")).message,
+             QStringLiteral("没有销售出货单据。"));
+
     // Unaudited: delete removes the header and its lines together.
     QVERIFY(service.cancel(SX(), code).ok());
     QVERIFY(service.remove(SX(), code).ok());

@@ -359,7 +359,7 @@ DocumentService::Attempt DocumentService::saveOnce(Document &doc, bool isNew)
 {
     Transaction tx(m_sql.database(), m_sql.dialect());
     if (!tx.isActive())
-        return {DocResult::failure(Outcome::DatabaseError, SaveFailurePrefix + tx.error()), true};
+        return {DocResult::failure(Outcome::DatabaseError, SaveFailurePrefix + tx.error()), false};
     Attempt a = saveBody(doc, isNew);
     if (!a.result.ok())
         return a;
@@ -509,6 +509,29 @@ DocResult DocumentService::remove(const DocumentKind &kind, const QString &billC
     return ok;
 }
 
+DocResult DocumentService::updateInvoice(const DocumentKind &kind, const QString &billCode, const QString &fpCode)
+{
+    sync();
+    const QString code = billCode.trimmed();
+    if (!kind.hasColumn(QStringLiteral("FpCode")))
+        return DocResult::failure(Outcome::Refused, QStringLiteral("%1没有发票号码。").arg(kind.title));
+    if (code.isEmpty())
+        return DocResult::failure(Outcome::Invalid, QStringLiteral("请选择单据。"));
+    const QString number = fpCode.trimmed();
+    auto r = m_sql.exec(QStringLiteral("UPDATE %1 SET FpCode = ?, IsFp = ? WHERE BillCode = ?").arg(kind.code),
+                        {number, number.isEmpty() ? 0 : 1, code});
+    if (!r)
+        return DocResult::failure(Outcome::DatabaseError, r.error());
+    const int changed = r.value()->numRowsAffected();
+    r.value()->finish();
+    if (changed != 1)
+        return DocResult::failure(Outcome::NotFound, kind.messages.noDocumentForInvoice);
+    DocResult ok;
+    ok.billCode = code;
+    ok.message = QStringLiteral("更新发票号码成功。");
+    return ok;
+}
+
 // ---- audit and cancel -------------------------------------------------------
 
 DocumentService::Attempt DocumentService::postOnce(const DocumentKind &kind, const QString &code, const QString &op,
@@ -517,7 +540,7 @@ DocumentService::Attempt DocumentService::postOnce(const DocumentKind &kind, con
     const QString failure = audit ? DocumentMessages::auditFailure() : DocumentMessages::cancelFailure();
     Transaction tx(m_sql.database(), m_sql.dialect());
     if (!tx.isActive())
-        return {DocResult::failure(Outcome::DatabaseError, failure + tx.error()), true};
+        return {DocResult::failure(Outcome::DatabaseError, failure + tx.error()), false};
     Attempt a = postBody(kind, code, op, audit);
     if (!a.result.ok())
         return a;
@@ -647,7 +670,7 @@ SaveAuditResult DocumentService::saveNewAndAudit(Document &doc, const QString &o
         Transaction tx(m_sql.database(), m_sql.dialect());
         if (!tx.isActive()) {
             out.save = DocResult::failure(Outcome::DatabaseError, SaveFailurePrefix + tx.error());
-            continue;
+            return out;
         }
         Attempt saved = saveBody(doc, true);
         out.save = saved.result;

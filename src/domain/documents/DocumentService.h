@@ -85,6 +85,10 @@ public:
     // Deletes an unaudited document with its lines.
     DocResult remove(const DocumentKind &kind, const QString &billCode);
 
+    // "更新发票号码": FpCode and IsFp (set exactly when the number is not
+    // empty), in any audit state. The caller checks the page's modify right.
+    DocResult updateInvoice(const DocumentKind &kind, const QString &billCode, const QString &fpCode);
+
     // Audit and cancel audit; operatorName empty: the signed-in operator.
     DocResult audit(const DocumentKind &kind, const QString &billCode, const QString &operatorName = {});
     DocResult cancel(const DocumentKind &kind, const QString &billCode, const QString &operatorName = {});
