@@ -122,6 +122,11 @@ QList<std::pair<const char *, Case>> cases()
              QVERIFY(f.ops.verifyCurrentPassword(QStringLiteral("Pa55")));
              QVERIFY(!f.ops.verifyCurrentPassword(QStringLiteral("pa55")));
              QVERIFY(!f.ops.verifyCurrentPassword(QString()));
+             QVERIFY(f.ops.unlock(QStringLiteral("Pa55")).ok());
+             for (int i = 0; i < LoginThrottle::FreeAttempts; ++i)
+                 QCOMPARE(f.ops.unlock(QStringLiteral("x")).message,
+                          QStringLiteral("当前用户密码错误，不能解锁，请输入正确的密码！"));
+             QVERIFY(!f.ops.unlock(QStringLiteral("Pa55")).ok()); // waits now
          }},
         {"changing the password takes effect for the lock at once",
          [](Fixture &f) {

@@ -181,6 +181,19 @@ bool OperatorService::verifyCurrentPassword(const QString &typed) const
     return row && PasswordHash::verify(row->password, typed.trimmed());
 }
 
+OpResult OperatorService::unlock(const QString &typed)
+{
+    const QString key = QStringLiteral("lock:") + m_dm.appState().OperatorCode;
+    if (OpResult wait = tooManyAttempts(key); !wait)
+        return OpResult::warning(wait.message, QStringLiteral("edtPWD"), true);
+    if (!verifyCurrentPassword(typed)) {
+        m_throttle->failed(key);
+        return OpResult::warning(QStringLiteral("当前用户密码错误，不能解锁，请输入正确的密码！"), QStringLiteral("edtPWD"), true);
+    }
+    m_throttle->succeeded(key);
+    return OpResult::success();
+}
+
 bool OperatorService::storePassword(const QString &code, const QString &newPassword, QString *error)
 {
     const QString h = PasswordHash::hash(newPassword);

@@ -45,6 +45,9 @@ public:
 
     // The screen lock: the signed-in operator's password, compared exactly.
     bool verifyCurrentPassword(const QString &typed) const;
+    // The lock's "解锁": the check above with the lock's message, slowed
+    // down after repeated failures like the login.
+    OpResult unlock(const QString &typed);
 
     // "修改当前用户密码".
     OpResult changePassword(const QString &currentUser, const QString &oldPassword, const QString &newPassword,

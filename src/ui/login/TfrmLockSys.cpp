@@ -2,6 +2,7 @@
 
 #include "data/Tdm.h"
 #include "ui/common/MsgDialog.h"
+#include "ui/login/OpFeedback.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -43,12 +44,8 @@ TfrmLockSys::TfrmLockSys(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm), 
 
 void TfrmLockSys::unlock()
 {
-    if (!m_service.verifyCurrentPassword(m_edtPWD->text())) {
-        ShowWarning(QStringLiteral("当前用户密码错误，不能解锁，请输入正确的密码！"));
-        m_edtPWD->setFocus();
-        m_edtPWD->selectAll();
+    if (!showOpResult(this, m_service.unlock(m_edtPWD->text())))
         return;
-    }
     m_edtPWD->clear();
     m_allowClose = true;
     accept();
