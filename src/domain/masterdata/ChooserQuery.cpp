@@ -21,48 +21,72 @@ struct SearchShape
     QStringList containsColumns;
 };
 
-BoundQuery build(const SearchShape &shape, const ChooserSearch &search)
+// The conditions every row offered must meet: in use, of the classes chosen,
+// after the window's last code.
+QString baseCondition(const SearchShape &shape, const ChooserSearch &search, QVariantMap &binds)
 {
-    BoundQuery q;
-    QString where = QStringLiteral(" WHERE %1=:state").arg(QLatin1String(shape.stateColumn));
-    q.binds.insert(QStringLiteral(":state"), QString::fromUtf8(shape.activeState));
+    QString where = QStringLiteral("%1=:state").arg(QLatin1String(shape.stateColumn));
+    binds.insert(QStringLiteral(":state"), QString::fromUtf8(shape.activeState));
     if (!search.classIds.isEmpty()) {
         QStringList ids;
         for (int i = 0; i < search.classIds.size(); ++i) {
             ids.append(QStringLiteral(":c%1").arg(i));
-            q.binds.insert(QStringLiteral(":c%1").arg(i), search.classIds.at(i));
+            binds.insert(QStringLiteral(":c%1").arg(i), search.classIds.at(i));
         }
         where += QStringLiteral(" AND ClassID IN (%1)").arg(ids.join(u','));
     }
-    const QString key = search.key.trimmed();
-    if (!key.isEmpty()) {
-        const QString escaped = likeEscaped(key);
-        const QString upper = likeEscaped(key.toUpper());
-        QStringList terms;
-        for (const QString &c : shape.prefixColumns) {
-            terms.append(QStringLiteral("%1 LIKE :pre ESCAPE '\\'").arg(c));
-            if (upper != escaped)
-                terms.append(QStringLiteral("%1 LIKE :preU ESCAPE '\\'").arg(c));
-        }
-        for (const QString &c : shape.containsColumns)
-            terms.append(QStringLiteral("%1 LIKE :part ESCAPE '\\'").arg(c));
-        where += QStringLiteral(" AND (%1)").arg(terms.join(QStringLiteral(" OR ")));
-        q.binds.insert(QStringLiteral(":pre"), escaped + u'%');
-        if (upper != escaped)
-            q.binds.insert(QStringLiteral(":preU"), upper + u'%');
-        if (!shape.containsColumns.isEmpty())
-            q.binds.insert(QStringLiteral(":part"), u'%' + escaped + u'%');
-    }
     if (!search.afterCode.isEmpty()) {
         where += QStringLiteral(" AND %1>:after").arg(QLatin1String(shape.codeColumn));
-        q.binds.insert(QStringLiteral(":after"), search.afterCode);
+        binds.insert(QStringLiteral(":after"), search.afterCode);
     }
-    q.sql = QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(shape.select), QLatin1String(shape.table)) + where
-            + QStringLiteral(" ORDER BY %1").arg(QLatin1String(shape.codeColumn));
-    if (search.limit > 0)
-        q.sql += QStringLiteral(" LIMIT %1").arg(search.limit);
+    return where;
+}
+
+// Without a key: the window of rows in code order. With one: each prefix
+// column is searched on its own index (a range scan that stops at the
+// window's size), the texts matched anywhere in one pass that stops as soon
+// as a window is full; the union of the codes found gives the rows, in code
+// order. A window that comes back full means more rows match: the user
+// types on.
+BoundQuery build(const SearchShape &shape, const ChooserSearch &search)
+{
+    BoundQuery q;
     for (const QString &c : QString::fromLatin1(shape.select).split(u','))
         q.columns.append(c.trimmed());
+    const QString code = QLatin1String(shape.codeColumn);
+    const QString table = QLatin1String(shape.table);
+    const QString select = QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(shape.select), table);
+    const QString base = baseCondition(shape, search, q.binds);
+    const QString limit = search.limit > 0 ? QStringLiteral(" LIMIT %1").arg(search.limit) : QString();
+    const QString key = search.key.trimmed();
+    if (key.isEmpty()) {
+        q.sql = select + QStringLiteral(" WHERE ") + base + QStringLiteral(" ORDER BY ") + code + limit;
+        return q;
+    }
+    const QString escaped = likeEscaped(key);
+    const QString upper = likeEscaped(key.toUpper());
+    q.binds.insert(QStringLiteral(":pre"), escaped + u'%');
+    if (upper != escaped)
+        q.binds.insert(QStringLiteral(":preU"), upper + u'%');
+    QStringList parts;
+    auto part = [&](const QString &condition, const QString &order) {
+        parts.append(QStringLiteral("SELECT k FROM (SELECT %1 AS k FROM %2 WHERE %3 AND %4 ORDER BY %5%6) AS m%7")
+                         .arg(code, table, base, condition, order, limit)
+                         .arg(parts.size() + 1));
+    };
+    for (const QString &c : shape.prefixColumns) {
+        part(QStringLiteral("%1 LIKE :pre ESCAPE '\\'").arg(c), c);
+        if (upper != escaped)
+            part(QStringLiteral("%1 LIKE :preU ESCAPE '\\'").arg(c), c);
+    }
+    if (!shape.containsColumns.isEmpty()) {
+        QStringList texts;
+        for (const QString &c : shape.containsColumns)
+            texts.append(QStringLiteral("COALESCE(%1,'')").arg(c));
+        q.binds.insert(QStringLiteral(":part"), u'%' + escaped + u'%');
+        part(QStringLiteral("(%1) LIKE :part ESCAPE '\\'").arg(texts.join(QStringLiteral("||'|'||"))), code);
+    }
+    q.sql = select + QStringLiteral(" WHERE %1 IN (%2) ORDER BY %1").arg(code, parts.join(QStringLiteral(" UNION "))) + limit;
     return q;
 }
 

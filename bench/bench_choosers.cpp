@@ -1,0 +1,292 @@
+// The master-data choosers answering each keystroke, and the goods import:
+//   qinghe-bench choosers   goods chooser over 100,000 goods, partner chooser
+//                           over 20,000 partners (target: every keystroke
+//                           <= 50 ms), on SQLite and PostgreSQL
+//   qinghe-bench import     50,000 goods imported from an .xlsx (aim <= 10 s)
+#include "BenchCase.h"
+#include "TestDatabases.h"
+
+#include "core/pinyin/IMCode.h"
+#include "core/spreadsheet/SheetWriter.h"
+#include "data/Transaction.h"
+#include "domain/masterdata/ChooserQuery.h"
+#include "domain/masterdata/MasterImport.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace {
+
+using TestDatabases::Engine;
+using namespace MasterData;
+
+const char *engineName(Engine e) { return e == Engine::SQLite ? "SQLite" : "PostgreSQL"; }
+
+double percentile(QList<double> v, double p)
+{
+    if (v.isEmpty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.at(qMin(v.size() - 1, qsizetype(p * double(v.size()))));
+}
+
+QString ms(double v) { return QString::number(v, 'f', 2) + QStringLiteral(" ms"); }
+
+const QStringList &words()
+{
+    static const QStringList w = QStringLiteral(
+        "苹果 香蕉 橙子 葡萄 西瓜 草莓 牛奶 酸奶 面包 饼干 可乐 雪碧 矿泉水 绿茶 红茶 咖啡 大米 面粉 食用油 酱油 "
+        "香醋 白糖 食盐 鸡蛋 猪肉 牛肉 羊肉 鸡腿 鱼丸 虾仁 毛巾 牙膏 牙刷 洗发水 沐浴露 肥皂 洗衣粉 纸巾 电池 灯泡 "
+        "插座 剪刀 胶带 铅笔 钢笔 笔记本 书包 雨伞 拖鞋 袜子 手套 帽子 围巾 水杯 饭盒 筷子 勺子 盘子 锅铲")
+                                     .split(u' ');
+    return w;
+}
+
+struct Master
+{
+    QString code, name, kg, sn, im, man, phone, addr;
+};
+
+QList<Master> makeRecords(int count, QChar prefix, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    const QStringList &w = words();
+    const QStringList brands = {QStringLiteral("金牌"), QStringLiteral("绿源"), QStringLiteral("华丰"), QStringLiteral("东方"),
+                                QStringLiteral("宏达"), QStringLiteral("永安")};
+    QList<Master> out;
+    out.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        Master m;
+        m.code = QStringLiteral("%1%2").arg(prefix).arg(i + 1, 6, 10, QLatin1Char('0'));
+        m.name = brands.at(int(rng.bounded(brands.size()))) + w.at(int(rng.bounded(w.size())))
+                 + w.at(int(rng.bounded(w.size())));
+        m.kg = QStringLiteral("%1g*%2").arg(50 * (1 + rng.bounded(20))).arg(1 + rng.bounded(24));
+        m.sn = QStringLiteral("69%1").arg(rng.bounded(1000000000u) * 10ull + rng.bounded(10u), 11, 10, QLatin1Char('0'));
+        m.im = IMCode(m.name);
+        m.man = QStringLiteral("联系人%1").arg(rng.bounded(5000));
+        m.phone = QStringLiteral("0571-%1").arg(10000000 + rng.bounded(89999999));
+        m.addr = QStringLiteral("杭州市%1路%2号").arg(w.at(int(rng.bounded(w.size())))).arg(rng.bounded(900));
+        out.append(m);
+    }
+    return out;
+}
+
+bool insertAll(Tdm &dm, const QString &head, int columns, const QList<QVariantList> &rows, QTextStream &out)
+{
+    Transaction tx(dm.ADOCon(), dm.dialect());
+    constexpr int Batch = 200;
+    const QString one = u'(' + QStringList(columns, QStringLiteral("?")).join(u',') + u')';
+    for (int start = 0; start < rows.size(); start += Batch) {
+        const int n = int(qMin<qsizetype>(Batch, rows.size() - start));
+        QSqlQuery q = dm.query();
+        q.prepare(head + QStringList(n, one).join(u','));
+        for (int i = start; i < start + n; ++i)
+            for (const QVariant &v : rows.at(i))
+                q.addBindValue(v);
+        if (!q.exec()) {
+            out << "   seed failed: " << q.lastError().text() << "\n";
+            return false;
+        }
+    }
+    if (Status s = tx.commit(); !s) {
+        out << "   seed failed: " << s.error() << "\n";
+        return false;
+    }
+    QSqlQuery(dm.ADOCon()).exec(QStringLiteral("ANALYZE"));
+    return true;
+}
+
+// Each keystroke of typing `text` is one search; returns the times.
+QList<double> typeAndSearch(Tdm &dm, const QString &text, const std::function<BoundQuery(const QString &)> &query,
+                            qint64 *rows, QString *error)
+{
+    QList<double> times;
+    for (int len = 1; len <= text.size(); ++len) {
+        QElapsedTimer t;
+        t.start();
+        const auto found = Chooser::run(dm, query(text.left(len)));
+        times.append(double(t.nsecsElapsed()) / 1e6);
+        if (!found) {
+            *error = found.error();
+            return times;
+        }
+        *rows += found->size();
+    }
+    return times;
+}
+
+struct Typing
+{
+    const char *what;
+    std::function<QString(const Master &)> text;
+};
+
+void report(QTextStream &out, Engine engine, const char *chooser, const char *what, const QList<double> &times, qint64 rows)
+{
+    const double worst = times.isEmpty() ? 0 : *std::max_element(times.begin(), times.end());
+    out << "   " << engineName(engine) << " " << chooser << ", " << what << ": " << times.size() << " keystrokes, median "
+        << ms(percentile(times, 0.5)) << ", p95 " << ms(percentile(times, 0.95)) << ", max " << ms(worst) << " ("
+        << (times.isEmpty() ? 0 : rows / times.size()) << " rows a keystroke) "
+        << (worst <= 50.0 ? "ok" : "OVER 50 ms") << "\n";
+}
+
+void runChoosers(Engine engine, QTextStream &out)
+{
+    TestDatabases::AccountSet set(engine);
+    if (!set.isReady()) {
+        out << "   " << engineName(engine) << ": skipped (" << set.reason() << ")\n";
+        return;
+    }
+    Tdm &dm = set.dm();
+    constexpr int GoodsCount = 100000;
+    constexpr int PartnerCount = 20000;
+    const QList<Master> goods = makeRecords(GoodsCount, u'S', 11);
+    const QList<Master> partners = makeRecords(PartnerCount, u'K', 12);
+    QElapsedTimer seed;
+    seed.start();
+    QList<QVariantList> rows;
+    rows.reserve(GoodsCount);
+    for (int i = 0; i < goods.size(); ++i) {
+        const Master &g = goods.at(i);
+        rows.append({g.code, g.sn, g.name, g.kg, QStringLiteral("个"), i % 10 == 9 ? QStringLiteral("停用") : QStringLiteral("启用"),
+                     g.im, 1 + i % 20});
+    }
+    if (!insertAll(dm, QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpSN, SpName, SpKg, SpDw, SpState, IMCode, ClassID) VALUES "),
+                   8, rows, out))
+        return;
+    rows.clear();
+    for (const Master &p : partners)
+        rows.append({p.code, p.name, p.man, p.phone, p.addr, QStringLiteral("启用"), p.im, 0.0, 0.0});
+    if (!insertAll(dm, QStringLiteral("INSERT INTO ZlCustom (CusCode, CusName, CusMan, CusPhone, CusAddr, CusState, IMCode, YsMoney, YfMoney) VALUES "),
+                   9, rows, out))
+        return;
+    out << "   " << engineName(engine) << ": " << GoodsCount << " goods and " << PartnerCount << " partners stored in "
+        << seed.elapsed() << " ms\n";
+
+    const QList<Typing> goodsTyping = {
+        {"code", [](const Master &m) { return m.code.left(6).toLower(); }},
+        {"pinyin", [](const Master &m) { return m.im.left(4).toLower(); }},
+        {"name part", [](const Master &m) { return m.name.mid(2, 2); }},
+        {"barcode", [](const Master &m) { return m.sn.left(8); }},
+        {"no match", [](const Master &) { return QStringLiteral("ZZQX9"); }},
+    };
+    QRandomGenerator rng(5);
+    // Warm the caches as a chooser that was opened once would have them.
+    qint64 ignored = 0;
+    QString error;
+    typeAndSearch(dm, QStringLiteral("s0"), [](const QString &k) { return Chooser::goods({k, {}, 200, {}}); }, &ignored, &error);
+    for (const Typing &typing : goodsTyping) {
+        QList<double> times;
+        qint64 found = 0;
+        for (int i = 0; i < 25; ++i) {
+            const Master &m = goods.at(int(rng.bounded(GoodsCount)));
+            times += typeAndSearch(dm, typing.text(m), [](const QString &k) { return Chooser::goods({k, {}, 200, {}}); },
+                                   &found, &error);
+            if (!error.isEmpty()) {
+                out << "   query failed: " << error << "\n";
+                return;
+            }
+        }
+        report(out, engine, "goods chooser (100,000)", typing.what, times, found);
+    }
+    const QList<Typing> partnerTyping = {
+        {"code", [](const Master &m) { return m.code.left(6); }},
+        {"pinyin", [](const Master &m) { return m.im.left(4).toLower(); }},
+        {"name part", [](const Master &m) { return m.name.mid(2, 2); }},
+        {"phone", [](const Master &m) { return m.phone.left(8); }},
+    };
+    for (const Typing &typing : partnerTyping) {
+        QList<double> times;
+        qint64 found = 0;
+        for (int i = 0; i < 25; ++i) {
+            const Master &m = partners.at(int(rng.bounded(PartnerCount)));
+            times += typeAndSearch(dm, typing.text(m), [](const QString &k) { return Chooser::partners({k, {}, 200, {}}); },
+                                   &found, &error);
+            if (!error.isEmpty()) {
+                out << "   query failed: " << error << "\n";
+                return;
+            }
+        }
+        report(out, engine, "partner chooser (20,000)", typing.what, times, found);
+    }
+}
+
+void runImport(Engine engine, QTextStream &out, const QString &path)
+{
+    TestDatabases::AccountSet set(engine);
+    if (!set.isReady()) {
+        out << "   " << engineName(engine) << ": skipped (" << set.reason() << ")\n";
+        return;
+    }
+    Tdm &dm = set.dm();
+    QSqlQuery q = dm.query();
+    q.exec(QStringLiteral("INSERT INTO ZlSpClass (ParentID, ClassName) VALUES (0, '全部')"));
+    q.exec(QStringLiteral("SELECT MAX(MainID) FROM ZlSpClass"));
+    q.next();
+    QElapsedTimer t;
+    t.start();
+    const auto book = Spreadsheet::Workbook::open(path);
+    if (!book) {
+        out << "   " << book.error() << "\n";
+        return;
+    }
+    ImportChoice choice;
+    choice.classId = q.value(0).toInt();
+    choice.state = QStringLiteral("启用");
+    const QStringList columns = {"SpCode", "SpName", "SpSN", "SpKg", "SpDw", "SpPrice", "SpOutPrice", "SpNote"};
+    for (int i = 0; i < columns.size(); ++i)
+        choice.sheetColumn.insert(columns.at(i), i);
+    const auto r = MasterImport::run(dm, goodsImport(), **book, choice);
+    if (!r) {
+        out << "   import failed: " << r.error() << "\n";
+        return;
+    }
+    out << "   " << engineName(engine) << ": " << r->imported << " goods imported from .xlsx in " << t.elapsed()
+        << " ms (aim <= 10000 ms)\n";
+}
+
+const BenchCase choosers("choosers", "goods chooser over 100,000 goods, partner chooser over 20,000: each keystroke <= 50 ms",
+    [](QTextStream &out, const QStringList &) {
+        runChoosers(Engine::SQLite, out);
+        runChoosers(Engine::PostgreSQL, out);
+    });
+
+const BenchCase importGoods("import", "50,000 goods imported from an .xlsx (aim <= 10 s)", [](QTextStream &out, const QStringList &) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("goods.xlsx"));
+    const QList<Master> goods = makeRecords(50000, u'G', 13);
+    Spreadsheet::SheetContent sheet{QStringLiteral("Sheet1"), {}};
+    using Spreadsheet::Cell;
+    sheet.rows.append({Cell::fromText("商品编码"), Cell::fromText("商品名称"), Cell::fromText("商品条码"), Cell::fromText("规格型号"),
+                       Cell::fromText("计量单位"), Cell::fromText("预设进价"), Cell::fromText("预设售价"), Cell::fromText("备注")});
+    for (int i = 0; i < goods.size(); ++i) {
+        const Master &g = goods.at(i);
+        sheet.rows.append({Cell::fromText(g.code), Cell::fromText(g.name), Cell::fromText(g.sn), Cell::fromText(g.kg),
+                           Cell::fromText(QStringLiteral("个")), Cell::fromNumber(1 + i % 100 * 0.25),
+                           Cell::fromNumber(2 + i % 100 * 0.5), Cell::fromText(QStringLiteral("导入测试"))});
+    }
+    QElapsedTimer w;
+    w.start();
+    if (Status s = Spreadsheet::SheetWriter::writeXlsx(path, {sheet}); !s) {
+        out << "   " << s.error() << "\n";
+        return;
+    }
+    out << "   workbook of 50,000 rows written in " << w.elapsed() << " ms\n";
+    QElapsedTimer r;
+    r.start();
+    qint64 cells = 0;
+    (void)(*Spreadsheet::Workbook::open(path))->forEachRow(0, [&cells](int, const Spreadsheet::Row &row) {
+        cells += row.size();
+        return true;
+    });
+    out << "   read alone: " << cells << " cells in " << r.elapsed() << " ms\n";
+    runImport(Engine::SQLite, out, path);
+    runImport(Engine::PostgreSQL, out, path);
+});
+
+} // namespace
