@@ -31,6 +31,7 @@ private slots:
     void modifyAndDelete();
     void saveAndAuditInOneGo_data() { engineRows(); }
     void saveAndAuditInOneGo();
+    void serializationFailureIsRetried();
     void orderProgress_data() { engineRows(); }
     void orderProgress();
     void stockShortages_data() { engineRows(); }
@@ -314,6 +315,29 @@ void TestDocuments::saveAndAuditInOneGo()
     QVERIFY(!service.load(JH(), broken.billCode)->isSH);
     QCOMPARE(costText(dm, MainWarehouse, goods(1)), QStringLiteral("10@8.5"));
     QCOMPARE(costText(dm, MainWarehouse, goods(3)), QStringLiteral("none"));
+}
+
+void TestDocuments::serializationFailureIsRetried()
+{
+    // PostgreSQL reports deadlocks and serialization failures; the whole
+    // audit is then tried again. The first stock write here fails once.
+    QH_OPEN_ACCOUNT_SET(set, Engine::PostgreSQL);
+    Tdm &dm = set.dm();
+    QVERIFY(seedMasterData(dm));
+    QSqlQuery ddl = dm.query();
+    QVERIFY(ddl.exec(QStringLiteral("CREATE SEQUENCE qh_test_once")));
+    QVERIFY(ddl.exec(QStringLiteral("CREATE FUNCTION qh_test_once() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                                    " IF nextval('qh_test_once') = 1 THEN RAISE EXCEPTION 'conflict'"
+                                    " USING ERRCODE = 'serialization_failure'; END IF; RETURN NEW; END $$")));
+    QVERIFY(ddl.exec(QStringLiteral("CREATE TRIGGER qh_test_once BEFORE UPDATE ON StockInfo FOR EACH ROW EXECUTE FUNCTION qh_test_once()")));
+    DocumentService service(dm);
+    Document doc = makeDocument(dm, JH(), MainWarehouse, {{goods(1), "4", "2"}, {goods(2), "1", "1"}});
+    QVERIFY(service.saveNew(doc).ok());
+    const DocResult r = service.audit(JH(), doc.billCode);
+    QVERIFY2(r.ok(), qPrintable(r.message));
+    QCOMPARE(costText(dm, MainWarehouse, goods(1)), QStringLiteral("4@2"));
+    QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM AuditJournal")), 1);
+    QVERIFY(count(dm, QStringLiteral("SELECT last_value FROM qh_test_once")) > 2);
 }
 
 void TestDocuments::orderProgress()
