@@ -63,7 +63,7 @@ int fail(CliContext &ctx, const DocResult &r)
     return 1;
 }
 
-// Builds a document from the JSON spec, taking goods and partner texts
+// Builds a document from the JSON description, taking goods and partner texts
 // from the master data as the entry form does.
 Result<Document> documentFromJson(CliContext &ctx, const QJsonObject &o)
 {

@@ -54,7 +54,7 @@ inline bool seedMasterData(Tdm &dm)
 
 inline QString goods(int i) { return QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0')); }
 
-struct LineSpec
+struct LineInput
 {
     QString code;
     QString qty;
@@ -65,7 +65,7 @@ struct LineSpec
 
 // A complete document of `kind` ready to save; amounts computed as the
 // entry form does (display formats of the fixture's settings).
-inline Document makeDocument(Tdm &dm, const DocumentKind &kind, int warehouse, const QList<LineSpec> &lines)
+inline Document makeDocument(Tdm &dm, const DocumentKind &kind, int warehouse, const QList<LineInput> &lines)
 {
     Document doc;
     doc.kind = &kind;
@@ -78,20 +78,20 @@ inline Document makeDocument(Tdm &dm, const DocumentKind &kind, int warehouse, c
     doc.ckId = warehouse;
     doc.moneyType = QStringLiteral("现金");
     int sh = 0;
-    for (const LineSpec &spec : lines) {
+    for (const LineInput &input : lines) {
         DocumentLine line;
         line.sh = ++sh;
-        line.spCode = spec.code;
-        line.spName = QStringLiteral("名称") + spec.code;
+        line.spCode = input.code;
+        line.spName = QStringLiteral("名称") + input.code;
         line.spKg = QStringLiteral("规格");
         line.spDw = QStringLiteral("个");
         line.spColor = QStringLiteral("红");
-        line.spQty = Money::fromString(spec.qty);
-        line.spPrice = Money::fromString(spec.price);
-        line.jk = spec.discount.isEmpty() ? Money::fromInt(1) : Money::fromString(spec.discount);
+        line.spQty = Money::fromString(input.qty);
+        line.spPrice = Money::fromString(input.price);
+        line.jk = input.discount.isEmpty() ? Money::fromInt(1) : Money::fromString(input.discount);
         DocumentMath::computeLine(line, dm.settings());
-        if (!spec.amount.isEmpty())
-            line.spMoney = Money::fromString(spec.amount);
+        if (!input.amount.isEmpty())
+            line.spMoney = Money::fromString(input.amount);
         doc.lines.append(line);
     }
     return doc;

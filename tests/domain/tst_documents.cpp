@@ -411,7 +411,7 @@ void TestDocuments::concurrentAuditPostsOnce()
     QStringList same;
     QStringList other;
     for (int r = 0; r < Rounds; ++r) {
-        QList<LineSpec> lines;
+        QList<LineInput> lines;
         for (int g = 1; g <= 6; ++g)
             lines.append({goods(r % 2 ? 7 - g : g), "1", "1"});
         same.append(saveNew(service, makeDocument(dm, SX(), MainWarehouse, lines)));

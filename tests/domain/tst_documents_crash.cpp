@@ -64,7 +64,7 @@ void TestDocumentsCrash::killedAuditIsAllOrNothing()
     const DocumentKind &SX = DocumentKinds::salesDelivery();
     const DocumentKind &JH = DocumentKinds::purchaseReceipt();
 
-    QList<LineSpec> lines;
+    QList<LineInput> lines;
     for (int i = 1; i <= Lines; ++i)
         lines.append({goods(i), "1000", "2"});
     Document receipt = makeDocument(dm, JH, MainWarehouse, lines);
