@@ -80,11 +80,11 @@ BoundQuery build(const SearchShape &shape, const ChooserSearch &search)
             part(QStringLiteral("%1 LIKE :preU ESCAPE '\\'").arg(c), c);
     }
     if (!shape.containsColumns.isEmpty()) {
-        QStringList texts;
+        QStringList terms;
         for (const QString &c : shape.containsColumns)
-            texts.append(QStringLiteral("COALESCE(%1,'')").arg(c));
+            terms.append(QStringLiteral("%1 LIKE :part ESCAPE '\\'").arg(c));
         q.binds.insert(QStringLiteral(":part"), u'%' + escaped + u'%');
-        part(QStringLiteral("(%1) LIKE :part ESCAPE '\\'").arg(texts.join(QStringLiteral("||'|'||"))), code);
+        part(QStringLiteral("(%1)").arg(terms.join(QStringLiteral(" OR "))), code);
     }
     q.sql = select + QStringLiteral(" WHERE %1 IN (%2) ORDER BY %1").arg(code, parts.join(QStringLiteral(" UNION "))) + limit;
     return q;
@@ -112,7 +112,7 @@ BoundQuery goods(const ChooserSearch &search)
         " InputDate, LastModDate, OperMan, SpState, SpCosPrice, SpLow, SpHi, IMCode",
         "SpCode", "SpState", "启用",
         {QStringLiteral("SpCode"), QStringLiteral("SpSN"), QStringLiteral("IMCode")},
-        {QStringLiteral("SpName"), QStringLiteral("SpKg"), QStringLiteral("SpPinPai"), QStringLiteral("SpColor")}};
+        {QStringLiteral("SpName"), QStringLiteral("SpKg")}};
     return build(shape, search);
 }
 

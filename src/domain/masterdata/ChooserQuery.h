@@ -32,9 +32,11 @@ struct ChooserSearch
 
 namespace Chooser {
 
-// TfrmSelectSp.
+// TfrmSelectSp: code, barcode and pinyin code from their start; name and
+// specification anywhere.
 BoundQuery goods(const ChooserSearch &search);
-// TfrmSelectCustom.
+// TfrmSelectCustom: code, pinyin code and telephone from their start; name,
+// contact and address anywhere.
 BoundQuery partners(const ChooserSearch &search);
 // TfrmSelectEmp: `field` is the caption chosen in "查询字段" ("工号", "姓名",
 // "性别", "电话", "地址", "拼音简码"); an unknown one searches the pinyin code.

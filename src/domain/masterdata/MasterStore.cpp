@@ -47,25 +47,7 @@ Status exec(QSqlQuery &q, const QString &sql, const QVariantMap &binds)
 
 Result<QString> nextAutoCode(Tdm &dm, const QString &table, const QString &column, const QString &prefix)
 {
-    if (table.trimmed().isEmpty() || column.trimmed().isEmpty() || prefix.trimmed().isEmpty())
-        return QString();
-    if (Status s = checkName(table, column); !s)
-        return s;
-    QSqlQuery q = dm.query();
-    const QString sql = QStringLiteral("SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 LIKE :p").arg(column, table);
-    if (Status s = exec(q, sql, {{QStringLiteral("p"), prefix + u'%'}}); !s)
-        return s;
-    const QString failed = QStringLiteral("获取自动编码失败，请在【系统管理--参数设置】界面把相关的自动编码选项的勾去掉。");
-    QString max;
-    if (q.next())
-        max = q.value(0).toString().trimmed();
-    if (max.isEmpty())
-        return prefix + QStringLiteral("00001");
-    bool ok = false;
-    const int n = max.mid(prefix.size(), 5).toInt(&ok);
-    if (!ok || n < 0 || n >= 99999)
-        return Result<QString>::failure(failed);
-    return prefix + QStringLiteral("%1").arg(n + 1, 5, 10, QLatin1Char('0'));
+    return dm.GetAutoCode(table, column, prefix);
 }
 
 Result<bool> exists(Tdm &dm, const QString &table, const QString &column, const QVariant &value)

@@ -48,8 +48,8 @@ namespace Store {
 Status exec(QSqlQuery &q, const QString &sql, const QVariantMap &binds = {});
 
 // The next code "S00008" after the highest code of `column` that starts with
-// `prefix` and five digits; a failure when a code after the prefix is not a
-// number (the message asks to turn the automatic codes off).
+// `prefix` and five digits (Tdm::GetAutoCode); a failure when a code after
+// the prefix is not a number (the message asks to turn the automatic codes off).
 Result<QString> nextAutoCode(Tdm &dm, const QString &table, const QString &column, const QString &prefix);
 
 Result<bool> exists(Tdm &dm, const QString &table, const QString &column, const QVariant &value);
