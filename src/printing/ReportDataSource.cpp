@@ -35,6 +35,19 @@ std::shared_ptr<MemoryDataSource> MemoryDataSource::onlyRow(int row) const
     return one;
 }
 
+DataSourcePtr singleRow(const DataSourcePtr &source, int row, const QString &name)
+{
+    auto one = std::make_shared<MemoryDataSource>(name.isEmpty() && source ? source->name() : name,
+                                                  source ? source->columns() : QStringList());
+    if (source && row >= 0 && row < source->rowCount()) {
+        QVariantList values;
+        for (int c = 0; c < one->columns().size(); ++c)
+            values << source->value(row, c);
+        one->appendRow(values);
+    }
+    return one;
+}
+
 namespace {
 
 QStringList queryColumns(const QSqlQuery &q)

@@ -76,4 +76,7 @@ private:
     DataSourcePtr m_source;
 };
 
+// The one row `row` of a source (the "current record" of a page's list).
+DataSourcePtr singleRow(const DataSourcePtr &source, int row, const QString &name = {});
+
 } // namespace rpt

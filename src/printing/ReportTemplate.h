@@ -34,7 +34,7 @@ enum FrameSide { FrameLeft = 1, FrameRight = 2, FrameTop = 4, FrameBottom = 8, F
 struct ReportFont
 {
     QString family = QStringLiteral("宋体");
-    double size = 10;          // points
+    double size = 9;           // points (12 screen units, exact in files)
     bool bold = false;
     bool italic = false;
     bool underline = false;

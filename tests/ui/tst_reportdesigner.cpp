@@ -1,0 +1,233 @@
+// The report designer: select, move and resize with the mouse, edit, add,
+// undo, save; and the report window's template checks.
+#include "printing/Fr3Format.h"
+#include "printing/ReportEngine.h"
+#include "ui/common/MsgDialog.h"
+#include "ui/printing/TfrmPreview.h"
+#include "ui/printing/TfrmReport.h"
+#include "ui/printing/TfrmReportDesigner.h"
+
+#include "TestDatabases.h"
+
+#include "printing/ReportBinding.h"
+
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QUndoStack>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace rpt;
+
+namespace {
+
+QString fixture()
+{
+    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../printing/fixtures/small.fr3");
+}
+
+// Answers the next modal dialogs in turn: true presses "是", false "否".
+void answerDialogs(QList<bool> answers, QStringList *seen)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, answers, seen]() mutable {
+        auto *dialog = qobject_cast<TfrmMsgDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (seen) {
+            QStringList texts;
+            for (QLabel *l : dialog->findChildren<QLabel *>())
+                texts << l->text();
+            *seen << texts.join(u'|');
+        }
+        const bool yes = answers.isEmpty() ? false : answers.takeFirst();
+        yes ? dialog->accept() : dialog->reject();
+        if (answers.isEmpty()) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+} // namespace
+
+class TestReportDesigner : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void moveResizeUndoSave()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.fr3"));
+        QVERIFY(QFile::copy(fixture(), path));
+        TfrmReportDesigner d(path);
+        QVERIFY(d.load().ok());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        DesignCanvas *canvas = d.canvas();
+        const QRectF before = d.page().bands[0].objects[1].rect;
+
+        // Drag Memo2 by 10 mm to the right and 5 mm down.
+        const QRectF px = canvas->objectRectPx(0, 1);
+        const QPoint start = px.center().toPoint();
+        const QPoint end = start + QPoint(qRound(10 * canvas->scale()), qRound(5 * canvas->scale()));
+        QTest::mousePress(canvas, Qt::LeftButton, {}, start);
+        QCOMPARE(d.selectedBand(), 0);
+        QCOMPARE(d.selectedObject(), 1);
+        QTest::mouseMove(canvas, end);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, end);
+        const QRectF moved = d.page().bands[0].objects[1].rect;
+        QVERIFY(qAbs(moved.left() - before.left() - 10) <= 0.5);
+        QVERIFY(qAbs(moved.top() - before.top() - 5) <= 0.5);
+        QCOMPARE(moved.size(), before.size());
+        QVERIFY(d.isModified());
+
+        // Resize through the handle at the bottom-right corner.
+        const QPoint corner = canvas->objectRectPx(0, 1).bottomRight().toPoint();
+        const QPoint bigger = corner + QPoint(qRound(6 * canvas->scale()), 0);
+        QTest::mousePress(canvas, Qt::LeftButton, {}, corner);
+        QTest::mouseMove(canvas, bigger);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, bigger);
+        QVERIFY(qAbs(d.page().bands[0].objects[1].rect.width() - before.width() - 6) <= 0.5);
+
+        d.undoStack()->undo();
+        d.undoStack()->undo();
+        QCOMPARE(d.page().bands[0].objects[1].rect, before);
+        QVERIFY(!d.isModified());
+        d.undoStack()->redo();
+        QCOMPARE(d.page().bands[0].objects[1].rect, moved);
+
+        // A new memo with a field, a changed font size, a new band.
+        d.select(1, -1);
+        d.insertField(QStringLiteral("从表.商品名称"));
+        const int added = d.selectedObject();
+        QCOMPARE(d.page().bands[1].objects[added].text, QStringLiteral("[从表.\"商品名称\"]"));
+        d.findChild<QDoubleSpinBox *>(QStringLiteral("edtSize"))->setValue(12);
+        d.findChild<QPushButton *>(QStringLiteral("btnApply"))->click();
+        QCOMPARE(d.page().bands[1].objects[added].font.size, 12.0);
+        d.addBand(BandType::ReportSummary);
+        d.addObject(ObjectKind::Barcode);
+        QVERIFY(d.save().ok());
+        QVERIFY(!d.isModified());
+
+        auto back = Fr3Format::readFile(path);
+        QVERIFY2(back.ok(), qPrintable(back.error()));
+        QCOMPARE(back->report, d.report());
+        const ReportPage &page = back->report.pages.first();
+        QCOMPARE(page.bands.size(), 4);
+        QCOMPARE(page.bands[1].objects[added].font.size, 12.0);
+        // The new band follows the selected data band.
+        QCOMPARE(page.bands[2].type, BandType::ReportSummary);
+        QCOMPARE(page.bands[2].objects.first().kind, ObjectKind::Barcode);
+        QCOMPARE(page.bands[3].type, BandType::PageFooter);
+        d.close();
+    }
+
+    void checkNamesUnknownFields()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.fr3"));
+        QVERIFY(QFile::copy(fixture(), path));
+        TfrmReportDesigner d(path);
+        QVERIFY(d.load().ok());
+        d.setDataSources(std::make_shared<MemoryDataSource>(MasterName, QStringList{QStringLiteral("BillCode")},
+                                                            QList<QVariantList>{{QStringLiteral("X")}}),
+                         std::make_shared<MemoryDataSource>(DetailName, QStringList{QStringLiteral("金额")},
+                                                            QList<QVariantList>{{1.5}}));
+        QVERIFY(d.check().isEmpty());
+        d.select(1, 0);
+        d.insertField(QStringLiteral("从表.不存在"));
+        const QStringList warnings = d.check();
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY(warnings.first().contains(QStringLiteral("不存在")));
+    }
+
+    void malformedTemplateIsNotOverwritten()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bad.fr3"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<TfrxReport>\n<TfrxReportPage>\n");
+        f.close();
+        TfrmReportDesigner d(path);
+        const Status s = d.load();
+        QVERIFY(!s.ok());
+        QVERIFY(s.error().contains(QStringLiteral("行")));
+        QFile again(path);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), QByteArray("<TfrxReport>\n<TfrxReportPage>\n"));
+    }
+
+    void reportWindow()
+    {
+        QH_OPEN_ACCOUNT_SET(set, TestDatabases::Engine::SQLite);
+        Tdm &dm = set.dm();
+        dm.appState().OperatorCode = QStringLiteral("admin");
+        const QString income = dm.appState().reportsDir() + QStringLiteral("收入单.fr3");
+        QFile::remove(income);
+
+        // Missing: the message, then "否" to the offer: not shown, nothing created.
+        QStringList seen;
+        answerDialogs({false, false}, &seen);
+        {
+            TfrmReport form(dm);
+            QVERIFY(!form.prepare(btSRDJ, nullptr, nullptr, {}, {}, false));
+        }
+        QVERIFY(seen.first().contains(QStringLiteral("报表文件不存在，请联系软件开发商。")));
+        QVERIFY(!QFile::exists(income));
+        // "是" restores the shipped template.
+        answerDialogs({false, true}, nullptr);
+        TfrmReport form(dm);
+        QVERIFY(form.prepare(btSRDJ, nullptr, nullptr, {}, {}, false));
+        QVERIFY(QFile::exists(income));
+        QCOMPARE(form.ltvReport->topLevelItemCount(), 1);
+        QCOMPARE(form.ltvReport->topLevelItem(0)->text(0), QStringLiteral("报表模版"));
+        QVERIFY(form.btnDes->isEnabled());
+
+        // A sales delivery offers three templates; the second is loaded from its own file.
+        for (const QString &n : {QStringLiteral("销售出货"), QStringLiteral("销售出货单二"), QStringLiteral("销售出货单三")})
+            QFile::copy(QFileInfo(fixture()).absolutePath() + QStringLiteral("/../../../resources/Reports/") + n + QStringLiteral(".fr3"),
+                        dm.appState().reportsDir() + n + QStringLiteral(".fr3"));
+        auto head = std::make_shared<MemoryDataSource>(QStringLiteral("h"), QStringList{QStringLiteral("BillCode")},
+                                                       QList<QVariantList>{{QStringLiteral("SX.1")}});
+        auto lines = std::make_shared<MemoryDataSource>(QStringLiteral("d"), QStringList{QStringLiteral("金额")},
+                                                        QList<QVariantList>{{1.0}, {2.0}, {3.0}});
+        TfrmReport sx(dm);
+        QVERIFY(sx.prepare(btSXCH, head, lines, {}, {}, true));
+        QCOMPARE(sx.ltvReport->topLevelItemCount(), 3);
+        sx.ltvReport->setCurrentItem(sx.ltvReport->topLevelItem(1));
+        auto report = sx.loadReport();
+        QVERIFY2(report.ok(), qPrintable(report.error()));
+        QVERIFY(sx.FstrReportFileName.endsWith(QStringLiteral("Reports/销售出货单二.fr3")));
+        QCOMPARE(report.value()->evaluate(QStringLiteral("RecordCount")).toInt(), 3);
+        QCOMPARE(report.value()->evaluate(QStringLiteral("SumRow")).toInt(), 10);
+
+        // Preview: navigation and the spreadsheet of the bound rows.
+        TfrmPreview preview(report.value(), QStringLiteral("销售出货单二"), QString());
+        preview.goToPage(5);
+        QCOMPARE(preview.pageView()->page(), report.value()->pageCount() - 1);
+        QTemporaryDir out;
+        QVERIFY(preview.exportXlsx(out.filePath(QStringLiteral("rows.xlsx"))).ok());
+        QVERIFY(QFileInfo(out.filePath(QStringLiteral("rows.xlsx"))).size() > 0);
+        QVERIFY(preview.exportPdf(out.filePath(QStringLiteral("p.pdf"))).ok());
+
+        // Without the design right the designer stays closed.
+        dm.appState().OperatorCode = QStringLiteral("E00001");
+        TfrmReport other(dm);
+        QVERIFY(!other.btnDes->isEnabled());
+        QVERIFY(!other.mayDesign());
+    }
+};
+
+QTEST_MAIN(TestReportDesigner)
+#include "tst_reportdesigner.moc"
