@@ -341,7 +341,8 @@ private slots:
         TfrmMain w(dm);
         w.show();
         onNextModal([&w](QWidget *d) {
-            saveShot(&w, "close-dialog.png");
+            saveShot(&w, "close-shade.png");
+            saveShot(d, "close-dialog.png");
             d->findChild<QPushButton *>(QStringLiteral("btnBackup"))->click();
         });
         QVERIFY(w.close());

@@ -32,7 +32,7 @@ bool TfrmLayer::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-TfrmClose::TfrmClose(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+TfrmClose::TfrmClose(QWidget *parent, const QString &backupFolder) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmClose"));
     setWindowTitle(QStringLiteral("退出系统"));
@@ -74,6 +74,13 @@ TfrmClose::TfrmClose(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     auto *body = new QVBoxLayout;
     body->setContentsMargins(28, 16, 28, 10);
     body->addWidget(text);
+    if (!backupFolder.isEmpty()) {
+        auto *where = new QLabel(QStringLiteral("备份目录：") + backupFolder, this);
+        where->setObjectName(QStringLiteral("lbBackupDir"));
+        where->setStyleSheet(QStringLiteral("color: #666666;"));
+        where->setWordWrap(true);
+        body->addWidget(where);
+    }
     layout->addLayout(body);
     layout->addLayout(buttons);
     setMinimumSize(360, 170);

@@ -24,7 +24,8 @@ class TfrmClose : public QDialog
 public:
     enum Choice { Stay, Leave, BackupAndLeave };
 
-    explicit TfrmClose(QWidget *parent = nullptr);
+    // `backupFolder` is shown under the question (where "备份退出" writes).
+    explicit TfrmClose(QWidget *parent = nullptr, const QString &backupFolder = {});
     Choice choice() const { return m_choice; }
 
 protected:

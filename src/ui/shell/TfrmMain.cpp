@@ -314,7 +314,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     TfrmClose::Choice choice;
     {
         TfrmLayer layer(this);
-        TfrmClose dialog(this);
+        TfrmClose dialog(this, ExitBackup::targetFolder(m_dm));
         dialog.exec();
         choice = dialog.choice();
     }
