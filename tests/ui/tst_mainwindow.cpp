@@ -195,6 +195,13 @@ private slots:
         QCOMPARE(home->uiPage()->tabText(home->uiPage()->currentIndex()), QStringLiteral("销售管理"));
         QCOMPARE(home->uiPage()->count(), 8);
         saveShot(&w, "main-window.png");
+        if (!qEnvironmentVariableIsEmpty("QINGHE_SCREENSHOT_DIR")) {
+            for (int i = 0; i < home->uiPage()->count(); ++i) {
+                home->uiPage()->setCurrentIndex(i);
+                saveShot(home, QStringLiteral("home-%1.png").arg(i).toLatin1().constData());
+            }
+            home->uiPage()->setCurrentIndex(2);
+        }
 
         // Operators page: once, a second request only activates it.
         QWidget *first = w.ShowMPIForm(QStringLiteral("mmOperMan"));
