@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -176,7 +177,6 @@ Status Checker::documents(const DocumentKind &kind)
 Status Checker::duplicateNumbers()
 {
     QStringList parts;
-    QVariantList names;
     for (const DocumentKind &k : DocumentKinds::all())
         if (tableExists(k.code))
             parts.append(QStringLiteral("SELECT BillCode FROM %1").arg(k.code));
@@ -187,16 +187,18 @@ Status Checker::duplicateNumbers()
                        .arg(parts.join(QStringLiteral(" UNION ALL "))));
     if (!r)
         return r.status();
-    while (r.value().next()) {
-        const QString code = r.value().value(0).toString().trimmed();
+    QList<QPair<QString, qint64>> duplicates;
+    while (r.value().next())
+        duplicates.append({r.value().value(0).toString().trimmed(), r.value().value(1).toLongLong()});
+    r.value().finish();
+    for (const auto &[code, times] : duplicates) {
         QStringList tables;
         for (const DocumentKind &k : DocumentKinds::all()) {
             auto t = query(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BillCode = ?").arg(k.code), {code});
             if (t && t.value().next() && t.value().value(0).toLongLong() > 0)
                 tables.append(k.code);
         }
-        find(QStringLiteral("编号重复"), tables.join(u','), code,
-             QStringLiteral("同一编号被使用 %1 次").arg(r.value().value(1).toLongLong()));
+        find(QStringLiteral("编号重复"), tables.join(u','), code, QStringLiteral("同一编号被使用 %1 次").arg(times));
     }
     return Status::success();
 }
@@ -548,8 +550,17 @@ Status ReadOnlyFile::open(const QString &path)
         return Status::failure(QStringLiteral("文件不是有效的账套数据库：%1").arg(path));
     m_name = QStringLiteral("qinghe-check-%1").arg(readOnlyCounter.fetchAndAddRelaxed(1));
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    m_db.setDatabaseName(path);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000"));
+    if (QFileInfo::exists(path + QStringLiteral("-wal"))) {
+        // In use, or left with a log: read it with the log (whose files exist).
+        m_db.setDatabaseName(path);
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000"));
+    } else {
+        // Nothing beside the file: read it as it is, without creating the
+        // log and index files a WAL database would otherwise get.
+        m_db.setDatabaseName(QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"))
+                             + QStringLiteral("?immutable=1"));
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    }
     if (!m_db.open()) {
         const QString error = m_db.lastError().text();
         close();

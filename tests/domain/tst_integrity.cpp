@@ -1,0 +1,223 @@
+// The integrity check finds each kind of planted discrepancy in a small
+// generated account set (one table of cases, each planted inside a
+// transaction that is rolled back), passes on the untouched set, and reports
+// damaged files without writing to them.
+#include "TestDatabases.h"
+
+#include "data/AccountSetFiles.h"
+#include "data/Transaction.h"
+#include "domain/demo/DemoGenerator.h"
+#include "domain/integrity/IntegrityCheck.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+using TestDatabases::Engine;
+
+class TestIntegrity : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void plantedDiscrepanciesAreFound_data();
+    void plantedDiscrepanciesAreFound();
+    void damagedFilesAreReportedAndLeftAlone();
+};
+
+namespace {
+
+QString first(Tdm &dm, const QString &sql)
+{
+    QSqlQuery q = dm.query();
+    if (!q.exec(sql) || !q.next())
+        return {};
+    return q.value(0).toString().trimmed();
+}
+
+QStringList findingLines(const Integrity::Report &r)
+{
+    QStringList lines;
+    for (const auto &f : r.findings)
+        lines.append(f.line());
+    return lines;
+}
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+}
+
+// One planted fault: the statements (with "?" values) and the category the
+// check must report.
+struct Corruption
+{
+    const char *name;
+    QString category;
+    QList<QPair<QString, QVariantList>> statements;
+};
+
+} // namespace
+
+void TestIntegrity::plantedDiscrepanciesAreFound_data()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::newRow("SQLite") << Engine::SQLite;
+    QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
+}
+
+void TestIntegrity::plantedDiscrepanciesAreFound()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(set, engine);
+    Tdm &dm = set.dm();
+    Demo::Options options;
+    options.documents = 80;
+    options.seed = 99;
+    options.endDate = QDate(2025, 3, 31);
+    auto generated = Demo::generate(dm, options);
+    QVERIFY2(generated.ok(), qPrintable(generated.error()));
+    QVERIFY(generated.value().cancelled >= 0);
+
+    {
+        auto clean = Integrity::check(dm.ADOCon(), dm.dialect());
+        QVERIFY2(clean.ok(), qPrintable(clean.error()));
+        QVERIFY2(clean.value().ok(), qPrintable(findingLines(clean.value()).join(u'\n')));
+    }
+
+    QSqlQuery q = dm.query();
+    QVERIFY(q.exec(QStringLiteral("SELECT StockID, SpCode FROM StockInfo WHERE SpCount > 0 ORDER BY StockID, SpCode")));
+    QVERIFY(q.next());
+    const int stockId = q.value(0).toInt();
+    const QString spCode = q.value(1).toString();
+    q.finish();
+    const QString sx = first(dm, QStringLiteral("SELECT BillCode FROM SXCH WHERE IsSH = 1 ORDER BY BillCode"));
+    const QString jh = first(dm, QStringLiteral("SELECT BillCode FROM CKJH WHERE IsSH = 1 ORDER BY BillCode"));
+    const QString multiLine = first(dm, QStringLiteral("SELECT BillCode FROM CKJH_2 GROUP BY BillCode HAVING COUNT(*) > 1"
+                                                       " ORDER BY BillCode"));
+    QVERIFY(!sx.isEmpty() && !jh.isEmpty() && !multiLine.isEmpty());
+    const QVariant day = dm.dialect().dateValue(QDate(2025, 1, 2));
+    const QVariant now = dm.dialect().dateTimeValue(QDateTime(QDate(2025, 1, 2), QTime(10, 0)));
+    const QVariantList key = {stockId, spCode};
+
+    const QList<Corruption> cases = {
+        {"stock quantity changed", QStringLiteral("库存数量"),
+         {{QStringLiteral("UPDATE StockInfo SET SpCount = SpCount + 1 WHERE StockID = ? AND SpCode = ?"), key}}},
+        {"average cost changed", QStringLiteral("平均成本"),
+         {{QStringLiteral("UPDATE StockInfo SET SpMoney = SpMoney + 0.01 WHERE StockID = ? AND SpCode = ?"), key}}},
+        {"stock row lost", QStringLiteral("缺少库存记录"),
+         {{QStringLiteral("DELETE FROM StockInfo WHERE StockID = ? AND SpCode = ?"), key}}},
+        {"orphan line", QStringLiteral("孤立明细"),
+         {{QStringLiteral("INSERT INTO SXCH_2 (BillCode, SH, SpCode, SpName, SpQty, SpPrice, JK, JKPrice, SpMoney)"
+                          " VALUES (?, 1, ?, '无主明细', 1, 1, 1, 1, 1)"),
+           {QStringLiteral("SX.20200101-00001"), spCode}}}},
+        {"header deleted", QStringLiteral("孤立明细"),
+         {{QStringLiteral("DELETE FROM SXCH WHERE BillCode = ?"), {sx}}}},
+        {"BillMoney is not the sum of the lines", QStringLiteral("单据金额"),
+         {{QStringLiteral("UPDATE SXCH SET BillMoney = BillMoney + 1 WHERE BillCode = ?"), {sx}}}},
+        {"BillQty is not the sum of the lines", QStringLiteral("单据数量"),
+         {{QStringLiteral("UPDATE CKJH SET BillQty = BillQty + 1 WHERE BillCode = ?"), {jh}}}},
+        {"audited line changed", QStringLiteral("库存数量"),
+         {{QStringLiteral("UPDATE CKJH_2 SET SpQty = SpQty + 1 WHERE BillCode = ? AND SH = 1"), {jh}}}},
+        {"line number twice", QStringLiteral("明细序号重复"),
+         {{QStringLiteral("UPDATE CKJH_2 SET SH = 1 WHERE BillCode = ?"), {multiLine}}}},
+        {"number used by two kinds", QStringLiteral("编号重复"),
+         {{QStringLiteral("INSERT INTO CKJH (BillCode, dDate, IsSH, BillQty, BillMoney, NotGetMoney, GetedMoney)"
+                          " VALUES (?, ?, 0, 0, 0, 0, 0)"),
+           {sx, day}}}},
+        {"lines lost", QStringLiteral("无明细"),
+         {{QStringLiteral("DELETE FROM SXCH_2 WHERE BillCode = ?"), {sx}}}},
+        {"audit mark cleared", QStringLiteral("审核记录"),
+         {{QStringLiteral("UPDATE SXCH SET IsSH = 0 WHERE BillCode = ?"), {sx}}}},
+        {"cancel without audit state", QStringLiteral("审核记录"),
+         {{QStringLiteral("INSERT INTO AuditJournal (TableName, BillCode, Action, OperMan, ActDate) VALUES ('SXCH', ?, -1, '测试', ?)"),
+           {sx, now}}}},
+    };
+
+    for (const Corruption &c : cases) {
+        Transaction tx(dm.ADOCon(), dm.dialect());
+        QVERIFY2(tx.isActive(), qPrintable(tx.error()));
+        for (const auto &[sql, values] : c.statements) {
+            QSqlQuery w = dm.query();
+            QVERIFY2(w.prepare(sql), qPrintable(w.lastError().text()));
+            for (int i = 0; i < values.size(); ++i)
+                w.bindValue(i, values.at(i));
+            QVERIFY2(w.exec(), qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(c.name), w.lastError().text())));
+            QVERIFY2(w.numRowsAffected() > 0, c.name);
+        }
+        auto r = Integrity::check(dm.ADOCon(), dm.dialect());
+        QVERIFY2(r.ok(), qPrintable(r.error()));
+        const bool found = std::any_of(r.value().findings.cbegin(), r.value().findings.cend(),
+                                       [&](const Integrity::Finding &f) { return f.category == c.category; });
+        QVERIFY2(found, qPrintable(QStringLiteral("%1: expected [%2], got:\n%3")
+                                       .arg(QString::fromLatin1(c.name), c.category,
+                                            findingLines(r.value()).join(u'\n'))));
+        tx.rollback();
+    }
+
+    auto after = Integrity::check(dm.ADOCon(), dm.dialect());
+    QVERIFY2(after.ok() && after.value().ok(), "the rolled-back faults left traces");
+}
+
+void TestIntegrity::damagedFilesAreReportedAndLeftAlone()
+{
+    TestDatabases::TempHome home;
+    StartOptions start;
+    start.home = home.appPath();
+    Demo::Options options;
+    options.documents = 30;
+    options.endDate = QDate(2025, 3, 31);
+    auto created = Demo::createSet(start, Demo::SetName, options);
+    QVERIFY2(created.ok(), qPrintable(created.error()));
+    const QString good = AccountSetFiles::accountSetPath(home.appPath(), Demo::SetName);
+
+    // A sound file passes, opened for reading only.
+    {
+        const QByteArray before = fileHash(good);
+        Integrity::ReadOnlyFile file;
+        const Status s = file.open(good);
+        QVERIFY2(s.ok(), qPrintable(s.error()));
+        auto r = Integrity::check(file.database(), Dialect(Dialect::Engine::SQLite));
+        QVERIFY2(r.ok(), qPrintable(r.error()));
+        QVERIFY2(r.value().ok(), qPrintable(findingLines(r.value()).join(u'\n')));
+        QCOMPARE(r.value().documents, 30);
+        QCOMPARE(fileHash(good), before);
+        QVERIFY(!QFile::exists(good + QStringLiteral("-wal")));
+    }
+
+    QFile source(good);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    source.close();
+    QVERIFY(bytes.size() > 65536);
+
+    const QList<QPair<const char *, QByteArray>> damaged = {
+        {"not a database", QByteArray("这不是账套文件，只是一段文字。\n").repeated(200)},
+        {"empty", QByteArray()},
+        {"truncated", bytes.left(bytes.size() * 6 / 10)},
+        {"header only", bytes.left(100)},
+    };
+    for (const auto &[name, content] : damaged) {
+        const QString path = home.appPath() + QStringLiteral("data/damaged.db");
+        QFile::remove(path);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        const QByteArray before = fileHash(path);
+        Integrity::ReadOnlyFile file;
+        const Status s = file.open(path);
+        QVERIFY2(!s.ok(), name);
+        QVERIFY2(!s.error().isEmpty(), name);
+        QCOMPARE(fileHash(path), before);
+        QVERIFY2(!QFile::exists(path + QStringLiteral("-wal")), name);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestIntegrity)
+#include "tst_integrity.moc"
