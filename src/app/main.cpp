@@ -3,6 +3,7 @@
 #include "core/Formats.h"
 #include "data/StartUp.h"
 #include "data/Tdm.h"
+#include "domain/demo/DemoGenerator.h"
 #include "ui/common/MsgDialog.h"
 #include "ui/login/TfrmLogin.h"
 #include "ui/shell/TfrmMain.h"
@@ -26,7 +27,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption setOption(QStringLiteral("set"), QStringLiteral("账套名称"), QStringLiteral("NAME"));
     const QCommandLineOption pgOption(QStringLiteral("pg"), QStringLiteral("PostgreSQL 账套 (libpq 连接串)"), QStringLiteral("CONNINFO"));
     const QCommandLineOption checkStart(QStringLiteral("check-start"), QStringLiteral("载入数据模块后退出 (自检)"));
-    parser.addOptions({homeOption, setOption, pgOption, checkStart});
+    const QCommandLineOption demoOption(QStringLiteral("demo"), QStringLiteral("建立（如无）并打开演示账套"));
+    parser.addOptions({homeOption, setOption, pgOption, checkStart, demoOption});
     parser.process(app);
 
     StartOptions options;
@@ -34,12 +36,19 @@ int main(int argc, char *argv[])
     options.programDir = QCoreApplication::applicationDirPath();
     options.accountSet = parser.value(setOption);
     options.pgConnInfo = parser.value(pgOption);
+    if (parser.isSet(demoOption))
+        options.accountSet = Demo::SetName;
 
     Tdm dm;
     if (Status s = StartUp::prepareHome(dm, options); !s) {
         ShowError(s.error());
         return 1;
     }
+    if (parser.isSet(demoOption))
+        if (Status s = Demo::ensureSet(options); !s) {
+            ShowError(s.error());
+            return 1;
+        }
     if (Status s = StartUp::openAccountSet(dm, options); !s) {
         ShowError(s.error());
         return 1;
