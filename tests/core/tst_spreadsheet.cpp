@@ -173,6 +173,11 @@ private slots:
         QTest::newRow("broken zip") << QByteArray("PK\x03\x04garbage garbage garbage", 27) << QStringLiteral("损坏");
         QTest::newRow("broken compound file")
             << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\x01') << QStringLiteral("损坏");
+        // An encrypted .xlsx is a compound file holding "EncryptedPackage".
+        QTest::newRow("password protected")
+            << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\x01')
+                   + QByteArray("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32) + QByteArray(600, '\0')
+            << QStringLiteral("密码保护");
     }
 
     void badFiles()
