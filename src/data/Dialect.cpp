@@ -63,9 +63,12 @@ QString Dialect::createIndex(const TableDef &t, const IndexDef &index, int numbe
             for (QString &c : columns)
                 c += QStringLiteral(" varchar_pattern_ops");
     }
-    return QStringLiteral("CREATE %1INDEX IX_%2_%3 ON %2 (%4)")
-        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), t.name, QString::number(number),
-             columns.join(QStringLiteral(", ")));
+    QString sql = QStringLiteral("CREATE %1INDEX IX_%2_%3 ON %2 (%4)")
+                      .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), t.name, QString::number(number),
+                           columns.join(QStringLiteral(", ")));
+    if (!index.where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + index.where;
+    return sql;
 }
 
 QVariant Dialect::dateTimeValue(const QDateTime &value) const

@@ -2,6 +2,8 @@
 // a header table and a lines table "<kind>_2" joined on BillCode.
 #include "data/schema/SchemaDef.h"
 
+#include "data/lookups/OpenMoney.h"
+
 namespace Schema {
 
 namespace {
@@ -80,6 +82,10 @@ QList<TableDef> documentTables()
                           {{QStringLiteral("IsSH")}}};
         if (header.hasColumn(QStringLiteral("UnitCode")))
             header.indexes.append({{QStringLiteral("UnitCode")}});
+        // The reminders count the unsettled receipts, deliveries and returns
+        // at every start: a partial index keeps that to the open documents.
+        if (header.hasColumn(QStringLiteral("MoneyType")))
+            header.indexes.append({{QStringLiteral("BillCode")}, false, false, OpenMoney::unsettledCondition()});
         t.append(header);
 
         TableDef lines = table(k.table + QStringLiteral("_2"), k.lines);

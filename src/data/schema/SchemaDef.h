@@ -31,6 +31,9 @@ struct IndexDef
     bool unique = false;
     // Also used for LIKE 'prefix%' searches (PostgreSQL needs text_pattern_ops).
     bool prefixSearch = false;
+    // A partial index: only the rows meeting this condition (text that
+    // queries repeat exactly, so both engines match it to the index).
+    QString where;
 };
 
 struct TableDef
