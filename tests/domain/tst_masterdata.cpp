@@ -627,6 +627,12 @@ private slots:
         QCOMPARE(*code, QStringLiteral("S00009"));
         const auto back = GoodsService::load(dm, *code);
         QCOMPARE(back->IMCode, QStringLiteral("PG"));
+        // "生成拼音简码" recomputes the codes of the rows listed.
+        QVERIFY(exec(dm, QStringLiteral("UPDATE ZlSpInfo SET IMCode=''")));
+        QVERIFY(Store::regenerateIMCodes(dm, goodsKind(), {*code, QStringLiteral("S00007")}).ok());
+        QCOMPARE(GoodsService::load(dm, *code)->IMCode, QStringLiteral("PG"));
+        QCOMPARE(GoodsService::load(dm, QStringLiteral("S00007"))->IMCode, QStringLiteral("A"));
+        QCOMPARE(GoodsService::load(dm, QStringLiteral("X99999"))->IMCode, QString());
 
         dm.settings().AutoSpCode = 0;
         GoodsRecord dup = r;
