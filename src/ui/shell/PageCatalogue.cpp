@@ -9,7 +9,13 @@
 // Items without a line stay disabled in the menu and on the home page.
 #include "ui/shell/ShellActions.h"
 
+#include "ui/documents/TfrmCKJH.h"
+#include "ui/documents/TfrmSXCH.h"
+
 void registerSubsystemActions(ShellActions &actions)
 {
-    Q_UNUSED(actions);
+    actions.page(QStringLiteral("mmCKJH"), {QStringLiteral("TfrmCKJH"), QStringLiteral("mmCKJH"),
+                                            [](ShellContext &c) { return new TfrmCKJH(c.dm); }});
+    actions.page(QStringLiteral("mmSXCH"), {QStringLiteral("TfrmSXCH"), QStringLiteral("mmSXCH"),
+                                            [](ShellContext &c) { return new TfrmSXCH(c.dm); }});
 }

@@ -1,0 +1,673 @@
+#include "ui/documents/TfrmBaseBillInput.h"
+
+#include "core/IniFile.h"
+#include "data/Tdm.h"
+#include "ui/common/MsgDialog.h"
+#include "ui/documents/DocChooser.h"
+#include "ui/documents/EntryGrid.h"
+#include "ui/framework/TfrmProcess.h"
+#include "ui/shell/Rights.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+// Forms whose grid shows the hint about what may be typed into the code column.
+bool showsGoodsHint(const QString &formName)
+{
+    static const QStringList forms = {"FRMCKJHBILL", "FRMCKTHBILL", "FRMSXCHBILL", "FRMSXTHBILL",
+                                      "FRMSPRKBILL", "FRMSPCKBILL", "FRMKCPDBILL"};
+    return forms.contains(formName.toUpper());
+}
+
+QString stampStyle(const QColor &c)
+{
+    return QStringLiteral("QLabel { color: %1; border: 3px solid %1; border-radius: 6px; font-size: 18px;"
+                          " font-weight: bold; padding: 2px 10px; }")
+        .arg(c.name());
+}
+
+} // namespace
+
+TfrmBaseBillInput::TfrmBaseBillInput(Tdm &dm, const DocumentKind &kind, QWidget *parent)
+    : TfrmBaseInput(dm, parent), m_kind(kind), m_service(dm)
+{
+    setObjectName(kind.formName);
+    setWindowTitle(kind.title);
+
+    // The header grid replaces the input dialog's field area.
+    m_header = fields();
+    m_header->removeWidget(lblCode);
+    m_header->removeWidget(edtCode);
+    m_header->setHorizontalSpacing(6);
+    m_header->setVerticalSpacing(6);
+    m_header->setContentsMargins(12, 8, 12, 4);
+
+    lbTitle = new QLabel(kind.title, this);
+    lbTitle->setObjectName(QStringLiteral("lbTitle"));
+    lbTitle->setAlignment(Qt::AlignCenter);
+    QFont big = lbTitle->font();
+    big.setPointSize(big.pointSize() + 8);
+    big.setBold(true);
+    lbTitle->setFont(big);
+    m_header->addWidget(lbTitle, 0, 0, 1, 6);
+
+    imgNo = new QLabel(QStringLiteral("未审核"), this);
+    imgNo->setObjectName(QStringLiteral("imgNo"));
+    imgNo->setStyleSheet(stampStyle(QColor(200, 40, 40)));
+    imgYes = new QLabel(QStringLiteral("已审核"), this);
+    imgYes->setObjectName(QStringLiteral("imgYes"));
+    imgYes->setStyleSheet(stampStyle(QColor(30, 130, 60)));
+    auto *stamps = new QHBoxLayout;
+    stamps->addStretch(1);
+    stamps->addWidget(imgNo);
+    stamps->addWidget(imgYes);
+    m_header->addLayout(stamps, 0, 4, 1, 2);
+    imgYes->hide();
+
+    Label1 = caption("Label1", QStringLiteral("业务日期 "));
+    dDate = new QDateEdit(QDate::currentDate(), this);
+    dDate->setObjectName(QStringLiteral("dDate"));
+    dDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dDate->setCalendarPopup(true);
+    placeField(1, 0, Label1, dDate);
+
+    lblCode->setText(QStringLiteral("单据编号"));
+    edtCode->setReadOnly(true);
+    placeField(1, 1, lblCode, edtCode);
+
+    lbEmp = caption("lbEmp", QStringLiteral("经手人"));
+    edtEmp = new QLineEdit(this);
+    edtEmp->setObjectName(QStringLiteral("edtEmp"));
+    btnEmp = new QToolButton(this);
+    btnEmp->setObjectName(QStringLiteral("btnEmp"));
+    btnEmp->setText(QStringLiteral("..."));
+    btnEmp->setFocusPolicy(Qt::NoFocus);
+    placeField(1, 2, lbEmp, withButton(edtEmp, btnEmp));
+
+    edtFpCode = new QLineEdit(this);
+    edtFpCode->setObjectName(QStringLiteral("edtFpCode"));
+    placeField(3, 1, caption("lbFpCode", QStringLiteral("发票号码")), edtFpCode);
+    edtSn = new QLineEdit(this);
+    edtSn->setObjectName(QStringLiteral("edtSn"));
+    edtSn->setPlaceholderText(QStringLiteral("扫描枪扫入条码后回车"));
+    placeField(3, 2, caption("lbSn", QStringLiteral("扫描条码")), edtSn);
+    edtRemark = new QLineEdit(this);
+    edtRemark->setObjectName(QStringLiteral("edtRemark"));
+    placeField(4, 0, caption("lbRemark", QStringLiteral("摘要说明")), edtRemark, 3);
+
+    strGrid = new EntryGrid(this);
+    if (showsGoodsHint(kind.formName))
+        strGrid->setToolTip(QStringLiteral("在商品编码栏可以输入编码、名称、条码\n\r规格、拼音等关键字并按回车检索商品信息"));
+    m_header->addWidget(strGrid, 5, 0, 1, 6);
+    m_header->setRowStretch(5, 1);
+    for (int c = 1; c < 6; c += 2)
+        m_header->setColumnStretch(c, 1);
+
+    pnlSn = new QWidget(this);
+    pnlSn->setObjectName(QStringLiteral("pnlSn"));
+    m_totals = new QHBoxLayout(pnlSn);
+    m_totals->setContentsMargins(0, 0, 0, 0);
+    m_header->addWidget(pnlSn, 6, 0, 1, 6);
+
+    // Buttons: "开单(&A)" "保存(&S)" "审核(&Y)" "打印(&P)" "关闭(&C)".
+    btnAdd->setText(QStringLiteral("开单(&A)"));
+    btnSh = new QPushButton(QStringLiteral("审核(&Y)"), this);
+    btnSh->setObjectName(QStringLiteral("btnSh"));
+    btnPrint = new QPushButton(QStringLiteral("打印(&P)"), this);
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    for (QPushButton *b : {btnSh, btnPrint})
+        b->setMinimumWidth(84);
+    addButton(btnPrint);
+    addButton(btnSh);
+    // In the order 开单, 保存, 审核, 打印, 关闭.
+    for (int i = 0; layout() && i < layout()->count(); ++i) {
+        auto *row = qobject_cast<QBoxLayout *>(layout()->itemAt(i)->layout());
+        if (!row || row->indexOf(btnSave) < 0)
+            continue;
+        for (QPushButton *b : {btnAdd, btnSave, btnSh, btnPrint, btnClose})
+            row->removeWidget(b);
+        for (QPushButton *b : {btnAdd, btnSave, btnSh, btnPrint, btnClose})
+            row->addWidget(b);
+    }
+    connect(btnSave, &QPushButton::clicked, this, &TfrmBaseBillInput::btnSaveClick);
+    connect(btnSh, &QPushButton::clicked, this, &TfrmBaseBillInput::btnShClick);
+    connect(btnAdd, &QPushButton::clicked, this, &TfrmBaseBillInput::btnAddClick);
+    connect(btnPrint, &QPushButton::clicked, this, &TfrmBaseBillInput::btnPrintClick);
+
+    pMenu = new QMenu(this);
+    pMenu->setObjectName(QStringLiteral("pMenu"));
+    auto item = [this](QAction *&a, const char *name, const QString &text) {
+        a = pMenu->addAction(text);
+        a->setObjectName(QLatin1String(name));
+    };
+    item(mmAddSp, "mmAddSp", QStringLiteral("增加信息"));
+    item(mmPrint, "mmPrint", QStringLiteral("打印单据"));
+    item(mmDel, "mmDel", QStringLiteral("删除选中行"));
+    item(N2, "N2", QStringLiteral("复制表格信息"));
+    pMenu->addSeparator();
+    item(mmAddRow, "mmAddRow", QStringLiteral("增加表格行"));
+    item(mmClean, "mmClean", QStringLiteral("清除表格数据"));
+    connect(mmAddSp, &QAction::triggered, this, [this] { chooseGoods(); });
+    connect(mmPrint, &QAction::triggered, this, [this] { PrintBill(); });
+    connect(mmDel, &QAction::triggered, this, [this] {
+        const int row = strGrid->currentIndex().row();
+        if (row < 0)
+            return;
+        if (AskYesNo(QStringLiteral("是否真的要删除选中的信息行？删除后不能恢复。")))
+            DeleteDetailInfo(row);
+    });
+    connect(N2, &QAction::triggered, this, &TfrmBaseBillInput::N2Click);
+    connect(mmAddRow, &QAction::triggered, this, &TfrmBaseBillInput::mmAddRowClick);
+    connect(mmClean, &QAction::triggered, this, &TfrmBaseBillInput::mmCleanClick);
+    strGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(strGrid, &QWidget::customContextMenuRequested, this, &TfrmBaseBillInput::gridMenu);
+    connect(strGrid, &EntryGrid::chooserRequested, this, [this] { chooseGoods(); });
+    connect(strGrid, &EntryGrid::queryPriceRequested, this, [this] { queryPrice(); });
+    connect(btnEmp, &QToolButton::clicked, this, [this] {
+        DocChooser chooser(m_dm, DocChooser::Employee, this);
+        chooser.search(QString());
+        if (chooser.exec() == QDialog::Accepted && !chooser.picked().isEmpty())
+            edtEmp->setText(chooser.picked().constFirst().value(QStringLiteral("EmpName")).toString().trimmed());
+        else
+            edtEmp->clear();
+    });
+
+    // Creation: not saved, "开单(&A)" disabled, today's date.
+    FIfSave = false;
+    btnAdd->setEnabled(false);
+    resize(862, 530);
+}
+
+TfrmBaseBillInput::~TfrmBaseBillInput() = default;
+
+QLabel *TfrmBaseBillInput::caption(const char *name, const QString &text)
+{
+    auto *l = new QLabel(text, this);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QWidget *TfrmBaseBillInput::withButton(QWidget *edit, QToolButton *button)
+{
+    auto *cell = new QWidget(this);
+    auto *h = new QHBoxLayout(cell);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(2);
+    h->addWidget(edit, 1);
+    h->addWidget(button);
+    return cell;
+}
+
+void TfrmBaseBillInput::placeField(int row, int column, QLabel *label, QWidget *control, int span)
+{
+    label->setBuddy(control);
+    m_header->addWidget(label, row, column * 2, Qt::AlignRight | Qt::AlignVCenter);
+    m_header->addWidget(control, row, column * 2 + 1, 1, span * 2 - 1);
+}
+
+void TfrmBaseBillInput::setColumns(const QList<EntryColumn> &columns)
+{
+    m_model = new EntryLinesModel(m_lines, columns, m_dm.settings(), this);
+    strGrid->setLinesModel(m_model);
+    connect(m_model, &EntryLinesModel::linesEdited, this, [this] { updateTotals(); });
+}
+
+QList<QWidget *> TfrmBaseBillInput::headerControls() const
+{
+    return {dDate, edtEmp, btnEmp, edtRemark, edtFpCode, edtSn};
+}
+
+QList<QWidget *> TfrmBaseBillInput::enterChain() const
+{
+    return {dDate, edtEmp, edtFpCode, edtRemark};
+}
+
+void TfrmBaseBillInput::setHeaderFrozen(bool frozen)
+{
+    for (QWidget *w : headerControls())
+        if (w)
+            w->setEnabled(!frozen);
+    strGrid->setEnabled(!frozen);
+    if (m_model)
+        m_model->setReadOnly(frozen || FOpt == otView);
+}
+
+void TfrmBaseBillInput::showStamp(bool audited)
+{
+    imgNo->setVisible(!audited);
+    imgYes->setVisible(audited);
+}
+
+// ---- modes ------------------------------------------------------------------
+
+bool TfrmBaseBillInput::NewBill()
+{
+    FOpt = otAdd;
+    showStamp(false);
+    return true;
+}
+
+bool TfrmBaseBillInput::ConfirBill()
+{
+    showStamp(true);
+    return true;
+}
+
+bool TfrmBaseBillInput::prepareAdd()
+{
+    FOpt = otAdd;
+    if (!NewBill())
+        return false;
+    setHeaderFrozen(false);
+    return true;
+}
+
+bool TfrmBaseBillInput::prepareEdit(const QString &billCode)
+{
+    showStamp(false);
+    FOpt = otEdit;
+    btnSave->setEnabled(true);
+    if (!loadDocument(billCode))
+        return false;
+    m_storedCode = billCode.trimmed();
+    setHeaderFrozen(false);
+    return true;
+}
+
+bool TfrmBaseBillInput::prepareView(const QString &billCode)
+{
+    FOpt = otView;
+    strGrid->viewOnly = true;
+    strGrid->btnSelectSP->hide();
+    btnSave->hide();
+    btnSh->hide();
+    btnAdd->hide();
+    if (!loadDocument(billCode))
+        return false;
+    m_storedCode = billCode.trimmed();
+    for (QWidget *w : headerControls())
+        if (w)
+            w->setEnabled(false);
+    if (m_model)
+        m_model->setReadOnly(true);
+    return true;
+}
+
+int TfrmBaseBillInput::AddRecord()
+{
+    return prepareAdd() ? exec() : int(QDialog::Rejected);
+}
+
+int TfrmBaseBillInput::EditRecord(const QString &billCode)
+{
+    return prepareEdit(billCode) ? exec() : int(QDialog::Rejected);
+}
+
+int TfrmBaseBillInput::ViewRecord(const QString &billCode)
+{
+    return prepareView(billCode) ? exec() : int(QDialog::Rejected);
+}
+
+void TfrmBaseBillInput::showEvent(QShowEvent *event)
+{
+    TfrmBaseInput::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    FisSh = false;
+    GetFormInfo();
+    if (FOpt == otEdit)
+        mmClean->setEnabled(false);
+    if (FOpt == otView)
+        for (QAction *a : {mmAddSp, mmAddRow, mmDel, mmClean})
+            a->setEnabled(false);
+    ModuleIfTrue(m_dm, m_kind.permissionEntry, this);
+    if (FOpt != otView)
+        edtEmp->setFocus();
+}
+
+void TfrmBaseBillInput::done(int result)
+{
+    SaveFormInfo();
+    TfrmBaseInput::done(result);
+}
+
+// ---- save and audit ---------------------------------------------------------
+
+void TfrmBaseBillInput::btnSaveClick()
+{
+    strGrid->commitEditor();
+    if (!CheckBill())
+        return;
+    TfrmProcess wait(QStringLiteral("正在存入数据，请稍后..."), this);
+    wait.showNow();
+    bool saved = false;
+    if (FOpt == otAdd)
+        saved = AppendBill();
+    else if (FOpt == otEdit)
+        saved = UpdateBill();
+    if (!saved) {
+        wait.close();
+        ShowError(QStringLiteral("保存失败"));
+        return;
+    }
+    m_changed = true;
+    btnSave->setEnabled(false);
+    setHeaderFrozen(true);
+    if (FOpt == otAdd)
+        btnAdd->setEnabled(true);
+    FIfSave = true;
+    const Settings &s = m_dm.settings();
+    const bool mayAudit = btnSh->isEnabled() && !btnSh->isHidden();
+    auto printAfter = [&] {
+        if (s.SavedPopPrint == 1)
+            PrintBill();
+    };
+    if (s.SaveAndSh == 1 && mayAudit) {
+        FisSh = true;
+        wait.setText(QStringLiteral("正在审核数据，请稍后..."));
+        const bool audited = ConfirBill();
+        wait.close();
+        if (audited) {
+            ShowInfo(QStringLiteral("单据信息已保存并审核入账成功。"));
+            printAfter();
+        } else {
+            ShowError(QStringLiteral("单据审核失败，请关闭该窗口，刷新后重试。"));
+        }
+        return;
+    }
+    if (!mayAudit) {
+        FisSh = false;
+        wait.close();
+        ShowInfo(QStringLiteral("单据已成功存入草稿。"));
+        printAfter();
+        return;
+    }
+    FisSh = true;
+    wait.close();
+    if (AskYesNo(QStringLiteral("单据信息已成功存入草稿，审核后单据正式生效，是否审核？"))) {
+        TfrmProcess again(QStringLiteral("正在审核数据，请稍后..."), this);
+        again.showNow();
+        const bool audited = ConfirBill();
+        again.close();
+        if (audited) {
+            ShowInfo(QStringLiteral("单据信息已审核入账成功。"));
+            printAfter();
+        } else {
+            ShowError(QStringLiteral("单据审核失败，请关闭该窗口，刷新后重试。"));
+        }
+        return;
+    }
+    printAfter();
+}
+
+void TfrmBaseBillInput::btnShClick()
+{
+    if (!FIfSave) {
+        ShowWarning(QStringLiteral("单据未保存或已审核，不能执行此操作。"));
+        return;
+    }
+    TfrmProcess wait(QStringLiteral("正在审核数据,请稍后..."), this);
+    wait.showNow();
+    const bool audited = ConfirBill();
+    wait.close();
+    if (audited) {
+        FisSh = true;
+        if (FOpt == otAdd)
+            btnAdd->setEnabled(true);
+        ShowInfo(QStringLiteral("单据审核成功,本单已生效！"));
+    } else {
+        ShowError(QStringLiteral("单据（审核）失败！"));
+    }
+}
+
+void TfrmBaseBillInput::btnAddClick()
+{
+    FIfSave = false;
+    m_storedCode.clear();
+    NewBill();
+    btnAdd->setEnabled(false);
+    btnSave->setEnabled(true);
+    btnSh->setEnabled(FisSh);
+    setHeaderFrozen(false);
+    edtEmp->setFocus();
+}
+
+// ---- grid -------------------------------------------------------------------
+
+void TfrmBaseBillInput::gridMenu(const QPoint &pos)
+{
+    pMenu->popup(strGrid->viewport()->mapToGlobal(pos));
+}
+
+void TfrmBaseBillInput::mmAddRowClick()
+{
+    m_lines.addRow();
+    m_model->reload();
+}
+
+void TfrmBaseBillInput::mmCleanClick()
+{
+    if (!AskYesNo(QStringLiteral("确定要清除表格中的数据吗？")))
+        return;
+    m_lines.clear();
+    m_model->reload();
+}
+
+void TfrmBaseBillInput::N2Click()
+{
+    QApplication::clipboard()->setText(m_lines.copyText(m_model->entryColumns(), m_dm.settings()));
+}
+
+void TfrmBaseBillInput::DeleteDetailInfo(int row)
+{
+    if (row < 0 || row >= m_lines.rowCount())
+        return;
+    m_lines.removeRow(row);
+    m_model->reload();
+    strGrid->setCurrentIndex(m_model->index(qMin(row, m_lines.rowCount() - 1), 1));
+}
+
+void TfrmBaseBillInput::FillSpToGrid(const QList<GoodsPick> &picked, const QString &goodsKind, int warehouse)
+{
+    if (picked.isEmpty())
+        return;
+    const int current = strGrid->currentIndex().isValid() ? strGrid->currentIndex().row() : 0;
+    const auto outcome = EntryFill::fillFromChooser(m_lines, picked, current, goodsKind, FJK, m_dm.settings(),
+                                                    [this, warehouse](const QString &code) {
+                                                        if (warehouse < 0)
+                                                            return Money();
+                                                        const Result<Money> cost = m_dm.GetCosPrice(code, warehouse);
+                                                        return cost ? cost.value() : Money();
+                                                    });
+    m_model->rowsChanged(outcome.rowsFilled);
+    if (!outcome.warning.isEmpty())
+        ShowWarning(outcome.warning);
+    if (!outcome.rowsFilled.isEmpty())
+        strGrid->goTo(outcome.rowsFilled.constFirst(), m_model->columnOf(EntryField::Qty));
+}
+
+void TfrmBaseBillInput::FillSpToGrid_Sn(const QString &barcode, const QString &goodsKind, int warehouse)
+{
+    const QString sn = barcode.trimmed();
+    if (sn.isEmpty())
+        return;
+    auto found = EntryLookups::goodsByBarcode(m_dm, sn);
+    if (!found) {
+        ShowError(found.error());
+        return;
+    }
+    QList<GoodsPick> goods = found.value();
+    if (goods.isEmpty()) {
+        ShowWarning(QStringLiteral("系统找不到该商品条码，请确认商品资料中是否已录入该条形码。"));
+        edtSn->selectAll();
+        edtSn->setFocus();
+        return;
+    }
+    if (goods.size() > 1) {
+        DocChooser chooser(m_dm, DocChooser::Goods, this);
+        chooser.BillType = goodsKind;
+        chooser.bIsSnScan = true;
+        chooser.search(sn);
+        if (chooser.exec() != QDialog::Accepted || chooser.picked().isEmpty())
+            return;
+        goods = {EntryLookups::goodsFromRow(chooser.picked().constFirst())};
+    }
+    const auto outcome = EntryFill::fillFromScan(m_lines, goods.constFirst(), goodsKind, FJK, m_dm.settings(),
+                                                 [this, warehouse](const QString &code) {
+                                                     if (warehouse < 0)
+                                                         return Money();
+                                                     const Result<Money> cost = m_dm.GetCosPrice(code, warehouse);
+                                                        return cost ? cost.value() : Money();
+                                                 });
+    m_model->rowsChanged(outcome.rowsFilled);
+    if (!outcome.warning.isEmpty())
+        ShowWarning(outcome.warning);
+}
+
+void TfrmBaseBillInput::SaveCusInfo(const QString &code)
+{
+    auto p = EntryLookups::partner(m_dm, code);
+    if (!p || !p.value())
+        return;
+    const EntryLookups::PartnerInfo &info = *p.value();
+    FCusCode = info.code;
+    FCusAddr = info.addr;
+    FCusPhone = info.phone;
+    FCusMan = info.man;
+    FYsMoney = info.ysMoney.toString(2);
+    FYfMoney = info.yfMoney.toString(2);
+    FJK = info.cusPrice;
+}
+
+void TfrmBaseBillInput::FillCKInfo(QComboBox *combo)
+{
+    const QString current = combo->currentText();
+    combo->clear();
+    auto list = EntryLookups::warehouses(m_dm);
+    if (!list)
+        return;
+    for (const EntryLookups::Warehouse &w : list.value())
+        combo->addItem(w.text());
+    combo->setCurrentIndex(combo->findText(current));
+}
+
+// ---- keys -------------------------------------------------------------------
+
+void TfrmBaseBillInput::gridEnter()
+{
+    strGrid->commitEditor();
+    const QModelIndex i = strGrid->currentIndex();
+    if (!i.isValid() || !m_model)
+        return;
+    const int row = i.row();
+    const EntryField f = m_model->fieldAt(i.column());
+    auto nextRow = [&] {
+        if (row + 1 < m_model->rowCount())
+            strGrid->goTo(row + 1, m_model->columnOf(EntryField::SpCode));
+        else if (btnSave->isEnabled() && !btnSave->isHidden())
+            btnSaveClick();
+    };
+    switch (f) {
+    case EntryField::SpCode: {
+        const QString key = m_lines.row(row).spCode.trimmed();
+        if (!key.isEmpty() && FOpt != otView)
+            searchGoods(key);
+        break;
+    }
+    case EntryField::Qty: strGrid->goTo(row, m_model->columnOf(EntryField::Price)); break;
+    case EntryField::Price: strGrid->goTo(row, m_model->columnOf(EntryField::Discount)); break;
+    case EntryField::Discount: strGrid->goTo(row, m_model->columnOf(EntryField::Note)); break;
+    case EntryField::Note: nextRow(); break;
+    default: break;
+    }
+}
+
+bool TfrmBaseBillInput::enterPressed(QWidget *focus)
+{
+    if (focus == strGrid || strGrid->isAncestorOf(focus)) {
+        gridEnter();
+        return true;
+    }
+    if (focus == edtSn) {
+        scanBarcode();
+        return true;
+    }
+    const QList<QWidget *> chain = enterChain();
+    for (int i = 0; i < chain.size(); ++i) {
+        QWidget *w = chain.at(i);
+        if (w != focus && !w->isAncestorOf(focus))
+            continue;
+        for (int j = i + 1; j < chain.size(); ++j) {
+            if (chain.at(j)->isEnabled() && chain.at(j)->isVisible()) {
+                chain.at(j)->setFocus();
+                return true;
+            }
+        }
+        // The last field leads into the grid, row 1, column 1.
+        if (FOpt != otView && strGrid->isEnabled())
+            strGrid->goTo(0, m_model ? m_model->columnOf(EntryField::SpCode) : 1);
+        return true;
+    }
+    return true; // Enter has no meaning of its own on an entry form
+}
+
+// ---- window and column sizes ------------------------------------------------
+
+QString TfrmBaseBillInput::formInfoPath() const
+{
+    return m_dm.appState().gridDir() + objectName() + QStringLiteral(".ini");
+}
+
+void TfrmBaseBillInput::SaveFormInfo()
+{
+    if (m_dm.appState().AppPath.isEmpty())
+        return;
+    QDir().mkpath(m_dm.appState().gridDir());
+    IniFile ini(formInfoPath());
+    QList<IniFile::Entry> entries = {{QStringLiteral("FormXY"), QStringLiteral("X"), QString::number(width())},
+                                     {QStringLiteral("FormXY"), QStringLiteral("Y"), QString::number(height())}};
+    if (m_model)
+        for (int c = 1; c < m_model->columnCount(); ++c)
+            entries.append({QStringLiteral("FormGrid"), m_model->entryColumns().at(c).title.trimmed(),
+                            QString::number(strGrid->columnWidth(c))});
+    ini.writeEntries(entries);
+}
+
+void TfrmBaseBillInput::GetFormInfo()
+{
+    if (m_dm.appState().AppPath.isEmpty())
+        return;
+    IniFile ini(formInfoPath());
+    if (!ini.exists())
+        return;
+    resize(ini.readInteger(QStringLiteral("FormXY"), QStringLiteral("X"), 862),
+           ini.readInteger(QStringLiteral("FormXY"), QStringLiteral("Y"), 530));
+    if (!m_model)
+        return;
+    const QStringList keys = ini.sectionLines(QStringLiteral("FormGrid"));
+    for (int c = 1; c < m_model->columnCount(); ++c) {
+        const QString title = m_model->entryColumns().at(c).title.trimmed();
+        for (const QString &line : keys) {
+            const int eq = line.indexOf(u'=');
+            if (eq > 0 && line.left(eq).trimmed() == title) {
+                strGrid->setColumnWidth(c, ini.readInteger(QStringLiteral("FormGrid"), title, 80));
+                break;
+            }
+        }
+    }
+}

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "ui/documents/DocKindInclude.h"
+#include "ui/framework/TfrmBaseInput.h"
+
+#include <memory>
+
+class EntryGrid;
+class EntryLinesModel;
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QMenu;
+class QToolButton;
+
+// The modal entry form of one document: header, lines grid, totals panel,
+// and "开单(&A)", "保存(&S)", "审核(&Y)", "打印(&P)", "关闭(&C)". The base
+// runs the form's mode, the save-then-audit flow and its messages, the grid
+// mechanics (Enter, rows, copy, goods from the chooser and from a barcode),
+// and keeps the window and column sizes in GridDB/<form>.ini. A kind
+// supplies its header and the operations InitGrid, NewBill, CheckBill,
+// AppendBill, UpdateBill, ConfirBill, PrintBill and loadDocument.
+class TfrmBaseBillInput : public TfrmBaseInput
+{
+    Q_OBJECT
+public:
+    enum TOpType { otAdd, otEdit, otView };
+
+    TfrmBaseBillInput(Tdm &dm, const DocumentKind &kind, QWidget *parent = nullptr);
+    ~TfrmBaseBillInput() override;
+
+    const DocumentKind &kind() const { return m_kind; }
+
+    TOpType FOpt = otAdd;
+    Money FJK = Money::fromInt(1);
+    bool FIfSave = false;
+    bool FisSh = false;
+    QString FCusCode, FCusAddr, FCusPhone, FCusMan;
+    QString FYsMoney, FYfMoney;
+
+    QLabel *lbTitle = nullptr;
+    QLabel *Label1 = nullptr;
+    QDateEdit *dDate = nullptr;
+    QLabel *lbEmp = nullptr;
+    QLineEdit *edtEmp = nullptr;
+    QToolButton *btnEmp = nullptr;
+    QLineEdit *edtRemark = nullptr;
+    QLineEdit *edtFpCode = nullptr;
+    QLineEdit *edtSn = nullptr;
+    EntryGrid *strGrid = nullptr;
+    QLabel *imgNo = nullptr;
+    QLabel *imgYes = nullptr;
+    QWidget *pnlSn = nullptr;
+    QPushButton *btnSh = nullptr;
+    QPushButton *btnPrint = nullptr;
+    QMenu *pMenu = nullptr;
+    QAction *mmAddSp = nullptr, *mmPrint = nullptr, *mmDel = nullptr, *N2 = nullptr, *mmAddRow = nullptr,
+            *mmClean = nullptr;
+
+    EntryLines &lines() { return m_lines; }
+    EntryLinesModel *linesModel() const { return m_model; }
+
+    // Opened by the list page; each shows the form modally and returns when
+    // it closes.
+    int AddRecord();
+    int EditRecord(const QString &billCode);
+    int ViewRecord(const QString &billCode);
+    // The same without showing the form: the mode set up and the document
+    // loaded; false when it cannot be opened.
+    virtual bool prepareAdd();
+    virtual bool prepareEdit(const QString &billCode);
+    virtual bool prepareView(const QString &billCode);
+
+    // Buttons.
+    void btnSaveClick();
+    void btnShClick();
+    void btnAddClick();
+    void btnPrintClick() { PrintBill(); }
+
+    // Window and column sizes (GridDB/<form>.ini).
+    void SaveFormInfo();
+    void GetFormInfo();
+    QString formInfoPath() const;
+
+    // SaveCusInfo: the partner's address, phone, contact, balances and
+    // discount rate; nothing changes when the partner is not found.
+    void SaveCusInfo(const QString &code);
+    // FillCKInfo: the warehouses as "ID)name".
+    void FillCKInfo(QComboBox *combo);
+    // FillSpToGrid / FillSpToGrid_Sn (warehouse: the document's, for the
+    // average cost as reference price; -1 none).
+    void FillSpToGrid(const QList<GoodsPick> &picked, const QString &goodsKind, int warehouse);
+    void FillSpToGrid_Sn(const QString &barcode, const QString &goodsKind, int warehouse);
+    // "删除选中行": the line leaves the grid; a stored line leaves the
+    // database with the next save (closing without saving keeps it).
+    void DeleteDetailInfo(int row);
+
+    // Grid menu.
+    void mmAddRowClick();
+    void mmCleanClick();
+    void N2Click(); // copy
+
+    bool enterPressed(QWidget *focus) override;
+
+    // The number of the stored document (empty before the first save).
+    QString storedBillCode() const { return m_storedCode; }
+    // Whether anything was stored through this form (the list reloads).
+    bool changedData() const { return m_changed; }
+
+protected:
+    virtual void InitGrid() {}
+    virtual bool ConfirBill();
+    virtual bool AppendBill() { return true; }
+    virtual bool UpdateBill() { return true; }
+    virtual void PrintBill() {}
+    // False when the save is abandoned (the warning was shown).
+    virtual bool CheckBill() { return true; }
+    virtual bool NewBill();
+    // Fills the form from a stored document; false when not found.
+    virtual bool loadDocument(const QString &billCode) { Q_UNUSED(billCode); return false; }
+    // The goods search of a typed key in the code column (Enter).
+    virtual void searchGoods(const QString &key) { Q_UNUSED(key); }
+    // The goods chooser of "..." / double click / "增加信息".
+    virtual void chooseGoods() {}
+    virtual void queryPrice() {}
+    virtual void scanBarcode() {}
+    // Header controls that are frozen once the document is saved.
+    virtual QList<QWidget *> headerControls() const;
+    // The totals panel after a change of the lines.
+    virtual void updateTotals() {}
+    // The field chain Enter follows through the header, the last one leading
+    // into the grid.
+    virtual QList<QWidget *> enterChain() const;
+
+    // Places a caption and a control in the header grid (row, pair column 0..2).
+    void placeField(int row, int column, QLabel *caption, QWidget *control, int span = 1);
+    QLabel *caption(const char *name, const QString &text);
+    // A line edit with a "..." button beside it, as one header cell.
+    QWidget *withButton(QWidget *edit, QToolButton *button);
+    QGridLayout *header() const { return m_header; }
+    QHBoxLayout *totalsLayout() const { return m_totals; }
+
+    void setHeaderFrozen(bool frozen);
+    void showStamp(bool audited);
+    void setColumns(const QList<EntryColumn> &columns);
+    void gridEnter();
+
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+
+    const DocumentKind &m_kind;
+    DocumentService m_service;
+    EntryLines m_lines;
+    EntryLinesModel *m_model = nullptr;
+    QString m_storedCode;
+    bool m_changed = false;
+
+private:
+    void gridMenu(const QPoint &pos);
+
+    QGridLayout *m_header = nullptr;
+    QHBoxLayout *m_totals = nullptr;
+    bool m_shownOnce = false;
+};
