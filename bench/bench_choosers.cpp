@@ -20,6 +20,8 @@
 
 #include <algorithm>
 
+#include <time.h>
+
 namespace {
 
 using TestDatabases::Engine;
@@ -101,6 +103,17 @@ bool insertAll(Tdm &dm, const QString &head, int columns, const QList<QVariantLi
     return true;
 }
 
+// CPU time of this thread: on a loaded machine the wall time of an
+// in-process SQLite search is mostly waiting for a core.
+double threadCpuMs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+QList<double> *cpuTimes = nullptr;
+
 // Each keystroke of typing `text` is one search; returns the times.
 QList<double> typeAndSearch(Tdm &dm, const QString &text, const std::function<BoundQuery(const QString &)> &query,
                             qint64 *rows, QString *error)
@@ -109,8 +122,11 @@ QList<double> typeAndSearch(Tdm &dm, const QString &text, const std::function<Bo
     for (int len = 1; len <= text.size(); ++len) {
         QElapsedTimer t;
         t.start();
+        const double cpu = threadCpuMs();
         const auto found = Chooser::run(dm, query(text.left(len)));
         times.append(double(t.nsecsElapsed()) / 1e6);
+        if (cpuTimes)
+            cpuTimes->append(threadCpuMs() - cpu);
         if (!found) {
             *error = found.error();
             return times;
@@ -126,13 +142,17 @@ struct Typing
     std::function<QString(const Master &)> text;
 };
 
-void report(QTextStream &out, Engine engine, const char *chooser, const char *what, const QList<double> &times, qint64 rows)
+void report(QTextStream &out, Engine engine, const char *chooser, const char *what, const QList<double> &times, qint64 rows,
+            const QList<double> &cpu)
 {
     const double worst = times.isEmpty() ? 0 : *std::max_element(times.begin(), times.end());
     out << "   " << engineName(engine) << " " << chooser << ", " << what << ": " << times.size() << " keystrokes, median "
         << ms(percentile(times, 0.5)) << ", p95 " << ms(percentile(times, 0.95)) << ", max " << ms(worst) << " ("
-        << (times.isEmpty() ? 0 : rows / times.size()) << " rows a keystroke) "
-        << (worst <= 50.0 ? "ok" : "OVER 50 ms") << "\n";
+        << (times.isEmpty() ? 0 : rows / times.size()) << " rows a keystroke) " << (worst <= 50.0 ? "ok" : "OVER 50 ms");
+    if (!cpu.isEmpty())
+        out << "; CPU of this process: median " << ms(percentile(cpu, 0.5)) << ", max "
+            << ms(*std::max_element(cpu.begin(), cpu.end()));
+    out << "\n";
 }
 
 void runChoosers(Engine engine, QTextStream &out)
@@ -181,7 +201,8 @@ void runChoosers(Engine engine, QTextStream &out)
     QString error;
     typeAndSearch(dm, QStringLiteral("s0"), [](const QString &k) { return Chooser::goods({k, {}, 200, {}}); }, &ignored, &error);
     for (const Typing &typing : goodsTyping) {
-        QList<double> times;
+        QList<double> times, cpu;
+        cpuTimes = &cpu;
         qint64 found = 0;
         for (int i = 0; i < 25; ++i) {
             const Master &m = goods.at(int(rng.bounded(GoodsCount)));
@@ -192,7 +213,8 @@ void runChoosers(Engine engine, QTextStream &out)
                 return;
             }
         }
-        report(out, engine, "goods chooser (100,000)", typing.what, times, found);
+        cpuTimes = nullptr;
+        report(out, engine, "goods chooser (100,000)", typing.what, times, found, cpu);
     }
     const QList<Typing> partnerTyping = {
         {"code", [](const Master &m) { return m.code.left(6); }},
@@ -201,7 +223,8 @@ void runChoosers(Engine engine, QTextStream &out)
         {"phone", [](const Master &m) { return m.phone.left(8); }},
     };
     for (const Typing &typing : partnerTyping) {
-        QList<double> times;
+        QList<double> times, cpu;
+        cpuTimes = &cpu;
         qint64 found = 0;
         for (int i = 0; i < 25; ++i) {
             const Master &m = partners.at(int(rng.bounded(PartnerCount)));
@@ -212,7 +235,8 @@ void runChoosers(Engine engine, QTextStream &out)
                 return;
             }
         }
-        report(out, engine, "partner chooser (20,000)", typing.what, times, found);
+        cpuTimes = nullptr;
+        report(out, engine, "partner chooser (20,000)", typing.what, times, found, cpu);
     }
 }
 
@@ -251,9 +275,12 @@ void runImport(Engine engine, QTextStream &out, const QString &path)
 }
 
 const BenchCase choosers("choosers", "goods chooser over 100,000 goods, partner chooser over 20,000: each keystroke <= 50 ms",
-    [](QTextStream &out, const QStringList &) {
-        runChoosers(Engine::SQLite, out);
-        runChoosers(Engine::PostgreSQL, out);
+    [](QTextStream &out, const QStringList &args) {
+        // "qinghe-bench choosers sqlite" / "... postgresql": one engine only.
+        if (!args.contains(QLatin1String("postgresql")))
+            runChoosers(Engine::SQLite, out);
+        if (!args.contains(QLatin1String("sqlite")))
+            runChoosers(Engine::PostgreSQL, out);
     });
 
 const BenchCase importGoods("import", "50,000 goods imported from an .xlsx (aim <= 10 s)", [](QTextStream &out, const QStringList &) {
