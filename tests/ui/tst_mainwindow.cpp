@@ -375,6 +375,29 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("backup-check"));
     }
 
+    void restartLeavesThroughTheCloseDialog()
+    {
+        QH_OPEN_ACCOUNT_SET(set, Engine::SQLite);
+        Tdm &dm = set.dm();
+        dm.settings().FirstRun = 1;
+        dm.appState().OperatorCode = QStringLiteral("admin");
+        TfrmMain w(dm);
+        w.show();
+        // "X" keeps the program (and forgets the restart) ...
+        onNextModal([](QWidget *d) { QTest::keyClick(d, Qt::Key_Escape); });
+        QVERIFY(w.runMenuItem(QStringLiteral("N9")));
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.restartRequested());
+        // ... "直接退出" leaves for the restart without a backup.
+        QTemporaryDir dir;
+        dm.settings().AutoDir = dir.path();
+        onNextModal([](QWidget *d) { d->findChild<QPushButton *>(QStringLiteral("btnExit"))->click(); });
+        QVERIFY(w.runMenuItem(QStringLiteral("N9")));
+        QVERIFY(!w.isVisible());
+        QVERIFY(w.restartRequested());
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+
     void backupNamesAndMissingFolder()
     {
         const QDateTime at(QDate(2016, 3, 15), QTime(14, 5, 9));
