@@ -46,7 +46,8 @@ const CliCommand check("check", "         checks stock, average costs, documents
         if (!ctx.options.pgConnInfo.isEmpty()) {
             if (!ctx.openAccountSet())
                 return 1;
-            return report(ctx, Integrity::check(ctx.dm.ADOCon(), ctx.dm.dialect(), progress), timer.elapsed());
+            const auto r = Integrity::check(ctx.dm.ADOCon(), ctx.dm.dialect(), progress);
+            return report(ctx, r, timer.elapsed());
         }
         // A file is checked without the program's start-up: nothing is
         // created, and the file is opened for reading only.
@@ -58,8 +59,8 @@ const CliCommand check("check", "         checks stock, average costs, documents
             ctx.err << s.error() << "\n";
             return 1;
         }
-        return report(ctx, Integrity::check(file.database(), Dialect(Dialect::Engine::SQLite), progress),
-                      timer.elapsed());
+        const auto r = Integrity::check(file.database(), Dialect(Dialect::Engine::SQLite), progress);
+        return report(ctx, r, timer.elapsed());
     });
 
 } // namespace

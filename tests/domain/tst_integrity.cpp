@@ -150,7 +150,7 @@ void TestIntegrity::plantedDiscrepanciesAreFound()
             QVERIFY2(w.exec(), qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(c.name), w.lastError().text())));
             QVERIFY2(w.numRowsAffected() > 0, c.name);
         }
-        auto r = Integrity::check(dm.ADOCon(), dm.dialect());
+        auto r = Integrity::check(dm.ADOCon(), dm.dialect(), {}, Integrity::Snapshot::Caller);
         QVERIFY2(r.ok(), qPrintable(r.error()));
         const bool found = std::any_of(r.value().findings.cbegin(), r.value().findings.cend(),
                                        [&](const Integrity::Finding &f) { return f.category == c.category; });

@@ -40,8 +40,8 @@ QString keyText(const Key &k) { return QStringLiteral("仓库%1/%2").arg(k.first
 class Checker
 {
 public:
-    Checker(QSqlDatabase db, const Dialect &dialect, const Progress &progress)
-        : m_db(std::move(db)), m_dialect(dialect), m_progress(progress)
+    Checker(QSqlDatabase db, const Dialect &dialect, const Progress &progress, bool snapshot)
+        : m_db(std::move(db)), m_dialect(dialect), m_progress(progress), m_snapshot(snapshot)
     {
     }
 
@@ -89,6 +89,7 @@ private:
     QSqlDatabase m_db;
     Dialect m_dialect;
     Progress m_progress;
+    bool m_snapshot;
     Report m_report;
     QList<LegacyDoc> m_legacy;
     QMap<Key, StockState> m_state;
@@ -489,9 +490,25 @@ Result<Report> Checker::run()
 {
     if (!m_db.isOpen())
         return Result<Report>::failure(QStringLiteral("账套没有打开。"));
-    // Everything below only reads; on PostgreSQL the session says so too.
-    if (m_dialect.isPostgres())
-        QSqlQuery(m_db).exec(QStringLiteral("SET default_transaction_read_only = on"));
+    // Everything below only reads, from one snapshot, so that a program
+    // working on the account set meanwhile cannot make it look inconsistent.
+    bool snapshot = false;
+    if (m_snapshot) {
+        QSqlQuery begin(m_db);
+        snapshot = begin.exec(m_dialect.isPostgres()
+                                  ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
+                                  : QStringLiteral("BEGIN DEFERRED"));
+    }
+    struct End
+    {
+        QSqlDatabase db;
+        bool active;
+        ~End()
+        {
+            if (active)
+                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        }
+    } end{m_db, snapshot};
     const auto &kinds = DocumentKinds::all();
     int step = 0;
     for (const DocumentKind &k : kinds) {
@@ -508,8 +525,6 @@ Result<Report> Checker::run()
         return s;
     if (Status s = compareStock(); !s)
         return s;
-    if (m_dialect.isPostgres())
-        QSqlQuery(m_db).exec(QStringLiteral("SET default_transaction_read_only = off"));
     return m_report;
 }
 
@@ -517,9 +532,9 @@ QAtomicInt readOnlyCounter;
 
 } // namespace
 
-Result<Report> check(QSqlDatabase db, const Dialect &dialect, const Progress &progress)
+Result<Report> check(QSqlDatabase db, const Dialect &dialect, const Progress &progress, Snapshot snapshot)
 {
-    Checker c(std::move(db), dialect, progress);
+    Checker c(std::move(db), dialect, progress, snapshot == Snapshot::Own);
     return c.run();
 }
 

@@ -52,7 +52,12 @@ struct Report
 // stage, done, total (total 0 when unknown).
 using Progress = std::function<void(const QString &stage, qint64 done, qint64 total)>;
 
-Result<Report> check(QSqlDatabase db, const Dialect &dialect, const Progress &progress = {});
+// Own: the check reads in a read-only transaction of its own (one
+// snapshot). Caller: the caller's open transaction is used as it is.
+enum class Snapshot { Own, Caller };
+
+Result<Report> check(QSqlDatabase db, const Dialect &dialect, const Progress &progress = {},
+                     Snapshot snapshot = Snapshot::Own);
 
 // A SQLite account-set file opened for reading only. Opening refuses a
 // file that is not a SQLite database and one whose pages are damaged

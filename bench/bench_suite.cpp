@@ -1,0 +1,119 @@
+// The demo account set and the integrity check at size, on SQLite and
+// PostgreSQL: how long generating N documents takes (every audit through
+// the document service) and how long checking them takes.
+//   qinghe-bench demo  [docs=N]   generate N documents (default 20000), then check
+//   qinghe-bench check [docs=N]   check a generated set (median of 3)
+#include "BenchCase.h"
+#include "TestDatabases.h"
+
+#include "domain/demo/DemoGenerator.h"
+#include "domain/integrity/IntegrityCheck.h"
+
+#include <QElapsedTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+
+namespace {
+
+using TestDatabases::Engine;
+
+qint64 documentsArgument(const QStringList &args, qint64 fallback)
+{
+    for (const QString &a : args)
+        if (a.startsWith(QLatin1String("docs=")))
+            return std::max<qint64>(1, a.mid(5).toLongLong());
+    return fallback;
+}
+
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+QString seconds(double s) { return QString::number(s, 'f', s < 10 ? 2 : 1); }
+
+// Generates the set on one engine; false (with a line printed) when the
+// engine is not available or generation failed.
+bool generate(QTextStream &out, const char *name, TestDatabases::AccountSet &set, qint64 docs, bool print)
+{
+    if (!set.isReady()) {
+        out << "   " << name << ": skipped (" << set.reason() << ")\n";
+        return false;
+    }
+    Demo::Options options;
+    options.documents = docs;
+    options.seed = 1;
+    const double cpu0 = cpuSeconds();
+    QElapsedTimer t;
+    t.start();
+    auto r = Demo::generate(set.dm(), options);
+    const double wall = t.elapsed() / 1000.0;
+    const double cpu = cpuSeconds() - cpu0;
+    if (!r) {
+        out << "   " << name << ": demo failed: " << r.error() << "\n";
+        return false;
+    }
+    if (print)
+        out << "   " << name << ": demo " << docs << " documents (" << r.value().lines << " lines, "
+            << r.value().audited << " audited) in " << seconds(wall) << " s = "
+            << QString::number(docs / std::max(wall, 1e-9), 'f', 0) << " documents/s; client CPU " << seconds(cpu)
+            << " s = " << QString::number(cpu * 1000 / docs, 'f', 3) << " ms/document; 1,000,000 documents ~ "
+            << QString::number(wall * 1e6 / docs / 60, 'f', 1) << " min at this rate\n";
+    out.flush();
+    return true;
+}
+
+double checkOnce(TestDatabases::AccountSet &set, QString *problem)
+{
+    QElapsedTimer t;
+    t.start();
+    auto r = Integrity::check(set.dm().ADOCon(), set.dm().dialect());
+    const double s = t.elapsed() / 1000.0;
+    if (!r)
+        *problem = r.error();
+    else if (!r.value().ok())
+        *problem = QStringLiteral("%1 discrepancies, first: %2").arg(r.value().findings.size()).arg(r.value().findings.first().line());
+    return s;
+}
+
+const BenchCase demoCase("demo", "generate the demo set (docs=N, default 20000) through the document service, then check it",
+    [](QTextStream &out, const QStringList &args) {
+        const qint64 docs = documentsArgument(args, 20000);
+        for (Engine engine : {Engine::SQLite, Engine::PostgreSQL}) {
+            const char *name = engine == Engine::SQLite ? "SQLite" : "PostgreSQL";
+            TestDatabases::AccountSet set(engine);
+            if (!generate(out, name, set, docs, true))
+                continue;
+            QString problem;
+            const double s = checkOnce(set, &problem);
+            out << "   " << name << ": check of " << docs << " documents " << seconds(s) << " s"
+                << (problem.isEmpty() ? QStringLiteral(", no discrepancy") : QStringLiteral(", FAILED: ") + problem) << "\n";
+            out.flush();
+        }
+    });
+
+const BenchCase checkCase("check", "integrity check of a generated set (docs=N, default 20000), median of 3",
+    [](QTextStream &out, const QStringList &args) {
+        const qint64 docs = documentsArgument(args, 20000);
+        for (Engine engine : {Engine::SQLite, Engine::PostgreSQL}) {
+            const char *name = engine == Engine::SQLite ? "SQLite" : "PostgreSQL";
+            TestDatabases::AccountSet set(engine);
+            if (!generate(out, name, set, docs, false))
+                continue;
+            QList<double> runs;
+            QString problem;
+            for (int i = 0; i < 3; ++i)
+                runs.append(checkOnce(set, &problem));
+            std::sort(runs.begin(), runs.end());
+            out << "   " << name << ": check of " << docs << " documents, median " << seconds(runs.at(1)) << " s = "
+                << QString::number(runs.at(1) * 1e6 / docs, 'f', 1) << " us/document"
+                << (problem.isEmpty() ? QString() : QStringLiteral(", FAILED: ") + problem) << "\n";
+            out.flush();
+        }
+    });
+
+} // namespace
