@@ -471,7 +471,7 @@ private slots:
             {"HFS", {"S00001"}},               // pinyin prefix
             {"hfs", {"S00001"}},
             {"苹果", {"S00001"}},              // a part of the name
-            {"大果", {"S00001"}},              // a part of the specification
+            {"大果", {"S00001"}},              // a part of the model (规格型号)
             {"690123", {"S00001"}},            // barcode prefix
             {"4567", {}},                      // barcodes match from their start only
             {"_", {"S00003"}},                 // wildcards are plain characters

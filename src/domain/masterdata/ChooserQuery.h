@@ -11,7 +11,7 @@ class Tdm;
 // The queries behind the goods, partner and employee choosers: statement
 // text from fixed names only, every typed key bound. Codes, barcodes, phone
 // numbers and pinyin codes match from their start (LIKE 'key%', which the
-// indexes on those columns serve); names, specifications and addresses match
+// indexes on those columns serve); names, models (规格型号) and addresses match
 // anywhere in the text. Only records in use ("启用" / "在职") are offered.
 namespace MasterData {
 
@@ -33,7 +33,7 @@ struct ChooserSearch
 namespace Chooser {
 
 // TfrmSelectSp: code, barcode and pinyin code from their start; name and
-// specification anywhere.
+// model (规格型号) anywhere.
 BoundQuery goods(const ChooserSearch &search);
 // TfrmSelectCustom: code, pinyin code and telephone from their start; name,
 // contact and address anywhere.
