@@ -184,7 +184,13 @@ private slots:
         // Functions that exist are enabled for admin; later pages are not.
         QVERIFY(w.menuItem(QStringLiteral("mmOperMan"))->isEnabled());
         QVERIFY(w.menuItem(QStringLiteral("mmLock"))->isEnabled());
-        QVERIFY(!w.menuItem(QStringLiteral("mmSQL"))->isEnabled());
+        for (const auto &menu : expectedMenu())
+            for (const QString &item : menu.second) {
+                const QString name = item.section(QLatin1Char(' '), 0, 0);
+                if (name != QLatin1String("mmNetConn")) // stand-alone: always its warning
+                    QVERIFY2(w.menuItem(name)->isEnabled() == w.actions().has(name), qPrintable(name));
+            }
+        QVERIFY(w.menuItem(QStringLiteral("mmNetConn"))->isEnabled());
 
         // The home page is the first page, on "销售管理", and cannot be closed.
         PageHost *host = w.pageHost();
