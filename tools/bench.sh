@@ -57,7 +57,7 @@ floor_sql() { # $1 round, $2 statement separator
   done
   printf '%s' "INSERT INTO h (BillCode,dDate,JhMan,UnitCode,CKid,BillQty,BillMoney,IsSH) VALUES ('JH.2000$(printf %04d "$r")-00001','2000-01-01','经手人','K00001',1,400,1236,0)$sep"
   printf '%s' "INSERT INTO l (BillCode,SH,SpCode,SpName,SpKg,SpDw,SpColor,SpQty,SpPrice,JK,JKPrice,SpMoney,SpNote) VALUES $lines$sep"
-  printf '%s' "UPDATE s SET SpMoney = CASE WHEN s.SpCount + v.q = 0 THEN s.SpMoney ELSE ROUND((s.SpMoney * s.SpCount + v.m) / (s.SpCount + v.q), 4) END, SpCount = s.SpCount + v.q FROM (VALUES $stock) AS v(w, c, q, m) WHERE s.StockID = v.w AND s.SpCode = v.c$sep"
+  printf '%s' "UPDATE s SET SpMoney = CASE WHEN s.SpCount + v.column3 = 0 THEN s.SpMoney ELSE ROUND((s.SpMoney * s.SpCount + v.column4) / (s.SpCount + v.column3), 4) END, SpCount = s.SpCount + v.column3 FROM (VALUES $stock) AS v WHERE s.StockID = v.column1 AND s.SpCode = v.column2$sep"
   printf '%s' "UPDATE h SET IsSH = 1 WHERE BillCode = 'JH.2000$(printf %04d "$r")-00001' AND IsSH = 0"
 }
 schema="CREATE TABLE h (BillCode VARCHAR(255) PRIMARY KEY, dDate TIMESTAMP, JhMan VARCHAR(255), UnitCode VARCHAR(255), CKid INTEGER, BillQty NUMERIC(19,4), BillMoney NUMERIC(19,4), IsSH INTEGER);
@@ -67,20 +67,16 @@ CREATE TABLE s (StockID INTEGER, SpCode VARCHAR(255), SpCount NUMERIC(19,4), SpM
 stock_rows() { local i v=""; for i in $(seq 1 100); do v+="${v:+,}(1,'B$(printf %05d $i)',0,0)"; done; echo "INSERT INTO s VALUES $v;"; }
 
 median_ms() { sort -n | awk '{a[NR]=$1} END {if (NR==0) print "n/a"; else if (NR%2) printf "%.2f", a[(NR+1)/2]; else printf "%.2f", (a[NR/2]+a[NR/2+1])/2}'; }
-now_ns() { date +%s%N; }
 
 floor_sqlite=n/a
 if command -v sqlite3 >/dev/null; then
   db="$work/floor.db"
   { echo "PRAGMA journal_mode=WAL;"; echo "$schema"; stock_rows; } | sqlite3 "$db" >/dev/null
-  times=()
-  for r in $(seq 1 $((runs + 3))); do
-    sql="PRAGMA synchronous=FULL; BEGIN IMMEDIATE; $(floor_sql "$r" '; '); COMMIT;"
-    t0=$(now_ns); sqlite3 "$db" "$sql" >/dev/null; t1=$(now_ns)
-    base0=$(now_ns); sqlite3 "$db" "SELECT 1;" >/dev/null; base1=$(now_ns)
-    [ "$r" -gt 3 ] && times+=("$(awk -v a="$t0" -v b="$t1" -v c="$base0" -v d="$base1" 'BEGIN {printf "%.3f", ((b-a)-(d-c))/1e6}')")
-  done
-  floor_sqlite=$(printf '%s\n' "${times[@]}" | median_ms)
+  # One client session; .timer gives each statement's time, summed per transaction.
+  { echo "PRAGMA synchronous=FULL;"; echo ".timer on"
+    for r in $(seq 1 $((runs + 3))); do echo "BEGIN IMMEDIATE;"; floor_sql "$r" $';\n'; echo ";"; echo "COMMIT;"; done
+  } | sqlite3 "$db" > "$work/sqlite-times.txt"
+  floor_sqlite=$(grep -o 'real [0-9.]*' "$work/sqlite-times.txt" | awk '{s += $2; n++; if (n % 6 == 0) { if (n > 18) printf "%.3f\n", s * 1000; s = 0 }}' | median_ms)
 fi
 
 floor_pg=n/a
@@ -89,18 +85,14 @@ if [ -n "${QINGHE_TEST_PG:-}" ] && command -v psql >/dev/null; then
   psql "$QINGHE_TEST_PG" -qAt -c "CREATE DATABASE $fdb" >/dev/null
   conn=$(echo "$QINGHE_TEST_PG" | sed -E "s/dbname=[^ ]*/dbname=$fdb/")
   { echo "$schema"; stock_rows; } | psql "$conn" -q >/dev/null
-  times=()
-  for r in $(seq 1 $((runs + 3))); do
-    # One round trip: the whole transaction as one query string.
-    sql="BEGIN; $(floor_sql "$r" '; '); COMMIT;"
-    t0=$(now_ns); psql "$conn" -qAt -c "$sql" >/dev/null; t1=$(now_ns)
-    base0=$(now_ns); psql "$conn" -qAt -c "SELECT 1" >/dev/null; base1=$(now_ns)
-    [ "$r" -gt 3 ] && times+=("$(awk -v a="$t0" -v b="$t1" -v c="$base0" -v d="$base1" 'BEGIN {printf "%.3f", ((b-a)-(d-c))/1e6}')")
-  done
-  floor_pg=$(printf '%s\n' "${times[@]}" | median_ms)
+  # One round trip per transaction: its statements joined with "\;".
+  { echo '\timing on'
+    for r in $(seq 1 $((runs + 3))); do echo "BEGIN \; $(floor_sql "$r" ' \; ') \; COMMIT;"; done
+  } | psql "$conn" -q > "$work/pg-times.txt"
+  floor_pg=$(grep -o 'Time: [0-9.]*' "$work/pg-times.txt" | awk 'NR > 3 {print $2}' | median_ms)
   psql "$QINGHE_TEST_PG" -qAt -c "DROP DATABASE $fdb" >/dev/null
 fi
-echo "== client floor, save + audit of 1 header + 100 lines (median of $runs, client start-up subtracted)"
+echo "== client floor, save + audit of 1 header + 100 lines (median of $runs)"
 echo "   sqlite3 (WAL, synchronous=FULL): $floor_sqlite ms"
 echo "   psql (one round trip):           $floor_pg ms"
 
