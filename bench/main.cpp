@@ -3,6 +3,7 @@
 #include "core/Formats.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 
 namespace {
@@ -25,7 +26,11 @@ const QList<const BenchCase *> &BenchCase::all()
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The printing benchmarks lay text out with fonts: a GUI application,
+    // offscreen unless a platform is named.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     Formats::fixForRun();
     QTextStream out(stdout);
     const QStringList wanted = app.arguments().mid(1);

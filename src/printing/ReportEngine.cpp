@@ -126,7 +126,7 @@ QString resolveFontFamily(const QString &family)
 
 namespace {
 
-QFont makeFont(const ReportFont &f)
+QFont buildFont(const ReportFont &f)
 {
     QFont font(resolveFontFamily(f.family));
     font.setPointSizeF(f.size > 0 ? f.size : 10);
@@ -135,6 +135,17 @@ QFont makeFont(const ReportFont &f)
     font.setUnderline(f.underline);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
+}
+
+// Fonts are made once per look; pages draw thousands of memos in a few.
+QFont makeFont(const ReportFont &f)
+{
+    static QHash<QString, QFont> cache;
+    const QString key = f.family + u'|' + QString::number(f.size) + u'|' + QChar(u'0' + (f.bold ? 1 : 0) + (f.italic ? 2 : 0) + (f.underline ? 4 : 0));
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd())
+        it = cache.insert(key, buildFont(f));
+    return *it;
 }
 
 const QImage &measureDevice()
