@@ -1,0 +1,79 @@
+#include "ui/framework/GridLayoutAdapter.h"
+
+#include "data/models/ListModel.h"
+#include "ui/framework/ListGrid.h"
+
+#include <QHeaderView>
+
+#include <algorithm>
+
+namespace GridLayoutAdapter {
+
+namespace {
+struct Store
+{
+    LoadFn load;
+    SaveFn save;
+};
+Store &store()
+{
+    static Store s;
+    return s;
+}
+} // namespace
+
+void setStore(LoadFn load, SaveFn save)
+{
+    store() = {std::move(load), std::move(save)};
+}
+
+QList<GridColumnState> stateOf(const ListGrid *grid)
+{
+    QList<GridColumnState> out;
+    const ListModel *m = grid->listModel();
+    if (!m)
+        return out;
+    const QHeaderView *h = grid->horizontalHeader();
+    for (int c = 0; c < m->columns().size(); ++c)
+        out.append({m->columns().at(c).field, h->visualIndex(c), h->sectionSize(c), !h->isSectionHidden(c)});
+    return out;
+}
+
+void applyState(ListGrid *grid, const QList<GridColumnState> &columns)
+{
+    const ListModel *m = grid->listModel();
+    if (!m)
+        return;
+    QHeaderView *h = grid->horizontalHeader();
+    QList<GridColumnState> sorted = columns;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const GridColumnState &a, const GridColumnState &b) { return a.position < b.position; });
+    int target = 0;
+    for (const GridColumnState &s : sorted) {
+        const int logical = m->columnOf(s.field);
+        if (logical < 0)
+            continue;
+        h->moveSection(h->visualIndex(logical), qMin(target++, h->count() - 1));
+        if (s.width > 0)
+            h->resizeSection(logical, s.width);
+        h->setSectionHidden(logical, !s.visible);
+    }
+}
+
+void GetDBGridCol(Tdm &dm, const QString &form, ListGrid *grid)
+{
+    if (!store().load || !grid->listModel())
+        return;
+    QList<GridColumnState> columns;
+    if (store().load(dm, form, columns))
+        applyState(grid, columns);
+}
+
+void SaveDBGridCol(Tdm &dm, const QString &form, const ListGrid *grid)
+{
+    if (!store().save || !grid->listModel() || !grid->listModel()->isOpen())
+        return;
+    store().save(dm, form, stateOf(grid));
+}
+
+} // namespace GridLayoutAdapter

@@ -1,0 +1,203 @@
+#include "ui/framework/ListGrid.h"
+
+#include "data/models/ListModel.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+
+// The sums row under the rows, aligned with the columns as they are shown.
+class GridFooter : public QWidget
+{
+public:
+    explicit GridFooter(ListGrid *grid) : QWidget(grid), m_grid(grid)
+    {
+        setObjectName(QStringLiteral("DBGridFooter"));
+        setAutoFillBackground(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QPalette pal = m_grid->palette();
+        p.fillRect(rect(), pal.color(QPalette::Button));
+        p.setPen(pal.color(QPalette::Mid));
+        p.drawLine(0, 0, width(), 0);
+        QHeaderView *h = m_grid->horizontalHeader();
+        if (!m_grid->model())
+            return;
+        p.setFont(m_grid->font());
+        for (int visual = 0; visual < h->count(); ++visual) {
+            const int logical = h->logicalIndex(visual);
+            if (h->isSectionHidden(logical))
+                continue;
+            const int x = h->sectionViewportPosition(logical);
+            const int w = h->sectionSize(logical);
+            if (x + w < 0 || x > width())
+                continue;
+            const QRect cell(x, 1, w, height() - 1);
+            p.setPen(pal.color(QPalette::Mid));
+            p.drawLine(cell.topRight(), cell.bottomRight());
+            const QString text = m_grid->footerText(logical);
+            if (text.isEmpty())
+                continue;
+            const bool numeric = m_grid->m_model && m_grid->m_model->isSumColumn(logical);
+            p.setPen(pal.color(QPalette::ButtonText));
+            QFont f = m_grid->font();
+            f.setBold(true);
+            p.setFont(f);
+            p.drawText(cell.adjusted(4, 0, -4, 0), (numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, text);
+            p.setFont(m_grid->font());
+        }
+    }
+
+private:
+    ListGrid *m_grid;
+};
+
+ListGrid::ListGrid(QWidget *parent) : QTableView(parent)
+{
+    setObjectName(QStringLiteral("DBGrid"));
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAlternatingRowColors(true);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    QPalette pal = palette();
+    pal.setColor(QPalette::AlternateBase, QColor(0xEE, 0xF4, 0xFB));
+    pal.setColor(QPalette::Highlight, QColor(0x3A, 0x6E, 0xA5));
+    pal.setColor(QPalette::HighlightedText, Qt::white);
+    setPalette(pal);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    verticalHeader()->hide();
+    setShowGrid(true);
+    m_footer = new GridFooter(this);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, m_footer, qOverload<>(&QWidget::update));
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
+    connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
+        if (m_model && column >= 0)
+            m_model->sort(column, order);
+    });
+    setFontSize(9);
+}
+
+void ListGrid::setListModel(ListModel *model)
+{
+    m_model = model;
+    setModel(model);
+    connect(model, &ListModel::totalsChanged, m_footer, qOverload<>(&QWidget::update));
+    connect(model, &QAbstractItemModel::modelReset, m_footer, qOverload<>(&QWidget::update));
+    applyColumnDefaults();
+}
+
+void ListGrid::setFontSize(int points)
+{
+    QFont f = font();
+    if (points > 0)
+        f.setPointSize(points);
+    setFont(f);
+    horizontalHeader()->setFont(f);
+    const int rowHeight = QFontMetrics(f).height() + 8;
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    verticalHeader()->setMinimumSectionSize(rowHeight);
+    updateGeometries();
+}
+
+void ListGrid::setFooterVisible(bool on)
+{
+    m_footerOn = on;
+    m_footer->setVisible(on);
+    updateGeometries();
+}
+
+int ListGrid::footerHeight() const
+{
+    return m_footerOn ? QFontMetrics(font()).height() + 10 : 0;
+}
+
+void ListGrid::applyColumnDefaults()
+{
+    if (!m_model)
+        return;
+    const auto &cols = m_model->columns();
+    for (int i = 0; i < cols.size(); ++i) {
+        setColumnWidth(i, cols.at(i).width > 0 ? cols.at(i).width : 100);
+        setColumnHidden(i, !cols.at(i).visible);
+    }
+}
+
+QList<int> ListGrid::visibleColumnsInOrder() const
+{
+    QList<int> out;
+    const QHeaderView *h = horizontalHeader();
+    for (int visual = 0; visual < h->count(); ++visual) {
+        const int logical = h->logicalIndex(visual);
+        if (!h->isSectionHidden(logical))
+            out.append(logical);
+    }
+    return out;
+}
+
+QString ListGrid::footerText(int column) const
+{
+    if (!m_model)
+        return {};
+    const QList<int> shown = visibleColumnsInOrder();
+    if (!shown.isEmpty() && shown.first() == column && !m_model->isSumColumn(column))
+        return QStringLiteral("合计");
+    return m_model->footerText(column);
+}
+
+void ListGrid::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    if (model() && model()->rowCount() == 0) {
+        QPainter p(viewport());
+        p.setPen(palette().color(QPalette::PlaceholderText));
+        p.drawText(viewport()->rect(), Qt::AlignCenter, emptyText());
+    }
+}
+
+void ListGrid::updateGeometries()
+{
+    if (m_inGeometry) {
+        QTableView::updateGeometries();
+        return;
+    }
+    m_inGeometry = true;
+    QTableView::updateGeometries();
+    // Room for the footer below the rows, above the scroll bar.
+    const QMargins m = viewportMargins();
+    if (m.bottom() != footerHeight())
+        setViewportMargins(m.left(), m.top(), m.right(), footerHeight());
+    placeFooter();
+    m_inGeometry = false;
+}
+
+void ListGrid::placeFooter()
+{
+    if (!m_footer)
+        return;
+    const QRect vp = viewport()->geometry();
+    m_footer->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), footerHeight());
+    m_footer->raise();
+    m_footer->update();
+}
+
+void ListGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx)
+        m_footer->update();
+}

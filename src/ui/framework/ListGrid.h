@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QTableView>
+
+class ListModel;
+class GridFooter;
+
+// The grid of list pages (DBGrid): read-only, whole-row selection, titles
+// that sort by re-query when clicked, movable and resizable columns,
+// alternating row colours, one footer row with the sums ("合计" in the
+// first column), and "暂无数据显示" when there are no rows.
+class ListGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit ListGrid(QWidget *parent = nullptr);
+
+    void setListModel(ListModel *model);
+    ListModel *listModel() const { return m_model; }
+
+    // Font size in points (Settings.FontSize).
+    void setFontSize(int points);
+    void setFooterVisible(bool on);
+    bool footerVisible() const { return m_footerOn; }
+    // Applies the declared widths and visibility of the model's columns.
+    void applyColumnDefaults();
+    // Model columns shown, in the order they are shown.
+    QList<int> visibleColumnsInOrder() const;
+    // The footer's text for a model column ("合计" in the first shown column).
+    QString footerText(int column) const;
+
+    static QString emptyText() { return QStringLiteral("暂无数据显示"); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void placeFooter();
+    int footerHeight() const;
+
+    ListModel *m_model = nullptr;
+    GridFooter *m_footer = nullptr;
+    bool m_footerOn = true;
+    bool m_inGeometry = false;
+    friend class GridFooter;
+};

@@ -1,0 +1,102 @@
+#include "ui/framework/TfrmBaseInput.h"
+
+#include "ui/framework/DimLayer.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmBaseInput::TfrmBaseInput(Tdm &dm, QWidget *parent) : TfrmBase(parent), m_dm(dm)
+{
+    // Only the close box in the title bar.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    auto *body = new QWidget(this);
+    body->setObjectName(QStringLiteral("pnlFields"));
+    m_fields = new QGridLayout(body);
+    m_fields->setContentsMargins(16, 16, 16, 8);
+    m_fields->setHorizontalSpacing(8);
+    m_fields->setVerticalSpacing(8);
+
+    edtCode = new QLineEdit(this);
+    edtCode->setObjectName(QStringLiteral("edtCode"));
+    lblCode = new QLabel(QStringLiteral("编码"), this);
+    lblCode->setObjectName(QStringLiteral("lblCode"));
+    lblCode->setBuddy(edtCode);
+    m_fields->addWidget(lblCode, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
+    m_fields->addWidget(edtCode, 0, 1);
+    m_lastField = edtCode;
+
+    Bevel1 = new QFrame(this);
+    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1->setFrameShape(QFrame::HLine);
+    Bevel1->setFrameShadow(QFrame::Sunken);
+
+    btnAdd = new QPushButton(QStringLiteral("新增(&A)"), this);
+    btnAdd->setObjectName(QStringLiteral("btnAdd"));
+    btnAdd->setEnabled(false);
+    btnSave = new QPushButton(QStringLiteral("保存(&S)"), this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    for (QPushButton *b : {btnAdd, btnSave, btnClose}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(84);
+    }
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+
+    m_buttons = new QHBoxLayout;
+    m_buttons->setContentsMargins(16, 4, 16, 12);
+    m_buttons->addStretch();
+    m_buttons->addWidget(btnAdd);
+    m_buttons->addWidget(btnSave);
+    m_buttons->addWidget(btnClose);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(body, 1);
+    layout->addWidget(Bevel1);
+    layout->addLayout(m_buttons);
+}
+
+TfrmBaseInput::~TfrmBaseInput()
+{
+    delete m_layer;
+}
+
+void TfrmBaseInput::addField(const QString &caption, QWidget *control, int row, int column, int span)
+{
+    if (row < 0)
+        row = m_fields->rowCount();
+    auto *label = new QLabel(caption, this);
+    label->setBuddy(control);
+    if (!control->objectName().isEmpty())
+        label->setObjectName(QStringLiteral("lbl") + control->objectName().mid(3));
+    m_fields->addWidget(label, row, column * 2, Qt::AlignRight | Qt::AlignVCenter);
+    m_fields->addWidget(control, row, column * 2 + 1, 1, span * 2 - 1);
+    // Tab (and Enter) order: the fields in the order added, then the buttons.
+    QWidget::setTabOrder(m_lastField, control);
+    m_lastField = control;
+}
+
+void TfrmBaseInput::addButton(QPushButton *button)
+{
+    button->setAutoDefault(false);
+    m_buttons->insertWidget(1, button);
+}
+
+void TfrmBaseInput::showEvent(QShowEvent *event)
+{
+    // The layer goes under the dialog when it is first shown; a dialog
+    // opened from a dialog finds it there and makes no second one.
+    if (!m_layerTried) {
+        m_layerTried = true;
+        m_layer = DimLayer::cover();
+    }
+    TfrmBase::showEvent(event);
+}
