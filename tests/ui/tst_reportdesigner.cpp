@@ -132,6 +132,22 @@ private slots:
         d.close();
     }
 
+    // With QINGHE_REPORT_SAMPLES set, a picture of the designer on a shipped template.
+    void designerPicture()
+    {
+        const QString out = QString::fromLocal8Bit(qgetenv("QINGHE_REPORT_SAMPLES"));
+        if (out.isEmpty())
+            QSKIP("QINGHE_REPORT_SAMPLES is not set");
+        TfrmReportDesigner d(QFileInfo(fixture()).absolutePath() + QStringLiteral("/../../../resources/Reports/销售出货.fr3"));
+        QVERIFY(d.load().ok());
+        d.resize(1400, 900);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.select(2, 3);
+        QVERIFY(d.grab().save(out + QStringLiteral("/designer.png")));
+        d.hide();
+    }
+
     void checkNamesUnknownFields()
     {
         QTemporaryDir dir;

@@ -131,7 +131,7 @@ void DesignCanvas::paintEvent(QPaintEvent *)
                 if (o.fill.isValid())
                     p.fillRect(r, o.fill);
                 QFont f(resolveFontFamily(o.font.family));
-                f.setPointSizeF(o.font.size * 1.3 * logicalDpiY() / 96.0 * 96.0 / logicalDpiY());
+                f.setPointSizeF(o.font.size * 1.3);   // the canvas shows the page at 130 %
                 f.setBold(o.font.bold);
                 p.setFont(f);
                 p.setPen(o.font.color);
