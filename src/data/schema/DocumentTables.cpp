@@ -80,8 +80,10 @@ QList<TableDef> documentTables()
         header.indexes = {{{QStringLiteral("BillCode")}, false, true},
                           {{QStringLiteral("dDate"), QStringLiteral("BillCode")}},
                           {{QStringLiteral("IsSH")}}};
-        if (header.hasColumn(QStringLiteral("UnitCode")))
-            header.indexes.append({{QStringLiteral("UnitCode")}});
+        // Warehouses and accounts may not be deleted while documents use them.
+        for (const char *used : {"UnitCode", "CKid", "BankID"})
+            if (header.hasColumn(QString::fromLatin1(used)))
+                header.indexes.append({{QString::fromLatin1(used)}});
         // The reminders count the unsettled receipts, deliveries and returns
         // at every start: a partial index keeps that to the open documents.
         if (header.hasColumn(QStringLiteral("MoneyType")))

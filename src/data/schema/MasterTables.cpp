@@ -29,6 +29,7 @@ QList<TableDef> masterTables()
     cus.indexes = {{{QStringLiteral("CusCode")}, false, true},
                    {{QStringLiteral("IMCode")}, false, true},
                    {{QStringLiteral("CusName")}, false, true},
+                   {{QStringLiteral("CusPhone")}, false, true},
                    {{QStringLiteral("ClassID")}}};
     t.append(cus);
 
