@@ -10,11 +10,13 @@
 class GridFooter : public QWidget
 {
 public:
-    explicit GridFooter(ListGrid *grid) : QWidget(grid), m_grid(grid)
+    explicit GridFooter(ListGrid *grid) : QWidget(grid->parentWidget()), m_grid(grid)
     {
         setObjectName(QStringLiteral("DBGridFooter"));
         setAutoFillBackground(true);
     }
+
+    QSize sizeHint() const override { return {100, m_grid->footerHeight()}; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -28,11 +30,13 @@ protected:
         if (!m_grid->model())
             return;
         p.setFont(m_grid->font());
+        // Columns as the grid's viewport shows them, in this widget's coordinates.
+        const int dx = m_grid->viewport()->mapToGlobal(QPoint(0, 0)).x() - mapToGlobal(QPoint(0, 0)).x();
         for (int visual = 0; visual < h->count(); ++visual) {
             const int logical = h->logicalIndex(visual);
             if (h->isSectionHidden(logical))
                 continue;
-            const int x = h->sectionViewportPosition(logical);
+            const int x = h->sectionViewportPosition(logical) + dx;
             const int w = h->sectionSize(logical);
             if (x + w < 0 || x > width())
                 continue;
@@ -83,6 +87,7 @@ ListGrid::ListGrid(QWidget *parent) : QTableView(parent)
     verticalHeader()->hide();
     setShowGrid(true);
     m_footer = new GridFooter(this);
+    m_footer->setFixedHeight(footerHeight());
     connect(horizontalHeader(), &QHeaderView::sectionResized, m_footer, qOverload<>(&QWidget::update));
     connect(horizontalHeader(), &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
     connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
@@ -111,14 +116,14 @@ void ListGrid::setFontSize(int points)
     const int rowHeight = QFontMetrics(f).height() + 8;
     verticalHeader()->setDefaultSectionSize(rowHeight);
     verticalHeader()->setMinimumSectionSize(rowHeight);
-    updateGeometries();
+    if (m_footer)
+        m_footer->setFixedHeight(footerHeight());
 }
 
 void ListGrid::setFooterVisible(bool on)
 {
     m_footerOn = on;
     m_footer->setVisible(on);
-    updateGeometries();
 }
 
 int ListGrid::footerHeight() const
@@ -169,30 +174,14 @@ void ListGrid::paintEvent(QPaintEvent *event)
     }
 }
 
-void ListGrid::updateGeometries()
+ListGrid::~ListGrid()
 {
-    if (m_inGeometry) {
-        QTableView::updateGeometries();
-        return;
-    }
-    m_inGeometry = true;
-    QTableView::updateGeometries();
-    // Room for the footer below the rows, above the scroll bar.
-    const QMargins m = viewportMargins();
-    if (m.bottom() != footerHeight())
-        setViewportMargins(m.left(), m.top(), m.right(), footerHeight());
-    placeFooter();
-    m_inGeometry = false;
+    delete m_footer.data();
 }
 
-void ListGrid::placeFooter()
+QWidget *ListGrid::footer() const
 {
-    if (!m_footer)
-        return;
-    const QRect vp = viewport()->geometry();
-    m_footer->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), footerHeight());
-    m_footer->raise();
-    m_footer->update();
+    return m_footer;
 }
 
 void ListGrid::scrollContentsBy(int dx, int dy)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QTableView>
 
 class ListModel;
@@ -14,6 +15,7 @@ class ListGrid : public QTableView
     Q_OBJECT
 public:
     explicit ListGrid(QWidget *parent = nullptr);
+    ~ListGrid() override;
 
     void setListModel(ListModel *model);
     ListModel *listModel() const { return m_model; }
@@ -31,18 +33,18 @@ public:
 
     static QString emptyText() { return QStringLiteral("暂无数据显示"); }
 
+    // The sums row; the page lays it out right under the grid.
+    QWidget *footer() const;
+    int footerHeight() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    void placeFooter();
-    int footerHeight() const;
 
     ListModel *m_model = nullptr;
-    GridFooter *m_footer = nullptr;
+    QPointer<GridFooter> m_footer;
     bool m_footerOn = true;
-    bool m_inGeometry = false;
     friend class GridFooter;
 };

@@ -84,7 +84,9 @@ TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(Tdm &dm, QWidget *parent) : Tfr
     DBGrid->setFontSize(dm.settings().FontSize);
     auto *panelLayout = new QVBoxLayout(Panel1);
     panelLayout->setContentsMargins(0, 0, 0, 0);
-    panelLayout->addWidget(DBGrid);
+    panelLayout->setSpacing(0);
+    panelLayout->addWidget(DBGrid, 1);
+    panelLayout->addWidget(DBGrid->footer());
     connect(DBGrid, &QWidget::customContextMenuRequested, this, &TfrmBaseBaseInfoManager::contextMenu);
     connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this] {
         if (usable(btnMod))
