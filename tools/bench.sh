@@ -98,7 +98,11 @@ echo "   psql (one round trip):           $floor_pg ms"
 
 # ---- every benchmark case of the program -----------------------------------
 out="$work/bench.txt"
-"$build/bench/qinghe-bench" "$@" "docs=$docs" | tee "$out"
+cases=("$@")
+if [ ${#cases[@]} -eq 0 ]; then
+  mapfile -t cases < <("$build/bench/qinghe-bench" --list | cut -f1)
+fi
+"$build/bench/qinghe-bench" "${cases[@]}" "docs=$docs" | tee "$out"
 
 # ---- the figures again, against the client floor ---------------------------
 echo "== summary"
