@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -244,6 +245,7 @@ private slots:
     void searchBarAndClassTree();
     void classChooser();
     void classPage();
+    void bigListScreenshot();
 };
 
 void TestFramework::listPageShowsRowsAndButtons()
@@ -415,7 +417,10 @@ void TestFramework::editDialogProtocol()
     QCOMPARE(dlg.updates, 1);
     QVERIFY(!dlg.isVisible());
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    // By default the codes come from the data module.
     TfrmBaseBaseInfoInput::setAutoCodeSource({});
+    dlg.btnAddClick();
+    QCOMPARE(dlg.edtCode->text(), QStringLiteral("S00001"));
 }
 
 void TestFramework::viewModeDisablesAllButCloseAndPrint()
@@ -464,6 +469,18 @@ void TestFramework::columnChooserHidesColumns()
     }
     QVERIFY(page.DBGrid->isColumnHidden(3));
     QCOMPARE(page.DBGrid->visibleColumnsInOrder(), (QList<int>{0, 1, 2, 4, 5}));
+
+    // The layout is saved when the page closes and restored when it opens.
+    page.DBGrid->horizontalHeader()->moveSection(4, 0);
+    page.DBGrid->setColumnWidth(1, 222);
+    page.setAttribute(Qt::WA_DeleteOnClose, false); // it lives on the stack here
+    page.close();
+    TfrmZlCKInfoSample again(db.dm());
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QVERIFY(again.DBGrid->isColumnHidden(3));
+    QCOMPARE(again.DBGrid->visibleColumnsInOrder(), (QList<int>{4, 0, 1, 2, 5}));
+    QCOMPARE(again.DBGrid->columnWidth(1), 222);
 }
 
 void TestFramework::exportRefusesEmptyAndExisting()
@@ -645,6 +662,41 @@ void TestFramework::classPage()
     }
     QVERIFY(page.tvClass->itemOf(1));
     saveShot(&page, QStringLiteral("class-page.png"));
+}
+
+// The screenshot of a list page over a generated table (QINGHE_SHOT_ROWS
+// rows, e.g. 1000000) with its footer sums, for looking at by hand.
+void TestFramework::bigListScreenshot()
+{
+    const int rows = qEnvironmentVariableIntValue("QINGHE_SHOT_ROWS");
+    if (rows <= 0 || shotDir().isEmpty())
+        QSKIP("set QINGHE_SHOT_ROWS and QINGHE_SHOT_DIR to take it");
+    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
+    QSqlQuery q = db.dm().query();
+    q.exec(QStringLiteral("INSERT INTO ZlSpClass (ParentID, ClassName) VALUES (0, '食品'), (1, '饮料'), (0, '日用品')"));
+    QVERIFY2(q.exec(QStringLiteral(
+                 "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                 "INSERT INTO ZlSpInfo (SpCode, SpName, SpKg, SpDw, ClassID, SpPrice, SpOutPrice, SpCount, InputDate) "
+                 "SELECT printf('S%07d', x), '商品' || ((x * 7919) % 100003), (1 + x % 9) || '00ml', '瓶', 1 + x % 3, "
+                 "((x * 37) % 100000) / 100.0, ((x * 53) % 100000) / 100.0, x % 300, "
+                 "printf('2016-%02d-%02d 00:00:00', 1 + x % 12, 1 + x % 28) FROM c").arg(rows)),
+             qPrintable(q.lastError().text()));
+    SampleGoodsPage page(db.dm());
+    page.resize(1100, 600);
+    QElapsedTimer t;
+    t.start();
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    const qint64 shown = t.elapsed();
+    QTRY_VERIFY_WITH_TIMEOUT(page.model()->totalsKnown(), 30000);
+    qInfo("first rows shown after %lld ms, totals after %lld ms", shown, t.elapsed());
+    QCOMPARE(page.model()->rowCount(), rows);
+    page.Last();
+    QTest::qWait(50);
+    saveShot(&page, QStringLiteral("list-goods-%1-end.png").arg(rows));
+    page.First();
+    QTest::qWait(50);
+    saveShot(&page, QStringLiteral("list-goods-%1.png").arg(rows));
 }
 
 QTEST_MAIN(TestFramework)

@@ -1,5 +1,7 @@
 #include "ui/framework/GridLayoutAdapter.h"
 
+#include "data/Tdm.h"
+#include "data/gridlayout/GridLayout.h"
 #include "data/models/ListModel.h"
 #include "ui/framework/ListGrid.h"
 
@@ -60,20 +62,55 @@ void applyState(ListGrid *grid, const QList<GridColumnState> &columns)
     }
 }
 
+namespace {
+// The data module's layout files GridDB/<form>.db.
+bool loadFile(Tdm &dm, const QString &form, QList<GridColumnState> &columns)
+{
+    const QString path = GridLayout::filePath(dm.appState().AppPath, form);
+    if (path.isEmpty())
+        return false;
+    const auto saved = GridLayout::load(path);
+    if (!saved)
+        return false;
+    int position = 0;
+    for (const GridColumnLayout &c : *saved)
+        columns.append({c.field, position++, c.width, c.visible});
+    return true;
+}
+
+void saveFile(Tdm &dm, const QString &form, const QList<GridColumnState> &columns)
+{
+    const QString path = GridLayout::filePath(dm.appState().AppPath, form);
+    if (path.isEmpty())
+        return;
+    QList<GridColumnState> sorted = columns;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const GridColumnState &a, const GridColumnState &b) { return a.position < b.position; });
+    QList<GridColumnLayout> out;
+    for (const GridColumnState &c : sorted)
+        out.append({c.field, c.width, c.visible});
+    GridLayout::save(path, out); // errors are ignored
+}
+} // namespace
+
 void GetDBGridCol(Tdm &dm, const QString &form, ListGrid *grid)
 {
-    if (!store().load || !grid->listModel())
+    if (!grid->listModel())
         return;
     QList<GridColumnState> columns;
-    if (store().load(dm, form, columns))
+    const bool found = store().load ? store().load(dm, form, columns) : loadFile(dm, form, columns);
+    if (found)
         applyState(grid, columns);
 }
 
 void SaveDBGridCol(Tdm &dm, const QString &form, const ListGrid *grid)
 {
-    if (!store().save || !grid->listModel() || !grid->listModel()->isOpen())
+    if (!grid->listModel() || !grid->listModel()->isOpen())
         return;
-    store().save(dm, form, stateOf(grid));
+    if (store().save)
+        store().save(dm, form, stateOf(grid));
+    else
+        saveFile(dm, form, stateOf(grid));
 }
 
 } // namespace GridLayoutAdapter

@@ -17,9 +17,9 @@ struct GridColumnState
     bool visible = true;
 };
 
-// Where list pages load and save their grid layouts (GridDB/<form>.db).
-// The layout store of the data layer plugs in with setStore(); without one
-// the declared widths and visibility stand and nothing is saved.
+// Where list pages load and save their grid layouts: the data module's
+// layout files GridDB/<form>.db, unless another store is set (tests).
+// Without a saved layout the declared widths and visibility stand.
 namespace GridLayoutAdapter {
 
 using LoadFn = std::function<bool(Tdm &, const QString &form, QList<GridColumnState> &columns)>;

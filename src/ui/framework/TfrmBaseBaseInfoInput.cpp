@@ -72,9 +72,17 @@ QString TfrmBaseBaseInfoInput::nextAutoCode() const
         table = QStringLiteral("ZlCustom"), column = QStringLiteral("CusCode"), prefix = QStringLiteral("K");
     else if (name == QLatin1String("frmeditemployee") && s.AutoEmpCode == 1)
         table = QStringLiteral("ZlEmployee"), column = QStringLiteral("EmpCode"), prefix = QStringLiteral("E");
-    if (table.isEmpty() || !autoCodeSource())
+    if (table.isEmpty())
         return {};
-    return autoCodeSource()(m_dm, table, column, prefix);
+    if (autoCodeSource())
+        return autoCodeSource()(m_dm, table, column, prefix);
+    const Result<QString> code = m_dm.GetAutoCode(table, column, prefix);
+    if (!code.ok()) {
+        // The user then types the code.
+        ShowInfo(code.error());
+        return {};
+    }
+    return *code;
 }
 
 void TfrmBaseBaseInfoInput::AddRecord()

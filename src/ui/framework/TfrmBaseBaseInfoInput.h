@@ -47,8 +47,8 @@ public:
     static void markChooserField(QWidget *edit);
     static bool isChooserField(const QWidget *w);
 
-    // The source of automatic master-data codes (table, column, prefix → next
-    // code). The numbering of the data module plugs in here.
+    // Replaces the source of automatic master-data codes (table, column,
+    // prefix → next code); by default the data module's GetAutoCode.
     using AutoCodeFn = std::function<QString(Tdm &, const QString &table, const QString &column, const QString &prefix)>;
     static void setAutoCodeSource(AutoCodeFn fn);
 
