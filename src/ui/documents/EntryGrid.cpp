@@ -161,9 +161,11 @@ EntryGrid::EntryGrid(QWidget *parent) : QTableView(parent)
     setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::AnyKeyPressed
                     | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     setTabKeyNavigation(true);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(24);
     horizontalHeader()->setFixedHeight(30);
+    horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setStyleSheet(QStringLiteral(
         "QHeaderView::section { background: rgb(218,236,249); padding-left: 6px; border: 0px;"

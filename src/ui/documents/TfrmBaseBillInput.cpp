@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace {
@@ -336,6 +337,8 @@ void TfrmBaseBillInput::showEvent(QShowEvent *event)
         for (QAction *a : {mmAddSp, mmAddRow, mmDel, mmClean})
             a->setEnabled(false);
     ModuleIfTrue(m_dm, m_kind.permissionEntry, this);
+    // The grid may have been scrolled while it had no size yet.
+    strGrid->horizontalScrollBar()->setValue(0);
     if (FOpt != otView)
         edtEmp->setFocus();
 }

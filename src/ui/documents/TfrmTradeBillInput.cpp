@@ -287,9 +287,10 @@ void TfrmTradeBillInput::openPartnerChooser()
 {
     DocChooser chooser(m_dm, DocChooser::Partner, this);
     chooser.search(QString());
-    if (chooser.exec() != QDialog::Accepted || chooser.code().isEmpty())
-        return;
-    setPartner(chooser.code());
+    const bool chosen = chooser.exec() == QDialog::Accepted && !chooser.code().isEmpty();
+    activateWindow();
+    if (chosen)
+        setPartner(chooser.code());
 }
 
 void TfrmTradeBillInput::linkOrder()

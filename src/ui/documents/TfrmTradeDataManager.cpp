@@ -112,7 +112,8 @@ TfrmTradeDataManager::TfrmTradeDataManager(Tdm &dm, const DocumentKind &kind, Fo
     DBGridMain->setItemDelegate(new AuditStateDelegate(m_main->columnOf(QStringLiteral("IsSH")), DBGridMain));
 
     m_detail->setColumns(lineColumns());
-    m_detail->setSource({kind.linesTable, SqlCondition::text(QStringLiteral("1 = 0")), QStringLiteral("SH")});
+    m_detail->setSource({kind.linesTable, {}, QStringLiteral("SH")});
+    m_detail->setFilter(SqlCondition::text(QStringLiteral("1 = 0")));
     DBGridDetail->applyColumnDefaults();
 
     N19 = new QAction(QStringLiteral("更新发票号码"), this);

@@ -1,0 +1,705 @@
+// The entry forms and list pages of sales deliveries and purchase receipts,
+// driven offscreen: typing goods into the grid, the chooser, the line
+// arithmetic, save, audit from the form and from the list, the stock that
+// moves, deleted lines, the barcode scan and the keyboard flow.
+#include "ui/documents/DocKindInclude.h"
+
+#include "TestDatabases.h"
+#include "data/models/ListModel.h"
+#include "ui/common/MsgDialog.h"
+#include "ui/documents/DocChooser.h"
+#include "ui/documents/EntryGrid.h"
+#include "ui/documents/TfrmCKJH.h"
+#include "ui/documents/TfrmCKJHBill.h"
+#include "ui/documents/TfrmSXCH.h"
+#include "ui/documents/TfrmSXCHBill.h"
+#include "ui/framework/ListGrid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QHeaderView>
+#include <QDebug>
+
+using TestDatabases::Engine;
+
+namespace {
+
+bool exec(Tdm &dm, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery q = dm.query();
+    q.prepare(sql);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec()) {
+        qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        return false;
+    }
+    return true;
+}
+
+QVariant scalar(Tdm &dm, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery q = dm.query();
+    q.prepare(sql);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec() || !q.next())
+        return {};
+    return q.value(0);
+}
+
+bool seed(Tdm &dm)
+{
+    bool ok = true;
+    ok &= exec(dm, QStringLiteral("INSERT INTO ZlCKInfo (ID, CKName, IfDefault) VALUES (1, '主仓库', 1), (2, '分仓库', 0)"));
+    ok &= exec(dm, QStringLiteral(
+                       "INSERT INTO ZlSpInfo (SpCode, SpSN, SpName, SpKg, SpDw, SpColor, SpPrice, SpOutPrice, SpNote,"
+                       " SpState, IMCode) VALUES"
+                       " ('S00001', '6901', '红色水笔', '0.5mm', '支', '红', 8, 12, '畅销', '启用', 'HSSB'),"
+                       " ('S00002', '6902', '蓝色水笔', '0.7mm', '支', '蓝', 5, 7.5, '', '启用', 'LSSB'),"
+                       " ('S00003', '6903', '笔记本', 'A5', '本', '白', 3, 4.25, '', '启用', 'BJB')"));
+    ok &= exec(dm, QStringLiteral(
+                       "INSERT INTO ZlCustom (CusCode, CusName, CusAddr, CusPhone, CusMan, CusPrice, CusType, CusState,"
+                       " YsMoney, YfMoney, IMCode) VALUES"
+                       " ('K00001', '东方商贸', '东街1号', '555-1', '王五', 0.9, '客户', '启用', 0, 0, 'DFSM'),"
+                       " ('K00002', '西山工厂', '西路2号', '555-2', '赵六', 1, '供应商', '启用', 0, 0, 'XSGC')"));
+    ok &= exec(dm, QStringLiteral("INSERT INTO ZlEmployee (EmpCode, EmpName, EmpState, IMCode) VALUES"
+                                  " ('E00001', '张三', '在职', 'ZS')"));
+    dm.appState().OperatorName = QStringLiteral("测试员");
+    dm.appState().OperatorCode = QStringLiteral("admin");
+    dm.settings().DefaultCK = QStringLiteral("主仓库");
+    dm.settings().DefaultEmp = QStringLiteral("张三");
+    dm.settings().PriceSet = QStringLiteral("0.00");
+    dm.settings().MoneySet = QStringLiteral("0.00");
+    dm.settings().CountSet = QStringLiteral("0.00");
+    dm.settings().SaveAndSh = 0;
+    dm.settings().SavedPopPrint = 0;
+    dm.settings().NoOutStock = 0;
+    return ok;
+}
+
+struct Stock
+{
+    QString count;
+    QString cost;
+};
+
+Stock stockOf(Tdm &dm, int warehouse, const QString &code)
+{
+    QSqlQuery q = dm.query();
+    q.prepare(QStringLiteral("SELECT SpCount, SpMoney FROM StockInfo WHERE StockID = ? AND SpCode = ?"));
+    q.addBindValue(warehouse);
+    q.addBindValue(code);
+    if (!q.exec() || !q.next())
+        return {QStringLiteral("none"), QStringLiteral("none")};
+    return {Money::fromVariant(q.value(0)).toString(-1), Money::fromVariant(q.value(1)).toString(-1)};
+}
+
+// Runs `fn` on the next modal window of class `className` (a message
+// dialog, a chooser) once it is up. Records message texts in `seen`.
+void whenModal(const char *className, std::function<void(QWidget *)> fn, int timeoutMs = 5000)
+{
+    auto *timer = new QTimer(qApp);
+    auto *clock = new QElapsedTimer;
+    clock->start();
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        QWidget *w = QApplication::activeModalWidget();
+        const bool found = w && w->inherits(className);
+        if (found || clock->elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+            delete clock;
+            if (found)
+                fn(w);
+        }
+    });
+    timer->start();
+}
+
+// Answers the next message dialog; its text goes to `seen`.
+void answer(bool yes, QStringList *seen)
+{
+    whenModal("TfrmMsgDialog", [yes, seen](QWidget *w) {
+        if (seen)
+            if (auto *l = w->findChild<QLabel *>(QStringLiteral("lbMsg")))
+                seen->append(l->text());
+        auto *d = static_cast<QDialog *>(w);
+        yes ? d->accept() : d->reject();
+    });
+}
+
+// Picks the rows of the next chooser whose first column is in `codes`
+// (all shown rows when empty).
+void pickInChooser(QStringList codes, QStringList *shown = nullptr)
+{
+    whenModal("DocChooser", [codes, shown](QWidget *w) {
+        auto *c = static_cast<DocChooser *>(w);
+        c->DBGrid->clearSelection();
+        c->DBGrid->setSelectionMode(QAbstractItemView::MultiSelection);
+        for (int r = 0; r < c->DBGrid->rowCount(); ++r) {
+            const QString code = c->DBGrid->item(r, 0)->text();
+            if (shown)
+                shown->append(code);
+            if (codes.isEmpty() || codes.contains(code))
+                c->DBGrid->selectRow(r);
+        }
+        c->pick();
+        if (c->isVisible())
+            c->reject();
+    });
+}
+
+QLineEdit *openEditor(EntryGrid *grid)
+{
+    for (QLineEdit *e : grid->viewport()->findChildren<QLineEdit *>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
+}
+
+// Types into the grid's open cell editor and presses Enter.
+bool typeCell(EntryGrid *grid, const QString &text)
+{
+    QLineEdit *e = openEditor(grid);
+    if (!e)
+        return false;
+    e->selectAll();
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Return);
+    return true;
+}
+
+void engineRows()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::newRow("SQLite") << Engine::SQLite;
+    QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
+}
+
+QString shotDir()
+{
+    const QString dir = QDir::tempPath() + QStringLiteral("/docforms-shots");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+} // namespace
+
+class TestDocForms : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lineArithmetic_data();
+    void lineArithmetic();
+    void fillAndScanRules();
+    void receiveThenDeliverThroughForms_data() { engineRows(); }
+    void receiveThenDeliverThroughForms();
+    void listPageLifeCycle_data() { engineRows(); }
+    void listPageLifeCycle();
+    void deletedLineTakesEffectOnSave();
+    void keyboardFlowThroughHeader();
+    void validationAndStockQuestion();
+    void screenshots();
+};
+
+// ---- headless line arithmetic -------------------------------------------------
+
+void TestDocForms::lineArithmetic_data()
+{
+    QTest::addColumn<QString>("priceSet");
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("jk");
+    QTest::addColumn<QString>("jkPrice");
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("discount rounds to the price format") << "0.00" << "3" << "10.005" << "0.9" << "9.00" << "27.00";
+    QTest::newRow("four decimals") << "0.0000" << "3" << "10.005" << "0.9" << "9.0045" << "27.01";
+    QTest::newRow("no discount") << "0.00" << "2.5" << "4" << "1" << "4.00" << "10.00";
+    QTest::newRow("negative quantity") << "0.00" << "-2" << "3.333" << "1" << "3.33" << "-6.66";
+    QTest::newRow("not a number") << "0.00" << "x" << "3" << "1" << "3.00" << "";
+}
+
+void TestDocForms::lineArithmetic()
+{
+    QFETCH(QString, priceSet);
+    QFETCH(QString, qty);
+    QFETCH(QString, price);
+    QFETCH(QString, jk);
+    QFETCH(QString, jkPrice);
+    QFETCH(QString, amount);
+    Settings s;
+    s.PriceSet = priceSet;
+    EntryLines lines(3);
+    lines.setText(0, EntryField::SpCode, QStringLiteral("S00001"), s);
+    lines.setText(0, EntryField::SpName, QStringLiteral("笔"), s);
+    lines.setText(0, EntryField::Qty, qty, s);
+    lines.setText(0, EntryField::Price, price, s);
+    lines.setText(0, EntryField::Discount, jk, s);
+    QCOMPARE(lines.text(0, EntryField::Qty, s), qty == u"x" ? QStringLiteral("x") : lines.text(0, EntryField::Qty, s));
+    if (!amount.isEmpty()) {
+        QCOMPARE(lines.text(0, EntryField::DiscountedPrice, s), jkPrice);
+        QCOMPARE(lines.text(0, EntryField::Amount, s), amount);
+        QVERIFY(!lines.hasIncompleteRow());
+    } else {
+        // Text that is no number blocks the save instead of counting as 0.
+        QVERIFY(lines.hasIncompleteRow());
+        QVERIFY(!lines.documentLines().constFirst().spQty);
+    }
+}
+
+void TestDocForms::fillAndScanRules()
+{
+    Settings s;
+    s.SameRec = 0;
+    EntryLines lines(3);
+    GoodsPick a{QStringLiteral("S1"), QStringLiteral("甲"), {}, {}, {}, QStringLiteral("备注甲"), {}, Money::fromInt(8),
+                Money::fromInt(12)};
+    GoodsPick b = a;
+    b.spCode = QStringLiteral("S2");
+    GoodsPick c = a;
+    c.spCode = QStringLiteral("S3");
+    GoodsPick d = a;
+    d.spCode = QStringLiteral("S4");
+
+    // Three picked fill the first three blank rows; sales price and the partner's discount.
+    auto out = EntryFill::fillFromChooser(lines, {a, b, c}, 0, QStringLiteral("SX"), Money::fromString(u"0.9"), s, {});
+    QVERIFY(out.warning.isEmpty());
+    QCOMPARE(out.rowsFilled, (QList<int>{0, 1, 2}));
+    QCOMPARE(lines.row(0).price->toString(-1), QStringLiteral("12"));
+    QCOMPARE(lines.row(0).jk->toString(-1), QStringLiteral("0.9"));
+    QCOMPARE(lines.row(0).amount->toString(-1), QStringLiteral("10.8"));
+    QCOMPARE(lines.row(0).spNote, QStringLiteral("备注甲"));
+
+    // Goods already on another row: nothing filled (SameRec = 0).
+    out = EntryFill::fillFromChooser(lines, {b}, 0, QStringLiteral("SX"), Money::fromInt(1), s, {});
+    QCOMPARE(out.warning, EntryFill::duplicateWarning(QStringLiteral("S2")));
+    QVERIFY(out.rowsFilled.isEmpty());
+    // One pick overwrites the current row.
+    out = EntryFill::fillFromChooser(lines, {d}, 1, QStringLiteral("JH"), Money::fromInt(1), s, {});
+    QCOMPARE(out.rowsFilled, QList<int>{1});
+    QCOMPARE(lines.row(1).spCode, QStringLiteral("S4"));
+    QCOMPARE(lines.row(1).price->toString(-1), QStringLiteral("8"));
+
+    // Purchase reference = average cost with IfCosPrice.
+    s.IfCosPrice = 1;
+    QCOMPARE(EntryFill::referencePrice(QStringLiteral("JH"), a, s, [](const QString &) { return Money::fromString(u"7.25"); })
+                 .toString(-1),
+             QStringLiteral("7.25"));
+
+    // A scan of goods on a line adds one; a scan into a full grid adds nothing.
+    out = EntryFill::fillFromScan(lines, a, QStringLiteral("SX"), Money::fromInt(1), s, {});
+    QCOMPARE(out.rowsFilled, QList<int>{0});
+    QCOMPARE(lines.row(0).qty->toString(-1), QStringLiteral("2"));
+    out = EntryFill::fillFromScan(lines, b, QStringLiteral("SX"), Money::fromInt(1), s, {});
+    QCOMPARE(out.warning, EntryFill::gridFullWarning());
+    QCOMPARE(lines.row(0).spCode, QStringLiteral("S1"));
+
+    // Removing a row moves the rows below up with their numbers.
+    lines.removeRow(0);
+    QCOMPARE(lines.row(0).sh, 2);
+    QCOMPARE(lines.row(2).sh, 4);
+    QVERIFY(!lines.row(2).hasGoods());
+}
+
+// ---- entry forms end to end ----------------------------------------------------
+
+void TestDocForms::receiveThenDeliverThroughForms()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(set, engine);
+    Tdm &dm = set.dm();
+    QVERIFY(seed(dm));
+    QStringList seen;
+
+    // A purchase receipt: supplier, goods typed by code, 10 at 8.50.
+    {
+        TfrmCKJHBill form(dm);
+        QVERIFY(form.prepareAdd());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QApplication::setActiveWindow(&form);
+        QCOMPARE(form.windowTitle(), QStringLiteral("新建采购入库单"));
+        QVERIFY(form.edtCode->text().startsWith(QStringLiteral("JH.")));
+        QCOMPARE(form.cbbInStock->currentText(), QStringLiteral("1)主仓库"));
+        QCOMPARE(form.edtEmp->text(), QStringLiteral("张三"));
+        form.setPartner(QStringLiteral("K00002"));
+        QCOMPARE(form.edtCustomName->text(), QStringLiteral("K00002)西山工厂"));
+
+        form.strGrid->goTo(0, 1);
+        pickInChooser({QStringLiteral("S00001")});
+        QVERIFY(typeCell(form.strGrid, QStringLiteral("S00001")));
+        QCOMPARE(form.lines().row(0).spName, QStringLiteral("红色水笔"));
+        QCOMPARE(form.strGrid->currentIndex().column(), 6); // quantity
+        QVERIFY(typeCell(form.strGrid, QStringLiteral("10")));
+        QCOMPARE(form.strGrid->currentIndex().column(), 7);
+        QVERIFY(typeCell(form.strGrid, QStringLiteral("8.5")));
+        QCOMPARE(form.strGrid->currentIndex().column(), 8);
+        QCOMPARE(form.lines().text(0, EntryField::Amount, dm.settings()), QStringLiteral("85.00"));
+        QCOMPARE(form.edtMoney->text(), QStringLiteral("85.00"));
+        QCOMPARE(form.edtqty->text(), QStringLiteral("10.00"));
+
+        answer(false, &seen); // "…是否审核？" No
+        form.btnSave->click();
+        QCOMPARE(seen.value(0), QStringLiteral("单据信息已成功存入草稿，审核后单据正式生效，是否审核？"));
+        QVERIFY(!form.storedBillCode().isEmpty());
+        QVERIFY(!form.btnSave->isEnabled());
+        QVERIFY(!form.cbbInStock->isEnabled()); // the header is frozen once saved
+        QVERIFY(form.imgNo->isVisible());
+        QCOMPARE(scalar(dm, QStringLiteral("SELECT COUNT(*) FROM CKJH_2 WHERE BillCode=?"), {form.storedBillCode()}).toInt(), 1);
+        QCOMPARE(Money::fromVariant(scalar(dm, QStringLiteral("SELECT BillMoney FROM CKJH WHERE BillCode=?"),
+                                           {form.storedBillCode()}))
+                     .toString(-1),
+                 QStringLiteral("85"));
+        QCOMPARE(stockOf(dm, 1, QStringLiteral("S00001")).count, QStringLiteral("none"));
+
+        // Audit from the form posts the stored document.
+        seen.clear();
+        answer(true, &seen);
+        form.btnSh->click();
+        QCOMPARE(seen.value(0), QStringLiteral("单据审核成功,本单已生效！"));
+        QVERIFY(form.imgYes->isVisible());
+        QVERIFY(!form.btnSh->isEnabled());
+        QVERIFY(form.btnAdd->isEnabled());
+        form.close();
+    }
+    QCOMPARE(stockOf(dm, 1, QStringLiteral("S00001")).count, QStringLiteral("10"));
+    QCOMPARE(stockOf(dm, 1, QStringLiteral("S00001")).cost, QStringLiteral("8.5"));
+
+    // A delivery: goods typed by pinyin, the customer's discount 0.9, saved and
+    // audited in one go (SaveAndSh = 1).
+    dm.settings().SaveAndSh = 1;
+    {
+        TfrmSXCHBill form(dm);
+        QVERIFY(form.prepareAdd());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QApplication::setActiveWindow(&form);
+        form.setPartner(QStringLiteral("K00001"));
+        QCOMPARE(form.FJK.toString(-1), QStringLiteral("0.9"));
+        form.strGrid->goTo(0, 1);
+        QStringList offered;
+        pickInChooser({QStringLiteral("S00001")}, &offered);
+        QVERIFY(typeCell(form.strGrid, QStringLiteral("hssb")));
+        QCOMPARE(offered, QStringList{QStringLiteral("S00001")});
+        QCOMPARE(form.lines().row(0).price->toString(-1), QStringLiteral("12"));
+        QVERIFY(typeCell(form.strGrid, QStringLiteral("4")));
+        QCOMPARE(form.lines().text(0, EntryField::DiscountedPrice, dm.settings()), QStringLiteral("10.80"));
+        QCOMPARE(form.lines().text(0, EntryField::Amount, dm.settings()), QStringLiteral("43.20"));
+        form.edtYhMoney->setText(QStringLiteral("3.2"));
+        form.edtYhMoney->textEdited(form.edtYhMoney->text());
+        QCOMPARE(form.edtGetPay->text(), QStringLiteral("40.00"));
+
+        seen.clear();
+        answer(true, &seen);
+        form.btnSave->click();
+        QCOMPARE(seen.value(0), QStringLiteral("单据信息已保存并审核入账成功。"));
+        const QString code = form.storedBillCode();
+        QVERIFY(code.startsWith(QStringLiteral("SX.")));
+        QCOMPARE(scalar(dm, QStringLiteral("SELECT IsSH FROM SXCH WHERE BillCode=?"), {code}).toInt(), 1);
+        QCOMPARE(Money::fromVariant(scalar(dm, QStringLiteral("SELECT NotGetMoney FROM SXCH WHERE BillCode=?"), {code}))
+                     .toString(-1),
+                 QStringLiteral("3.2"));
+        form.close();
+    }
+    QCOMPARE(stockOf(dm, 1, QStringLiteral("S00001")).count, QStringLiteral("6"));
+    QCOMPARE(stockOf(dm, 1, QStringLiteral("S00001")).cost, QStringLiteral("8.5"));
+}
+
+void TestDocForms::listPageLifeCycle()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(set, engine);
+    Tdm &dm = set.dm();
+    QVERIFY(seed(dm));
+
+    // Two deliveries saved through the form.
+    QStringList codes;
+    for (const char *qty : {"3", "2"}) {
+        TfrmSXCHBill form(dm);
+        QVERIFY(form.prepareAdd());
+        form.setPartner(QStringLiteral("K00001"));
+        Settings &s = dm.settings();
+        EntryLines &l = form.lines();
+        l.row(0).spCode = QStringLiteral("S00002");
+        l.row(0).spName = QStringLiteral("蓝色水笔");
+        l.setText(0, EntryField::Price, QStringLiteral("7.5"), s);
+        l.setText(0, EntryField::Discount, QStringLiteral("1"), s);
+        l.setText(0, EntryField::Qty, QString::fromLatin1(qty), s);
+        form.linesModel()->reload();
+        answer(false, nullptr);
+        form.btnSaveClick();
+        QVERIFY(!form.storedBillCode().isEmpty());
+        codes.append(form.storedBillCode());
+    }
+
+    TfrmSXCH page(dm);
+    page.resize(1100, 640);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QCOMPARE(page.windowTitle(), QStringLiteral("销售出库单管理"));
+    ListModel *list = page.mainModel();
+    QCOMPARE(list->rowCount(), 2);
+    list->ensureTotals();
+    QCOMPARE(list->footerText(list->columnOf(QStringLiteral("BillMoney"))), QStringLiteral("37.50"));
+    page.setCurrentRow(0);
+    QCOMPARE(page.currentBillCode(), codes.at(0));
+    QCOMPARE(page.detailModel()->rowCount(), 1);
+    QCOMPARE(page.detailModel()->text(0, page.detailModel()->columnOf(QStringLiteral("SpQty"))), QStringLiteral("3.00"));
+
+    // Audit from the list lowers the stock; a second audit is refused.
+    QStringList seen;
+    answer(true, &seen);
+    page.ConfirRecord();
+    QCOMPARE(seen.value(0), QStringLiteral("单据审核成功。"));
+    QCOMPARE(stockOf(dm, 1, QStringLiteral("S00002")).count, QStringLiteral("-3"));
+    QCOMPARE(page.currentBillCode(), codes.at(0));
+    QCOMPARE(page.currentValue(QStringLiteral("IsSH")).toInt(), 1);
+    seen.clear();
+    answer(true, &seen);
+    page.ConfirRecord();
+    QCOMPARE(seen.value(0), DocumentKinds::salesDelivery().messages.alreadyAudited);
+
+    // Audited: modify and delete are refused with the kind's messages.
+    seen.clear();
+    answer(true, &seen);
+    page.DelRecord();
+    QCOMPARE(seen.value(0), QStringLiteral("单据已审核不能删除，请去审后再删除。"));
+
+    // Cancel restores the stock.
+    seen.clear();
+    answer(true, &seen);
+    page.CancelRecord();
+    QCOMPARE(seen.value(0), QStringLiteral("单据去审成功。"));
+    QCOMPARE(stockOf(dm, 1, QStringLiteral("S00002")).count, QStringLiteral("0"));
+
+    // The audit-state filter and the column search.
+    page.btnShed->click();
+    QCOMPARE(list->rowCount(), 0);
+    page.btnAll->click();
+    QCOMPARE(list->rowCount(), 2);
+    page.refillFields();
+    page.cbbField->setCurrentIndex(page.cbbField->findText(QStringLiteral("单据编号")));
+    page.edtKey->setText(codes.at(1));
+    page.cbxLike->setChecked(true);
+    page.btnSearchClick();
+    QCOMPARE(list->rowCount(), 1);
+    QCOMPARE(page.currentBillCode(), codes.at(1));
+    // Last year holds nothing.
+    page.lsbYearClick(QStringLiteral("去年"));
+    QCOMPARE(page.dt1->date(), QDate(QDate::currentDate().year() - 1, 1, 1));
+    page.edtKey->clear();
+    page.lsbYearClick(QStringLiteral("今年"));
+
+    // Delete removes the header and its lines.
+    page.FSearch.FFieldValue.clear();
+    page.SearchRecord(page.FSearch);
+    page.setCurrentRow(1);
+    const QString gone = page.currentBillCode();
+    answer(true, nullptr); // the delete question
+    page.DelRecord();
+    QCOMPARE(scalar(dm, QStringLiteral("SELECT COUNT(*) FROM SXCH WHERE BillCode=?"), {gone}).toInt(), 0);
+    QCOMPARE(scalar(dm, QStringLiteral("SELECT COUNT(*) FROM SXCH_2 WHERE BillCode=?"), {gone}).toInt(), 0);
+    QCOMPARE(list->rowCount(), 1);
+    page.close();
+}
+
+void TestDocForms::deletedLineTakesEffectOnSave()
+{
+    QH_OPEN_ACCOUNT_SET(set, Engine::SQLite);
+    Tdm &dm = set.dm();
+    QVERIFY(seed(dm));
+    QString code;
+    {
+        TfrmCKJHBill form(dm);
+        QVERIFY(form.prepareAdd());
+        form.setPartner(QStringLiteral("K00002"));
+        QList<GoodsPick> picks;
+        for (const QString &c : {QStringLiteral("S00001"), QStringLiteral("S00002")}) {
+            auto g = EntryLookups::goods(dm, c);
+            QVERIFY(g && g.value());
+            picks.append(*g.value());
+        }
+        form.strGrid->setCurrentIndex(form.linesModel()->index(0, 1));
+        form.lines().clear();
+        form.FillSpToGrid(picks, QStringLiteral("JH"), -1);
+        QCOMPARE(form.lines().documentLines().size(), 2);
+        answer(false, nullptr);
+        form.btnSaveClick();
+        code = form.storedBillCode();
+        QVERIFY(!code.isEmpty());
+    }
+    auto lineCount = [&] {
+        return scalar(dm, QStringLiteral("SELECT COUNT(*) FROM CKJH_2 WHERE BillCode=?"), {code}).toInt();
+    };
+    // Deleted in the form, closed without saving: the stored lines stay.
+    {
+        TfrmCKJHBill form(dm);
+        QVERIFY(form.prepareEdit(code));
+        QCOMPARE(form.FJK.toString(-1), QStringLiteral("1")); // the partner's discount is loaded
+        answer(true, nullptr);
+        form.strGrid->setCurrentIndex(form.linesModel()->index(0, 1));
+        form.mmDel->trigger();
+        QCOMPARE(form.lines().documentLines().size(), 1);
+        form.reject();
+    }
+    QCOMPARE(lineCount(), 2);
+    // Deleted and saved: the document holds exactly the grid's lines.
+    {
+        TfrmCKJHBill form(dm);
+        QVERIFY(form.prepareEdit(code));
+        QCOMPARE(form.windowTitle(), QStringLiteral("编辑采购入库单"));
+        form.DeleteDetailInfo(0);
+        answer(false, nullptr);
+        form.btnSaveClick();
+        QVERIFY(!form.btnSave->isEnabled());
+    }
+    QCOMPARE(lineCount(), 1);
+    QCOMPARE(scalar(dm, QStringLiteral("SELECT SH FROM CKJH_2 WHERE BillCode=?"), {code}).toInt(), 2);
+    QCOMPARE(Money::fromVariant(scalar(dm, QStringLiteral("SELECT BillMoney FROM CKJH WHERE BillCode=?"), {code})).toString(-1),
+             QStringLiteral("5"));
+}
+
+void TestDocForms::keyboardFlowThroughHeader()
+{
+    QH_OPEN_ACCOUNT_SET(set, Engine::SQLite);
+    Tdm &dm = set.dm();
+    QVERIFY(seed(dm));
+    TfrmSXCHBill form(dm);
+    QVERIFY(form.prepareAdd());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QApplication::setActiveWindow(&form);
+    form.dDate->setFocus();
+    auto enter = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
+    enter();
+    QCOMPARE(QApplication::focusWidget(), form.edtEmp);
+    // The empty partner field opens the partner chooser on Enter.
+    pickInChooser({QStringLiteral("K00001")});
+    enter();
+    QCOMPARE(QApplication::focusWidget(), form.edtCustomName);
+    enter();
+    QApplication::setActiveWindow(&form);
+    QCOMPARE(form.edtCustomName->text(), QStringLiteral("K00001)东方商贸"));
+    QCOMPARE(QApplication::focusWidget(), form.cbbInStock);
+    enter();
+    QCOMPARE(QApplication::focusWidget(), form.cbbMoneyType);
+    enter(); // edtDBillCode
+    enter(); // edtFpCode
+    enter(); // edtRemark
+    QCOMPARE(QApplication::focusWidget(), form.edtRemark);
+    enter();
+    // Into the grid, row 1, the code column, with the editor open.
+    QCOMPARE(form.strGrid->currentIndex().row(), 0);
+    QCOMPARE(form.strGrid->currentIndex().column(), 1);
+    QVERIFY(openEditor(form.strGrid));
+
+    // A scanner's Enter adds the line; a second scan adds one to it.
+    form.edtSn->setFocus();
+    QTest::keyClicks(form.edtSn, QStringLiteral("6902"));
+    QTest::keyClick(form.edtSn, Qt::Key_Return);
+    QCOMPARE(form.lines().row(0).spCode, QStringLiteral("S00002"));
+    QTest::keyClick(form.edtSn, Qt::Key_Return);
+    QCOMPARE(form.lines().row(0).qty->toString(-1), QStringLiteral("2"));
+    QCOMPARE(QApplication::focusWidget(), form.edtSn);
+    QCOMPARE(form.edtMoney->text(), QStringLiteral("13.50")); // 2 x 7.50 x 0.9
+
+    // Enter in the remark column of the last row saves the document.
+    form.strGrid->goTo(form.lines().rowCount() - 1, 11);
+    QStringList seen;
+    answer(false, &seen);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(seen.value(0), QStringLiteral("单据信息已成功存入草稿，审核后单据正式生效，是否审核？"));
+    QVERIFY(!form.storedBillCode().isEmpty());
+}
+
+void TestDocForms::validationAndStockQuestion()
+{
+    QH_OPEN_ACCOUNT_SET(set, Engine::SQLite);
+    Tdm &dm = set.dm();
+    QVERIFY(seed(dm));
+    dm.settings().NoOutStock = 1;
+    TfrmSXCHBill form(dm);
+    QVERIFY(form.prepareAdd());
+    QStringList seen;
+    // No customer.
+    answer(true, &seen);
+    form.btnSaveClick();
+    QCOMPARE(seen.value(0), QStringLiteral("请选择销售出库客户。"));
+    form.setPartner(QStringLiteral("K00001"));
+    // A line without a price.
+    EntryLines &l = form.lines();
+    l.row(0).spCode = QStringLiteral("S00003");
+    l.row(0).spName = QStringLiteral("笔记本");
+    l.setText(0, EntryField::Qty, QStringLiteral("5"), dm.settings());
+    l.setText(0, EntryField::Discount, QStringLiteral("1"), dm.settings());
+    seen.clear();
+    answer(true, &seen);
+    form.btnSaveClick();
+    QCOMPARE(seen.value(0), QStringLiteral("表格中的商品资料填写不完整。如数量，单价等"));
+    // With a price, the stock question (no stock row counts as 0); No abandons.
+    l.setText(0, EntryField::Price, QStringLiteral("4.25"), dm.settings());
+    seen.clear();
+    answer(false, &seen);
+    form.btnSaveClick();
+    QCOMPARE(seen.value(0), QStringLiteral("商品【S00003】的当前出库数量大于该商品的库存数量，是否继续保存该单据？"));
+    QVERIFY(form.storedBillCode().isEmpty());
+    QVERIFY(form.btnSave->isEnabled());
+}
+
+// ---- what it looks like --------------------------------------------------------
+
+void TestDocForms::screenshots()
+{
+    QH_OPEN_ACCOUNT_SET(set, Engine::SQLite);
+    Tdm &dm = set.dm();
+    QVERIFY(seed(dm));
+    QString code;
+    {
+        TfrmSXCHBill form(dm);
+        QVERIFY(form.prepareAdd());
+        form.setPartner(QStringLiteral("K00001"));
+        form.edtRemark->setText(QStringLiteral("三月例行供货"));
+        QList<GoodsPick> picks;
+        for (const QString &c : {QStringLiteral("S00001"), QStringLiteral("S00002"), QStringLiteral("S00003")})
+            picks.append(*EntryLookups::goods(dm, c).value());
+        form.strGrid->setCurrentIndex(form.linesModel()->index(0, 1));
+        form.lines().clear();
+        form.FillSpToGrid(picks, QStringLiteral("SX"), -1);
+        form.lines().setText(1, EntryField::Qty, QStringLiteral("12"), dm.settings());
+        form.linesModel()->reload();
+        form.resize(1000, 600);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.grab().save(shotDir() + QStringLiteral("/sxch-entry.png")));
+        answer(false, nullptr);
+        form.btnSaveClick();
+        code = form.storedBillCode();
+        form.close();
+    }
+    TfrmSXCH page(dm);
+    page.resize(1200, 640);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.setCurrentRow(0);
+    QTest::qWait(20);
+    QVERIFY(page.grab().save(shotDir() + QStringLiteral("/sxch-list.png")));
+    page.close();
+}
+
+QTEST_MAIN(TestDocForms)
+#include "tst_docforms.moc"
