@@ -309,7 +309,8 @@ void TestListModel::staleLoadsDropped()
     QVERIFY(m.generation() > gen);
     QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
     const int before = m.statementsRun();
-    QTest::qWait(30);
+    QTRY_VERIFY(m.totalsKnown());
+    QTest::qWait(10);
     // The queued window of the old list was not loaded; only the new totals ran.
     QCOMPARE(changed.count(), 0);
     QCOMPARE(m.statementsRun(), before + 1);

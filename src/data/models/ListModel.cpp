@@ -100,9 +100,9 @@ Status ListModel::reset()
     m_rows = int(first.size());
     m_moreAvailable = first.size() == m_windowSize;
     storeWindow(0, std::move(first));
-    // The count and the sums come next, after the first rows are painted.
+    // The count and the sums come next, once the first rows are painted.
     const quint64 gen = m_generation;
-    QTimer::singleShot(0, this, [this, gen] {
+    QTimer::singleShot(TotalsDelayMs, this, [this, gen] {
         if (gen == m_generation && !m_totalsKnown)
             computeTotals();
     });

@@ -16,8 +16,8 @@ class Tdm;
 // query whose rows are loaded in windows as the view reaches them.
 //
 // - Opening runs only the first window; the row count and the footer sums
-//   (COUNT and SUM over the same WHERE, in the database) follow right after,
-//   from the event loop, and then the model has all rows.
+//   (COUNT and SUM over the same WHERE, in the database) follow from the
+//   event loop once the first rows are painted; then the model has all rows.
 // - A window not in the cache is loaded when the view asks for one of its
 //   rows: by the key of a neighbouring cached row when there is one,
 //   otherwise by offset (counted from the nearer end of the list).
@@ -30,6 +30,9 @@ class ListModel : public QAbstractTableModel
     Q_OBJECT
 public:
     static constexpr int RawRole = Qt::UserRole + 1; // the database value (cached rows only)
+    // The row count and sums run this long after the first rows, so that
+    // the view paints them first.
+    static constexpr int TotalsDelayMs = 30;
 
     explicit ListModel(Tdm &dm, QObject *parent = nullptr);
 
