@@ -1,8 +1,10 @@
 #include "ui/framework/TfrmBaseInput.h"
 
-#include "ui/framework/DimLayer.h"
+#include "ui/shell/TfrmClose.h"
 
+#include <QApplication>
 #include <QFrame>
+#include <QMainWindow>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,13 +92,24 @@ void TfrmBaseInput::addButton(QPushButton *button)
     m_buttons->insertWidget(1, button);
 }
 
+QWidget *TfrmBaseInput::mainWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow *>(w) && w->isVisible())
+            return w;
+    return nullptr;
+}
+
 void TfrmBaseInput::showEvent(QShowEvent *event)
 {
     // The layer goes under the dialog when it is first shown; a dialog
-    // opened from a dialog finds it there and makes no second one.
+    // opened from a dialog (or over the close dialog's shade) finds one
+    // there and makes no second one.
     if (!m_layerTried) {
         m_layerTried = true;
-        m_layer = DimLayer::cover();
+        QWidget *host = mainWindow();
+        if (host && !host->findChild<QWidget *>(QStringLiteral("frmLayer"), Qt::FindDirectChildrenOnly))
+            m_layer = new TfrmLayer(host);
     }
     TfrmBase::showEvent(event);
 }

@@ -7,7 +7,6 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class DimLayer;
 class Tdm;
 
 // A modal input dialog: a field area (the code field "编码" first), a bevel
@@ -27,8 +26,11 @@ public:
     QLabel *lblCode = nullptr;
     QFrame *Bevel1 = nullptr;
 
-    // The layer this dialog made (none when one was already there).
-    DimLayer *frmLayer() const { return m_layer; }
+    // The dimming layer (TfrmLayer) this dialog laid over the main window;
+    // none when one was already there.
+    QWidget *frmLayer() const { return m_layer; }
+    // The program's main window (the first visible QMainWindow), if any.
+    static QWidget *mainWindow();
 
 protected:
     // The field grid: row 0 holds "编码" and edtCode. Concrete dialogs add
@@ -47,6 +49,6 @@ private:
     QGridLayout *m_fields = nullptr;
     class QHBoxLayout *m_buttons = nullptr;
     QWidget *m_lastField = nullptr;
-    DimLayer *m_layer = nullptr;
+    QWidget *m_layer = nullptr;
     bool m_layerTried = false;
 };
