@@ -44,9 +44,17 @@ QStringList Dialect::createTable(const TableDef &t) const
     QStringList out;
     out.append(QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, columns.join(QStringLiteral(", "))));
     for (int i = 0; i < t.indexes.size(); ++i) {
-        const QString sql = createIndex(t, t.indexes.at(i), i + 1);
+        const IndexDef &index = t.indexes.at(i);
+        const QString sql = createIndex(t, index, i + 1);
         if (!sql.isEmpty())
             out.append(sql);
+        // A pattern_ops index serves LIKE 'x%' but not ORDER BY: lists that
+        // sort by the column need a plain one beside it.
+        if (isPostgres() && index.prefixSearch && index.columns != t.primaryKey) {
+            IndexDef plain = index;
+            plain.prefixSearch = false;
+            out.append(createIndex(t, plain, 100 + i + 1));
+        }
     }
     return out;
 }
