@@ -142,7 +142,7 @@ void runSearch(Engine engine, QTextStream &out)
                                                       " WHERE IMCode LIKE :pre ORDER BY IMCode, SpCode LIMIT 200")},
         {"count of matches", QStringLiteral("SELECT count(*) FROM ZlSpInfo WHERE IMCode LIKE :pre")},
         // The goods chooser: codes, barcodes and pinyin codes from their
-        // start, names and specifications anywhere, 200 rows by code.
+        // start, names and models anywhere, 200 rows by code.
         {"goods chooser", {}},
     };
     for (const Variant &v : variants) {
