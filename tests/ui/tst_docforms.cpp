@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -197,6 +198,22 @@ QString shotDir()
     return dir;
 }
 
+// The delivery list with the invoice box answered by the test.
+class InvoiceSXCH : public TfrmSXCH
+{
+public:
+    using TfrmSXCH::TfrmSXCH;
+    std::optional<QString> reply;
+    QString shownDefault;
+
+protected:
+    std::optional<QString> askInvoiceNumber(const QString &, const QString &current) override
+    {
+        shownDefault = current;
+        return reply;
+    }
+};
+
 } // namespace
 
 class TestDocForms : public QObject
@@ -213,6 +230,7 @@ private slots:
     void listPageLifeCycle();
     void deletedLineTakesEffectOnSave();
     void keyboardFlowThroughHeader();
+    void viewPrintAndGeometry();
     void validationAndStockQuestion();
     void screenshots();
 };
@@ -487,6 +505,35 @@ void TestDocForms::listPageLifeCycle()
     QCOMPARE(seen.value(0), QStringLiteral("单据去审成功。"));
     QCOMPARE(stockOf(dm, 1, QStringLiteral("S00002")).count, QStringLiteral("0"));
 
+    // The invoice number, in any state; cancelling the box keeps the old one.
+    {
+        InvoiceSXCH invoices(dm);
+        invoices.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&invoices));
+        invoices.setCurrentRow(0);
+        invoices.reply = QStringLiteral(" FP-001 ");
+        seen.clear();
+        answer(true, &seen);
+        invoices.UpdateInvoice();
+        QCOMPARE(seen.value(0), QStringLiteral("更新发票号码成功。"));
+        QCOMPARE(scalar(dm, QStringLiteral("SELECT FpCode FROM SXCH WHERE BillCode=?"), {codes.at(0)}).toString(),
+                 QStringLiteral("FP-001"));
+        QCOMPARE(scalar(dm, QStringLiteral("SELECT IsFp FROM SXCH WHERE BillCode=?"), {codes.at(0)}).toInt(), 1);
+        invoices.reply.reset();
+        invoices.UpdateInvoice();
+        QCOMPARE(invoices.shownDefault, QStringLiteral("FP-001"));
+        QCOMPARE(scalar(dm, QStringLiteral("SELECT FpCode FROM SXCH WHERE BillCode=?"), {codes.at(0)}).toString(),
+                 QStringLiteral("FP-001"));
+        // Without the modify right the number is not rewritten.
+        invoices.btnMod->setEnabled(false);
+        invoices.reply = QStringLiteral("FP-002");
+        answer(true, nullptr);
+        invoices.UpdateInvoice();
+        QCOMPARE(scalar(dm, QStringLiteral("SELECT FpCode FROM SXCH WHERE BillCode=?"), {codes.at(0)}).toString(),
+                 QStringLiteral("FP-001"));
+        invoices.close();
+    }
+
     // The audit-state filter and the column search.
     page.btnShed->click();
     QCOMPARE(list->rowCount(), 0);
@@ -659,6 +706,52 @@ void TestDocForms::validationAndStockQuestion()
     QCOMPARE(seen.value(0), QStringLiteral("商品【S00003】的当前出库数量大于该商品的库存数量，是否继续保存该单据？"));
     QVERIFY(form.storedBillCode().isEmpty());
     QVERIFY(form.btnSave->isEnabled());
+}
+
+void TestDocForms::viewPrintAndGeometry()
+{
+    QH_OPEN_ACCOUNT_SET(set, Engine::SQLite);
+    Tdm &dm = set.dm();
+    QVERIFY(seed(dm));
+    QStringList seen;
+    QString code;
+    {
+        TfrmSXCHBill form(dm);
+        QVERIFY(form.prepareAdd());
+        // Printing a document not saved yet is refused.
+        answer(true, &seen);
+        form.btnPrint->click();
+        QCOMPARE(seen.value(0), QStringLiteral("不能执行打印，系统找不到该单据，请保存本单据再执行打印。"));
+        form.setPartner(QStringLiteral("K00001"));
+        QList<GoodsPick> picks = {*EntryLookups::goods(dm, QStringLiteral("S00003")).value()};
+        form.strGrid->setCurrentIndex(form.linesModel()->index(0, 1));
+        form.FillSpToGrid(picks, QStringLiteral("SX"), -1);
+        form.lines().setText(0, EntryField::Qty, QStringLiteral("2.5"), dm.settings());
+        answer(false, nullptr);
+        form.btnSaveClick();
+        code = form.storedBillCode();
+        QVERIFY(!code.isEmpty());
+        // Window and column sizes are kept in GridDB/<form>.ini.
+        form.resize(900, 560);
+        form.strGrid->setColumnWidth(2, 222);
+        form.SaveFormInfo();
+        QVERIFY(QFile::exists(dm.appState().gridDir() + QStringLiteral("frmSXCHBill.ini")));
+    }
+    dm.settings().CountSet = QStringLiteral("0.");
+    TfrmSXCHBill view(dm);
+    QVERIFY(view.prepareView(code));
+    QCOMPARE(view.windowTitle(), QStringLiteral("浏览销售出货单"));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.size(), QSize(900, 560));
+    QCOMPARE(view.strGrid->columnWidth(2), 222);
+    QVERIFY(view.btnSave->isHidden());
+    QVERIFY(view.btnSh->isHidden());
+    QVERIFY(view.imgNo->isVisible());
+    QVERIFY(!(view.linesModel()->flags(view.linesModel()->index(0, 6)) & Qt::ItemIsEditable));
+    // A stored 2.5 is shown as it is, not rounded to the quantity format.
+    QCOMPARE(view.lines().text(0, EntryField::Qty, dm.settings()), QStringLiteral("2.5"));
+    view.close();
 }
 
 // ---- what it looks like --------------------------------------------------------
