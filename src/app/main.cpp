@@ -8,7 +8,10 @@
 #include "ui/login/TfrmLogin.h"
 #include "ui/shell/TfrmMain.h"
 
+#include "ui/framework/TfrmProcess.h"
+
 #include <QApplication>
+#include <memory>
 #include <QCommandLineParser>
 #include <QProcess>
 
@@ -40,6 +43,18 @@ int main(int argc, char *argv[])
         options.accountSet = Demo::SetName;
 
     Tdm dm;
+    // Long steps of the data module (reminder counts, backups) show the
+    // small "下载数据" notice while they run.
+    std::unique_ptr<TfrmProcess> notice;
+    dm.setProgressNotice(
+        [&notice](const QString &text) {
+            if (!notice)
+                notice = std::make_unique<TfrmProcess>(text);
+            else
+                notice->setText(text);
+            notice->showNow();
+        },
+        [&notice] { notice.reset(); });
     if (Status s = StartUp::prepareHome(dm, options); !s) {
         ShowError(s.error());
         return 1;
