@@ -784,11 +784,23 @@ void TestDocForms::screenshots()
         code = form.storedBillCode();
         form.close();
     }
+    // A second delivery, audited: the first (unaudited) one is drawn in red.
+    {
+        TfrmSXCHBill form(dm);
+        QVERIFY(form.prepareAdd());
+        form.setPartner(QStringLiteral("K00001"));
+        form.strGrid->setCurrentIndex(form.linesModel()->index(0, 1));
+        form.FillSpToGrid({*EntryLookups::goods(dm, QStringLiteral("S00002")).value()}, QStringLiteral("SX"), -1);
+        answer(false, nullptr);
+        form.btnSaveClick();
+        QVERIFY(DocumentService(dm).audit(DocumentKinds::salesDelivery(), form.storedBillCode()).ok());
+    }
     TfrmSXCH page(dm);
     page.resize(1200, 640);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
-    page.setCurrentRow(0);
+    page.mainModel()->ensureTotals();
+    page.setCurrentRow(1);
     QTest::qWait(20);
     QVERIFY(page.grab().save(shotDir() + QStringLiteral("/sxch-list.png")));
     page.close();
