@@ -580,7 +580,7 @@ void TestDocuments::kindsDescribeAllFourteen()
             QVERIFY2(k.hasColumn(note), qPrintable(k.code + note));
         for (const QString &w : k.warehouseColumns)
             QVERIFY2(k.hasColumn(w), qPrintable(k.code + w));
-        for (const ListColumn &c : k.listColumns)
+        for (const KindListColumn &c : k.listColumns)
             QVERIFY2(k.hasColumn(c.column) || c.column == QLatin1String("GetPay") || c.column == QLatin1String("NoPay"),
                      qPrintable(k.code + c.column));
         for (const SearchColumn &c : k.searchColumns)

@@ -10,7 +10,7 @@ class PostingRule;
 enum class PartnerRole { None, Customer, Supplier };
 
 // A column of a list page's header grid.
-struct ListColumn
+struct KindListColumn
 {
     QString column;
     QString caption;
@@ -85,7 +85,7 @@ struct DocumentKind
     QString settlementLinesTable; // SXSK_2 / JHFK_2: a line there blocks cancel
     OrderLink orderLink;          // order progress booked by the audit
     bool stockCheckOnSave = false; // NoOutStock question on save
-    QList<ListColumn> listColumns;
+    QList<KindListColumn> listColumns;
     QList<SearchColumn> searchColumns;
     QStringList footerSums;       // captions with a footer sum
     DocumentMessages messages;

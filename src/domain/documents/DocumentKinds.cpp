@@ -9,7 +9,7 @@ namespace {
 
 QString s(const char *text) { return QString::fromUtf8(text); }
 
-QList<ListColumn> columns(std::initializer_list<ListColumn> list) { return QList<ListColumn>(list); }
+QList<KindListColumn> columns(std::initializer_list<KindListColumn> list) { return QList<KindListColumn>(list); }
 
 DocumentMessages tradeMessages(const char *noDoc, const char *cannotModify, const char *cannotDelete,
                                const char *deleteQuestion, const char *deletePrefix, const char *noForAudit,

@@ -60,7 +60,7 @@ ColumnKind kindOf(const QString &column)
 ListColumns headerColumns(const DocumentKind &kind)
 {
     ListColumns out;
-    for (const DocumentKindListColumn &k : kind.listColumns) {
+    for (const KindListColumn &k : kind.listColumns) {
         const ColumnKind type = kindOf(k.column);
         ListColumn c = col(k.column, k.caption.isEmpty() ? k.column : k.caption, type,
                            type == ColumnKind::Text ? 110 : (type == ColumnKind::Bit ? 64 : 90));
