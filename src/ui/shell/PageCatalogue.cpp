@@ -11,6 +11,7 @@
 
 #include "ui/documents/TfrmCKJH.h"
 #include "ui/documents/TfrmSXCH.h"
+#include "ui/masterdata/TfrmMasterPage.h"
 
 void registerSubsystemActions(ShellActions &actions)
 {
@@ -18,4 +19,7 @@ void registerSubsystemActions(ShellActions &actions)
                                             [](ShellContext &c) { return new TfrmCKJH(c.dm); }});
     actions.page(QStringLiteral("mmSXCH"), {QStringLiteral("TfrmSXCH"), QStringLiteral("mmSXCH"),
                                             [](ShellContext &c) { return new TfrmSXCH(c.dm); }});
+    actions.page(QStringLiteral("mmSpInfo"), {QStringLiteral("TfrmZlSp"), QStringLiteral("mmSpInfo"), [](ShellContext &c) { return new TfrmZlSp(c.dm); }});
+    actions.page(QStringLiteral("mmCustom"), {QStringLiteral("TfrmZlCustom"), QStringLiteral("mmCustom"), [](ShellContext &c) { return new TfrmZlCustom(c.dm); }});
+    actions.page(QStringLiteral("mmEmp"), {QStringLiteral("TfrmZlEmployee"), QStringLiteral("mmEmp"), [](ShellContext &c) { return new TfrmZlEmployee(c.dm); }});
 }

@@ -1,0 +1,656 @@
+#include "ui/masterdata/MasterEditors.h"
+
+#include "core/Settings.h"
+#include "core/pinyin/IMCode.h"
+#include "data/Tdm.h"
+#include "data/classtree/ClassTree.h"
+#include "domain/masterdata/EmployeeService.h"
+#include "domain/masterdata/GoodsService.h"
+#include "domain/masterdata/PartnerService.h"
+#include "domain/masterdata/SmallMasters.h"
+#include "ui/classtree/TfrmClassSelect.h"
+#include "ui/common/MsgDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+using namespace MasterData;
+
+namespace {
+
+TfrmMasterEdit::CodePrompt &codePrompt()
+{
+    static TfrmMasterEdit::CodePrompt prompt = [](QWidget *parent) -> std::optional<QString> {
+        bool ok = false;
+        const QString text = QInputDialog::getText(parent, QStringLiteral("编码修改"), QStringLiteral("请输入一个新的编码"),
+                                                   QLineEdit::Normal, QString(), &ok);
+        if (!ok)
+            return std::nullopt;
+        return text;
+    };
+    return prompt;
+}
+
+QString text(const QVariantMap &m, const char *key)
+{
+    return m.value(QLatin1String(key)).toString();
+}
+
+int classIdOf(const QVariant &v)
+{
+    // "12)食品" -> 12
+    const QString s = v.toString();
+    const int p = s.indexOf(u')');
+    bool ok = false;
+    const int id = (p > 0 ? s.left(p) : s).trimmed().toInt(&ok);
+    return ok ? id : -1;
+}
+
+QString classRefOf(Tdm &dm, const QString &table, int id)
+{
+    if (id < 0)
+        return {};
+    const auto rows = ClassTree::LoadClassTree(dm, table);
+    if (rows.ok())
+        for (const ClassRow &r : *rows)
+            if (r.MainID == id)
+                return ClassTree::classRef(id, r.ClassName);
+    return {};
+}
+
+// Record <-> column map, per kind.
+GoodsRecord toGoods(const QVariantMap &m)
+{
+    GoodsRecord r;
+    r.SpCode = text(m, "SpCode"), r.SpSN = text(m, "SpSN"), r.SpName = text(m, "SpName"), r.SpKg = text(m, "SpKg");
+    r.SpDw = text(m, "SpDw"), r.SpPrice = text(m, "SpPrice"), r.SpOutPrice = text(m, "SpOutPrice");
+    r.SpNote = text(m, "SpNote"), r.SpState = text(m, "SpState"), r.ClassID = classIdOf(m.value("ClassID"));
+    r.SpColor = text(m, "SpColor"), r.SpPinPai = text(m, "SpPinPai"), r.SpHi = text(m, "SpHi"), r.SpLow = text(m, "SpLow");
+    r.IMCode = text(m, "IMCode");
+    return r;
+}
+
+QVariantMap fromGoods(const GoodsRecord &r)
+{
+    return {{"SpCode", r.SpCode}, {"SpSN", r.SpSN},     {"SpName", r.SpName},         {"SpKg", r.SpKg},
+            {"SpDw", r.SpDw},     {"SpPrice", r.SpPrice}, {"SpOutPrice", r.SpOutPrice}, {"SpNote", r.SpNote},
+            {"SpState", r.SpState}, {"ClassID", r.ClassID}, {"SpColor", r.SpColor},   {"SpPinPai", r.SpPinPai},
+            {"SpHi", r.SpHi},     {"SpLow", r.SpLow},     {"IMCode", r.IMCode}};
+}
+
+PartnerRecord toPartner(const QVariantMap &m)
+{
+    PartnerRecord r;
+    r.CusCode = text(m, "CusCode"), r.CusName = text(m, "CusName"), r.CusMan = text(m, "CusMan");
+    r.CusPhone = text(m, "CusPhone"), r.CusAddr = text(m, "CusAddr"), r.CusFax = text(m, "CusFax");
+    r.CusEmail = text(m, "CusEmail"), r.CusUrl = text(m, "CusUrl"), r.CusBank = text(m, "CusBank");
+    r.CusAccNo = text(m, "CusAccNo"), r.CusTaxNo = text(m, "CusTaxNo"), r.CusNote = text(m, "CusNote");
+    r.CusState = text(m, "CusState"), r.CusPrice = text(m, "CusPrice"), r.ClassID = classIdOf(m.value("ClassID"));
+    r.IMCode = text(m, "IMCode");
+    return r;
+}
+
+QVariantMap fromPartner(const PartnerRecord &r)
+{
+    return {{"CusCode", r.CusCode},   {"CusName", r.CusName}, {"CusMan", r.CusMan},     {"CusPhone", r.CusPhone},
+            {"CusAddr", r.CusAddr},   {"CusFax", r.CusFax},   {"CusEmail", r.CusEmail}, {"CusUrl", r.CusUrl},
+            {"CusBank", r.CusBank},   {"CusAccNo", r.CusAccNo}, {"CusTaxNo", r.CusTaxNo}, {"CusNote", r.CusNote},
+            {"CusState", r.CusState}, {"CusPrice", r.CusPrice}, {"ClassID", r.ClassID}, {"IMCode", r.IMCode}};
+}
+
+EmployeeRecord toEmployee(const QVariantMap &m)
+{
+    EmployeeRecord r;
+    r.EmpCode = text(m, "EmpCode"), r.EmpName = text(m, "EmpName"), r.EmpSex = text(m, "EmpSex");
+    r.EmpPhone = text(m, "EmpPhone"), r.EmpAddr = text(m, "EmpAddr"), r.EmpInDate = m.value("EmpInDate").toDate();
+    r.EmpNote = text(m, "EmpNote"), r.EmpState = text(m, "EmpState"), r.ClassID = classIdOf(m.value("ClassID"));
+    r.IMCode = text(m, "IMCode");
+    return r;
+}
+
+QVariantMap fromEmployee(const EmployeeRecord &r)
+{
+    return {{"EmpCode", r.EmpCode},   {"EmpName", r.EmpName}, {"EmpSex", r.EmpSex},     {"EmpPhone", r.EmpPhone},
+            {"EmpAddr", r.EmpAddr},   {"EmpInDate", r.EmpInDate}, {"EmpNote", r.EmpNote}, {"EmpState", r.EmpState},
+            {"ClassID", r.ClassID},   {"IMCode", r.IMCode}};
+}
+
+// The check of a kind's record through the map: the service may trim and
+// complete the record; the map follows.
+template <typename R, typename To, typename From, typename Check>
+CheckResult checkVia(Tdm &dm, QVariantMap &m, EditMode mode, To to, From from, Check check)
+{
+    R r = to(m);
+    CheckResult res = check(dm, r, mode);
+    const bool def = m.value(QStringLiteral("__default")).toBool();
+    QVariantMap back = from(r);
+    // Keep the class reference text as shown.
+    back.insert(QStringLiteral("ClassID"), m.value(QStringLiteral("ClassID")));
+    if (m.contains(QStringLiteral("__default")))
+        back.insert(QStringLiteral("__default"), def);
+    m = back;
+    return res;
+}
+
+bool isNumberKey(const QKeyEvent *e)
+{
+    const QString t = e->text();
+    if (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete || e->key() == Qt::Key_Return
+        || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab
+        || e->key() == Qt::Key_Left || e->key() == Qt::Key_Right || e->key() == Qt::Key_Home
+        || e->key() == Qt::Key_End || t.isEmpty())
+        return true;
+    if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::Paste) || e->matches(QKeySequence::SelectAll))
+        return true;
+    for (QChar c : t)
+        if (!c.isDigit() && c != u'.' && c != u'-')
+            return false;
+    return true;
+}
+
+} // namespace
+
+void TfrmMasterEdit::setCodePrompt(CodePrompt prompt)
+{
+    codePrompt() = std::move(prompt);
+}
+
+TfrmMasterEdit::TfrmMasterEdit(Tdm &dm, EditSpec spec, QWidget *parent)
+    : TfrmBaseBaseInfoInput(dm, parent), m_spec(std::move(spec))
+{
+    setObjectName(m_spec.objectName);
+    lblCode->setText(m_spec.codeCaption);
+    m_widgets.insert(QStringLiteral("edtCode"), edtCode);
+
+    btn1 = new QToolButton(this);
+    btn1->setObjectName(QStringLiteral("btn1"));
+    btn1->setText(QStringLiteral("..."));
+    btn1->setToolTip(QStringLiteral("编码修改"));
+    btn1->setFocusPolicy(Qt::NoFocus);
+    btn1->hide();
+    connect(btn1, &QToolButton::clicked, this, &TfrmMasterEdit::btn1Click);
+    // The code edit and its change button share the code's cell.
+    if (auto *grid = fields()) {
+        const int idx = grid->indexOf(edtCode);
+        if (idx >= 0) {
+            int r, c, rs, cs;
+            grid->getItemPosition(idx, &r, &c, &rs, &cs);
+            grid->removeWidget(edtCode);
+            auto *box = new QWidget(this);
+            auto *h = new QHBoxLayout(box);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->setSpacing(2);
+            h->addWidget(edtCode, 1);
+            h->addWidget(btn1);
+            box->setFocusProxy(edtCode);
+            grid->addWidget(box, r, c, rs, cs);
+        }
+    }
+
+    int row = 1, col = 0;
+    for (const EditField &f : m_spec.fields) {
+        QWidget *control = nullptr;
+        QWidget *placed = nullptr;
+        switch (f.type) {
+        case EditField::Text:
+        case EditField::Number:
+        case EditField::IMCode: {
+            auto *e = new QLineEdit(this);
+            e->setObjectName(f.name);
+            if (f.type == EditField::Number) {
+                e->installEventFilter(this);
+                e->setAlignment(Qt::AlignRight);
+            }
+            if (f.type == EditField::IMCode) {
+                e->setReadOnly(true);
+                e->setFocusPolicy(Qt::NoFocus);
+                e->setStyleSheet(QStringLiteral("QLineEdit { background: #f0f0f0; color: #555; }"));
+                edtIMCode = e;
+            }
+            control = e;
+            break;
+        }
+        case EditField::Choice:
+        case EditField::Dict: {
+            auto *c = new QComboBox(this);
+            c->setObjectName(f.name);
+            if (f.type == EditField::Choice) {
+                c->addItems(f.items);
+            } else {
+                c->setEditable(true);
+                const auto names = Dictionary::names(dm, f.dict);
+                if (names.ok())
+                    c->addItems(*names);
+                c->setCurrentIndex(-1);
+                c->setEditText(QString());
+            }
+            control = c;
+            break;
+        }
+        case EditField::Class: {
+            auto *e = new QLineEdit(this);
+            e->setObjectName(f.name);
+            e->setReadOnly(true);
+            markChooserField(e);
+            auto *b = new QToolButton(this);
+            b->setObjectName(QStringLiteral("btnClass"));
+            b->setText(QStringLiteral("..."));
+            b->setFocusPolicy(Qt::NoFocus);
+            connect(b, &QToolButton::clicked, this, [this, e] { chooseClass(e); });
+            auto *box = new QWidget(this);
+            auto *h = new QHBoxLayout(box);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->setSpacing(2);
+            h->addWidget(e, 1);
+            h->addWidget(b);
+            box->setFocusProxy(e);
+            control = e;
+            placed = box;
+            break;
+        }
+        case EditField::Date: {
+            auto *d = new QDateEdit(QDate::currentDate(), this);
+            d->setObjectName(f.name);
+            d->setCalendarPopup(true);
+            d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            control = d;
+            break;
+        }
+        }
+        m_widgets.insert(f.name, control);
+        addField(f.caption, placed ? placed : control, f.row >= 0 ? f.row : row, f.row >= 0 ? f.col : col);
+        if (placed)
+            QWidget::setTabOrder(placed, control);
+        if (f.row < 0) {
+            if (++col == 2) {
+                col = 0;
+                ++row;
+            }
+        }
+    }
+    if (!m_spec.defaultCaption.isEmpty()) {
+        btnDefault = new QCheckBox(m_spec.defaultCaption, this);
+        btnDefault->setObjectName(QStringLiteral("btnDefault"));
+        fields()->addWidget(btnDefault, fields()->rowCount(), 1, 1, 3);
+    }
+    fields()->setColumnMinimumWidth(1, 170);
+    fields()->setColumnMinimumWidth(3, 170);
+    fields()->setColumnStretch(1, 1);
+    fields()->setColumnStretch(3, 1);
+
+    // The pinyin code follows the name.
+    if (auto *name = qobject_cast<QLineEdit *>(m_widgets.value(QStringLiteral("edtName"))); name && edtIMCode)
+        connect(name, &QLineEdit::textChanged, this, [this](const QString &t) { edtIMCode->setText(IMCode(t.trimmed())); });
+}
+
+bool TfrmMasterEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && !isNumberKey(static_cast<QKeyEvent *>(event)))
+        return true; // numeric keys only
+    return TfrmBaseBaseInfoInput::eventFilter(watched, event);
+}
+
+QVariantMap TfrmMasterEdit::values() const
+{
+    QVariantMap m;
+    m.insert(m_spec.codeColumn, edtCode->text());
+    for (const EditField &f : m_spec.fields) {
+        QWidget *w = m_widgets.value(f.name);
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            m.insert(f.column, e->text());
+        else if (auto *c = qobject_cast<QComboBox *>(w))
+            m.insert(f.column, c->currentText());
+        else if (auto *d = qobject_cast<QDateEdit *>(w))
+            m.insert(f.column, d->date());
+    }
+    if (btnDefault)
+        m.insert(QStringLiteral("__default"), btnDefault->isChecked());
+    return m;
+}
+
+void TfrmMasterEdit::setValues(const QVariantMap &m)
+{
+    edtCode->setText(m.value(m_spec.codeColumn).toString().trimmed());
+    for (const EditField &f : m_spec.fields) {
+        QWidget *w = m_widgets.value(f.name);
+        const QVariant v = m.value(f.column);
+        if (f.type == EditField::Class) {
+            static_cast<QLineEdit *>(w)->setText(classRefOf(m_dm, m_spec.classTable, v.toInt()));
+        } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
+            e->setText(v.toString().trimmed());
+        } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+            const int i = c->findText(v.toString().trimmed());
+            if (i >= 0)
+                c->setCurrentIndex(i);
+            else if (c->isEditable())
+                c->setEditText(v.toString().trimmed());
+        } else if (auto *d = qobject_cast<QDateEdit *>(w)) {
+            if (v.toDate().isValid())
+                d->setDate(v.toDate());
+        }
+    }
+    if (btnDefault && m_spec.isDefault)
+        btnDefault->setChecked(m_spec.isDefault(m_dm.settings(), m));
+}
+
+void TfrmMasterEdit::chooseClass(QLineEdit *edit)
+{
+    TfrmClassSelect chooser(m_dm, this);
+    chooser.ShowMe(m_spec.classTable);
+    edit->setText(chooser.GetClass());
+}
+
+void TfrmMasterEdit::AddRecord()
+{
+    TfrmBaseBaseInfoInput::AddRecord();
+    setWindowTitle(m_spec.title);
+    btn1->hide();
+    edtCode->setEnabled(true);
+    edtCode->setFocus();
+    if (m_spec.autoCode && m_spec.autoCode(m_dm.settings())) {
+        const auto code = m_spec.nextCode(m_dm);
+        if (code.ok())
+            edtCode->setText(*code);
+        else
+            ShowWarning(code.error());
+        edtCode->setEnabled(false);
+        if (QWidget *name = m_widgets.value(QStringLiteral("edtName")))
+            name->setFocus();
+    }
+}
+
+bool TfrmMasterEdit::fill(const QString &code)
+{
+    const auto rec = m_spec.load(m_dm, code);
+    if (!rec.ok()) {
+        ShowError(rec.error());
+        return false;
+    }
+    setValues(*rec);
+    return true;
+}
+
+bool TfrmMasterEdit::EditRecord(const QString &code)
+{
+    TfrmBaseBaseInfoInput::EditRecord(code);
+    setWindowTitle(m_spec.title);
+    if (!fill(code))
+        return false;
+    btn1->show();
+    if (QWidget *name = m_widgets.value(QStringLiteral("edtName")))
+        name->setFocus();
+    return true;
+}
+
+bool TfrmMasterEdit::ViewRecord(const QString &code)
+{
+    if (!fill(code))
+        return false;
+    TfrmBaseBaseInfoInput::ViewRecord(code);
+    setWindowTitle(m_spec.title);
+    return true;
+}
+
+bool TfrmMasterEdit::CheckRecord()
+{
+    QVariantMap m = values();
+    const CheckResult r = m_spec.check(m_dm, m, FOpt == Adding ? EditMode::Add : EditMode::Modify);
+    if (!r.ok()) {
+        ShowWarning(r.error->message);
+        if (QWidget *w = m_widgets.value(r.error->field)) {
+            w->setFocus();
+            if (auto *c = qobject_cast<QComboBox *>(w); c && !c->isEditable())
+                c->showPopup();
+            if (auto *e = qobject_cast<QLineEdit *>(w))
+                e->selectAll();
+        }
+        return false;
+    }
+    // The service's completions (empty numbers become 0 …) go back into the fields.
+    for (const EditField &f : m_spec.fields)
+        if (f.type == EditField::Number)
+            if (auto *e = qobject_cast<QLineEdit *>(m_widgets.value(f.name)))
+                e->setText(m.value(f.column).toString());
+    for (const FieldProblem &q : r.questions)
+        if (!AskYesNo(q.message)) {
+            if (auto *e = qobject_cast<QLineEdit *>(m_widgets.value(q.field))) {
+                e->setFocus();
+                e->selectAll();
+            }
+            return false;
+        }
+    return true;
+}
+
+TfrmBaseBaseInfoInput::WriteResult TfrmMasterEdit::InsertRecord()
+{
+    const auto code = m_spec.insert(m_dm, values());
+    if (!code.ok()) {
+        ShowWarning(QStringLiteral("提示：") + code.error());
+        return false;
+    }
+    m_lastCode = *code;
+    if (btnDefault)
+        btnDefault->setChecked(false);
+    return true;
+}
+
+TfrmBaseBaseInfoInput::WriteResult TfrmMasterEdit::UpdateRecord()
+{
+    if (Status s = m_spec.update(m_dm, values()); !s) {
+        ShowWarning(QStringLiteral("提示：") + s.error());
+        return false;
+    }
+    m_lastCode = edtCode->text().trimmed();
+    if (btnDefault)
+        btnDefault->setChecked(false);
+    return true;
+}
+
+void TfrmMasterEdit::btn1Click()
+{
+    const std::optional<QString> typed = codePrompt()(this);
+    if (!typed || typed->trimmed().isEmpty())
+        return;
+    const QString newCode = typed->trimmed();
+    const auto taken = Store::exists(m_dm, m_spec.table, m_spec.codeColumn, newCode);
+    if (!taken.ok()) {
+        ShowInfo(QStringLiteral("错误：") + taken.error());
+        return;
+    }
+    if (*taken) {
+        ShowWarning(QStringLiteral("系统已存在该编码，请输入另一个。"));
+        return;
+    }
+    if (!AskYesNo(QStringLiteral("将对所有与该资料相关的信息更新，如果使用的是网络版，请其它客户端停止软件的操作\r\n"
+                                 "点击“是” 开始执行更新,点击”否“ 取消操作。")))
+        return;
+    const Status s = m_spec.changeCode(m_dm, edtCode->text().trimmed(), newCode);
+    if (!s) {
+        // A taken code is refused before anything is written.
+        ShowInfo(QStringLiteral("错误：") + s.error());
+        return;
+    }
+    edtCode->setText(newCode);
+    m_lastCode = newCode;
+    ShowInfo(m_spec.changedMessage);
+    accept();
+}
+
+// ---- the three kinds ------------------------------------------------------
+
+EditSpec TfrmEditSp::goodsSpec()
+{
+    EditSpec s;
+    s.objectName = QStringLiteral("frmEditSp");
+    s.title = QStringLiteral("商品资料编辑");
+    s.codeCaption = QStringLiteral("商品编码");
+    s.table = QStringLiteral("ZlSpInfo");
+    s.codeColumn = QStringLiteral("SpCode");
+    s.nameColumn = QStringLiteral("SpName");
+    s.classTable = QStringLiteral("ZlSpClass");
+    using F = EditField;
+    s.fields = {
+        {"edtSN", "条  形  码", "SpSN", F::Text, {}, 0, 0, 1},
+        {"edtName", "商品名称", "SpName", F::Text},
+        {"edtKg", "规格型号", "SpKg", F::Dict, {}, 3},
+        {"edtDW", "计量单位", "SpDw", F::Dict, {}, 6},
+        {"edtPrices", "预设进价", "SpPrice", F::Number},
+        {"edtOutPrice", "预设售价", "SpOutPrice", F::Number},
+        {"cbbState", "商品状态 ", "SpState", F::Choice, {QStringLiteral("启用"), QStringLiteral("停用")}},
+        {"edtClass", "所属类别", "ClassID", F::Class},
+        {"cbbColor", "商品颜色", "SpColor", F::Dict, {}, 1},
+        {"cbbPinpai", "商品品牌", "SpPinPai", F::Dict, {}, 2},
+        {"edtHi", "库存上限", "SpHi", F::Number},
+        {"edtLow", "库存下限", "SpLow", F::Number},
+        {"edtIMCode", "拼音简码", "IMCode", F::IMCode},
+        {"edtRemark", "备注说明", "SpNote", F::Text},
+    };
+    s.autoCode = [](const Settings &st) { return st.AutoSpCode == 1; };
+    s.nextCode = [](Tdm &dm) { return GoodsService::nextCode(dm); };
+    s.check = [](Tdm &dm, QVariantMap &m, EditMode mode) {
+        return checkVia<GoodsRecord>(dm, m, mode, toGoods, fromGoods, GoodsService::check);
+    };
+    s.insert = [](Tdm &dm, const QVariantMap &m) { return GoodsService::insert(dm, toGoods(m)); };
+    s.update = [](Tdm &dm, const QVariantMap &m) { return GoodsService::update(dm, toGoods(m)); };
+    s.load = [](Tdm &dm, const QString &code) -> Result<QVariantMap> {
+        const auto r = GoodsService::load(dm, code);
+        if (!r.ok())
+            return Status::failure(r.error());
+        return fromGoods(*r);
+    };
+    s.changeCode = [](Tdm &dm, const QString &o, const QString &n) { return GoodsService::changeCode(dm, o, n); };
+    s.changedMessage = QStringLiteral("编码更新成功。将关闭该窗口");
+    return s;
+}
+
+TfrmEditSp::TfrmEditSp(Tdm &dm, QWidget *parent) : TfrmMasterEdit(dm, goodsSpec(), parent) {}
+
+EditSpec TfrmEditCustom::partnerSpec()
+{
+    EditSpec s;
+    s.objectName = QStringLiteral("frmEditCustom");
+    s.title = QStringLiteral("往来单位资料编辑");
+    s.codeCaption = QStringLiteral("编        号");
+    s.table = QStringLiteral("ZlCustom");
+    s.codeColumn = QStringLiteral("CusCode");
+    s.nameColumn = QStringLiteral("CusName");
+    s.classTable = QStringLiteral("ZlCustomClass");
+    using F = EditField;
+    s.fields = {
+        {"edtClass", "所属类别", "ClassID", F::Class, {}, 0, 0, 1},
+        {"edtName", "名         称", "CusName", F::Text},
+        {"edtIMCode", "拼音简码", "IMCode", F::IMCode},
+        {"edtMan", "联  系  人", "CusMan", F::Text},
+        {"edtPhone", "联系电话", "CusPhone", F::Text},
+        {"edtFax", "传真号码", "CusFax", F::Text},
+        {"edtEmail", "电子邮箱", "CusEmail", F::Text},
+        {"edtUrl", "网站地址", "CusUrl", F::Text},
+        {"edtBank", "开  户  行", "CusBank", F::Text},
+        {"edtAcc", "开户帐号", "CusAccNo", F::Text},
+        {"edtTax", "企业税号", "CusTaxNo", F::Text},
+        {"edtJK", "商品折扣", "CusPrice", F::Number},
+        {"cbbState", "使用状态 ", "CusState", F::Choice, {QStringLiteral("启用"), QStringLiteral("停用")}},
+        {"edtAddr", "联系地址", "CusAddr", F::Text},
+        {"edtRemark", "备注说明", "CusNote", F::Text},
+    };
+    s.autoCode = [](const Settings &st) { return st.AutoCusCode == 1; };
+    s.nextCode = [](Tdm &dm) { return PartnerService::nextCode(dm); };
+    s.check = [](Tdm &dm, QVariantMap &m, EditMode mode) {
+        return checkVia<PartnerRecord>(dm, m, mode, toPartner, fromPartner, PartnerService::check);
+    };
+    s.insert = [](Tdm &dm, const QVariantMap &m) { return PartnerService::insert(dm, toPartner(m)); };
+    s.update = [](Tdm &dm, const QVariantMap &m) { return PartnerService::update(dm, toPartner(m)); };
+    s.load = [](Tdm &dm, const QString &code) -> Result<QVariantMap> {
+        const auto r = PartnerService::load(dm, code);
+        if (!r.ok())
+            return Status::failure(r.error());
+        return fromPartner(*r);
+    };
+    s.changeCode = [](Tdm &dm, const QString &o, const QString &n) { return PartnerService::changeCode(dm, o, n); };
+    s.changedMessage = QStringLiteral("编码更新成功。将关闭该窗口");
+    return s;
+}
+
+TfrmEditCustom::TfrmEditCustom(Tdm &dm, QWidget *parent) : TfrmMasterEdit(dm, partnerSpec(), parent) {}
+
+EditSpec TfrmEditEmployee::employeeSpec()
+{
+    EditSpec s;
+    s.objectName = QStringLiteral("frmEditEmployee");
+    s.title = QStringLiteral("职员资料编辑");
+    s.codeCaption = QStringLiteral("职员工号");
+    s.table = QStringLiteral("ZlEmployee");
+    s.codeColumn = QStringLiteral("EmpCode");
+    s.nameColumn = QStringLiteral("EmpName");
+    s.classTable = QStringLiteral("ZlEmployeeClass");
+    using F = EditField;
+    s.fields = {
+        {"edtClass", "所属类别", "ClassID", F::Class, {}, 0, 0, 1},
+        {"edtName", "职员姓名", "EmpName", F::Text},
+        {"edtIMCode", "拼音简码", "IMCode", F::IMCode},
+        {"cbbSex", "职员性别 ", "EmpSex", F::Choice, {QStringLiteral("男性"), QStringLiteral("女性"), QStringLiteral("未知")}},
+        {"cbbState", "职员状态", "EmpState", F::Choice, {QStringLiteral("在职"), QStringLiteral("离职")}},
+        {"edtPhone", "联系电话", "EmpPhone", F::Text},
+        {"dtInDate", "入职日期", "EmpInDate", F::Date},
+        {"edtAddr", "联系地址", "EmpAddr", F::Text},
+        {"edtRemark", "备注说明", "EmpNote", F::Text},
+    };
+    s.defaultCaption = QStringLiteral("设为默认经手人");
+    s.autoCode = [](const Settings &st) { return st.AutoEmpCode == 1; };
+    s.nextCode = [](Tdm &dm) { return EmployeeService::nextCode(dm); };
+    s.check = [](Tdm &dm, QVariantMap &m, EditMode mode) {
+        return checkVia<EmployeeRecord>(dm, m, mode, toEmployee, fromEmployee, EmployeeService::check);
+    };
+    s.insert = [](Tdm &dm, const QVariantMap &m) {
+        return EmployeeService::insert(dm, toEmployee(m), m.value(QStringLiteral("__default")).toBool());
+    };
+    s.update = [](Tdm &dm, const QVariantMap &m) {
+        return EmployeeService::update(dm, toEmployee(m), m.value(QStringLiteral("__default")).toBool());
+    };
+    s.load = [](Tdm &dm, const QString &code) -> Result<QVariantMap> {
+        const auto r = EmployeeService::load(dm, code);
+        if (!r.ok())
+            return Status::failure(r.error());
+        return fromEmployee(*r);
+    };
+    s.changeCode = [](Tdm &dm, const QString &o, const QString &n) { return EmployeeService::changeCode(dm, o, n); };
+    s.isDefault = [](const Settings &st, const QVariantMap &m) {
+        return !st.DefaultEmp.trimmed().isEmpty() && st.DefaultEmp.trimmed() == m.value(QStringLiteral("EmpName")).toString().trimmed();
+    };
+    s.changedMessage = QStringLiteral("更新成功。将关闭该窗口。");
+    return s;
+}
+
+TfrmEditEmployee::TfrmEditEmployee(Tdm &dm, QWidget *parent) : TfrmMasterEdit(dm, employeeSpec(), parent) {}
+
+namespace MasterEditors {
+
+TfrmMasterEdit *create(Tdm &dm, Kind kind, QWidget *parent)
+{
+    switch (kind) {
+    case Goods:
+        return new TfrmEditSp(dm, parent);
+    case Partner:
+        return new TfrmEditCustom(dm, parent);
+    case Employee:
+        return new TfrmEditEmployee(dm, parent);
+    }
+    return nullptr;
+}
+
+int runAdd(Tdm &dm, Kind kind, QWidget *parent)
+{
+    std::unique_ptr<TfrmMasterEdit> d(create(dm, kind, parent));
+    return d->showAdd();
+}
+
+} // namespace MasterEditors

@@ -1,0 +1,315 @@
+#include "ui/masterdata/TfrmMasterChooser.h"
+
+#include "data/Tdm.h"
+#include "domain/operators/RightsService.h"
+#include "ui/classtree/ClassTreeView.h"
+#include "ui/common/MsgDialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QVariant valueOf(const QVariantMap &row, const QString &field)
+{
+    const auto it = row.constFind(field);
+    if (it != row.cend())
+        return it.value();
+    for (auto i = row.cbegin(); i != row.cend(); ++i)
+        if (i.key().compare(field, Qt::CaseInsensitive) == 0)
+            return i.value();
+    return {};
+}
+
+constexpr int kWindow = 200;
+
+} // namespace
+
+TfrmMasterChooser::TfrmMasterChooser(Tdm &dm, ChooserSpec spec, QWidget *parent)
+    : TfrmBase(parent), m_dm(dm), m_spec(std::move(spec))
+{
+    setObjectName(m_spec.objectName);
+    setWindowTitle(m_spec.title);
+    setToolTip(m_spec.hint);
+    setModal(true);
+    setSizeGripEnabled(true);
+    resize(860, 500);
+
+    trvClass = new ClassTreeView(this);
+    trvClass->setObjectName(QStringLiteral("trvClass"));
+    connect(trvClass, &QTreeWidget::currentItemChanged, this, [this] {
+        if (m_shown)
+            refresh();
+    });
+
+    auto *right = new QWidget(this);
+    auto *rl = new QVBoxLayout(right);
+    rl->setContentsMargins(4, 0, 0, 0);
+    auto *bar = new QHBoxLayout;
+    if (!m_spec.searchFields.isEmpty()) {
+        auto *lf = new QLabel(QStringLiteral("查询字段： "), right);
+        cbbField = new QComboBox(right);
+        cbbField->setObjectName(QStringLiteral("cbbField"));
+        cbbField->addItems(m_spec.searchFields);
+        cbbField->setCurrentText(m_spec.defaultSearchField);
+        lf->setBuddy(cbbField);
+        bar->addWidget(lf);
+        bar->addWidget(cbbField);
+        connect(cbbField, &QComboBox::currentTextChanged, this, [this] {
+            if (m_shown)
+                refresh();
+        });
+    }
+    edtKey = new QLineEdit(right);
+    edtKey->setObjectName(m_spec.keyName);
+    edtKey->setPlaceholderText(m_spec.placeholder);
+    edtKey->setClearButtonEnabled(true);
+    bar->addWidget(edtKey, 1);
+    // Search as it is typed: each keystroke lists the matches.
+    connect(edtKey, &QLineEdit::textChanged, this, [this] {
+        if (m_shown)
+            refresh();
+    });
+    rl->addLayout(bar);
+
+    gdGrid = new QTableWidget(right);
+    gdGrid->setObjectName(QStringLiteral("gdGrid"));
+    gdGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gdGrid->setSelectionMode(m_spec.multiSelect ? QAbstractItemView::ExtendedSelection
+                                                : QAbstractItemView::SingleSelection);
+    gdGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gdGrid->setAlternatingRowColors(true);
+    gdGrid->verticalHeader()->setDefaultSectionSize(20);
+    gdGrid->verticalHeader()->setVisible(false);
+    gdGrid->setColumnCount(int(m_spec.columns.size()));
+    QFont f = gdGrid->font();
+    if (dm.settings().FontSize > 0)
+        f.setPointSize(qMax(8, dm.settings().FontSize + 1));
+    gdGrid->setFont(f);
+    for (int i = 0; i < m_spec.columns.size(); ++i) {
+        const ChooserColumn &c = m_spec.columns.at(i);
+        gdGrid->setHorizontalHeaderItem(i, new QTableWidgetItem(c.caption));
+        gdGrid->setColumnWidth(i, c.width);
+        gdGrid->setColumnHidden(i, !c.visible);
+    }
+    gdGrid->setToolTip(m_spec.hint);
+    connect(gdGrid, &QTableWidget::cellDoubleClicked, this, [this] { btnSelectClick(); });
+    connect(gdGrid, &QTableWidget::currentCellChanged, this, [this](int r) {
+        if (r >= 0 && r < m_rows.size())
+            rowChanged(m_rows.at(r));
+    });
+    // More rows as the list is scrolled to its end.
+    connect(gdGrid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+        if (m_more && v == gdGrid->verticalScrollBar()->maximum())
+            load(true);
+    });
+    rl->addWidget(gdGrid, 1);
+
+    auto *buttons = new QHBoxLayout;
+    lbCount = new QLabel(right);
+    lbCount->setObjectName(QStringLiteral("lbCount"));
+    bar->addWidget(lbCount);
+    btnAdd = new QPushButton(m_spec.addCaption, right);
+    btnAdd->setObjectName(m_spec.addName);
+    btnSelect = new QPushButton(m_spec.selectCaption, right);
+    btnSelect->setObjectName(QStringLiteral("btnSelect"));
+    btnOut = new QPushButton(m_spec.outCaption, right);
+    btnOut->setObjectName(m_spec.outName);
+    for (QPushButton *b : {btnAdd, btnSelect, btnOut})
+        b->setAutoDefault(false);
+    buttons->addWidget(btnAdd);
+    buttons->addStretch();
+    buttons->addWidget(btnSelect);
+    buttons->addWidget(btnOut);
+    rl->addLayout(buttons);
+    connect(btnSelect, &QPushButton::clicked, this, &TfrmMasterChooser::btnSelectClick);
+    connect(btnOut, &QPushButton::clicked, this, &TfrmMasterChooser::btnOutClick);
+    connect(btnAdd, &QPushButton::clicked, this, &TfrmMasterChooser::btnAddClick);
+
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(trvClass);
+    split->addWidget(right);
+    split->setStretchFactor(1, 1);
+    split->setSizes({170, 690});
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 6, 6, 6);
+    outer->addWidget(split);
+    gdGrid->setFocus();
+}
+
+void TfrmMasterChooser::showEvent(QShowEvent *event)
+{
+    TfrmBase::showEvent(event);
+    if (m_shown)
+        return;
+    // The add button follows the add right of the kind's list page.
+    const QString op = m_dm.appState().OperatorCode;
+    RightsService rights(m_dm);
+    bool mayAdd = bool(addDialog);
+    if (mayAdd && !m_spec.addRightsPage.isEmpty() && !op.isEmpty())
+        mayAdd = rights.menuRights(op).allows(m_spec.addRightsPage)
+                 && rights.mayUseControl(op, m_spec.addRightsPage, QStringLiteral("btnAdd"));
+    btnAdd->setEnabled(mayAdd);
+    if (Status s = trvClass->LoadClassTree(m_dm, m_spec.classTable); !s)
+        ShowError(s.error());
+    m_shown = true;
+    refresh();
+    edtKey->setFocus();
+}
+
+void TfrmMasterChooser::closeEvent(QCloseEvent *event)
+{
+    TfrmBase::closeEvent(event);
+}
+
+void TfrmMasterChooser::search(const QString &key)
+{
+    m_shown = true;
+    if (edtKey->text() == key)
+        refresh();
+    else
+        edtKey->setText(key); // searches
+}
+
+void TfrmMasterChooser::refresh()
+{
+    load(false);
+}
+
+void TfrmMasterChooser::load(bool append)
+{
+    MasterData::ChooserSearch s;
+    s.key = edtKey->text().trimmed();
+    s.classIds = trvClass->selectedSubtreeIds();
+    s.limit = kWindow;
+    if (append && !m_rows.isEmpty())
+        s.afterCode = valueOf(m_rows.constLast(), m_spec.codeField).toString();
+    const QString field = cbbField ? cbbField->currentText() : QString();
+    const auto rows = MasterData::Chooser::run(m_dm, m_spec.query(field, s));
+    if (!rows.ok()) {
+        ShowError(rows.error());
+        return;
+    }
+    const int from = append ? int(m_rows.size()) : 0;
+    if (!append)
+        m_rows.clear();
+    m_rows += *rows;
+    m_more = rows->size() >= kWindow;
+    fillRows(from);
+}
+
+void TfrmMasterChooser::fillRows(int from)
+{
+    const QSignalBlocker block(gdGrid);
+    gdGrid->setRowCount(int(m_rows.size()));
+    for (int r = from; r < m_rows.size(); ++r) {
+        const QVariantMap &row = m_rows.at(r);
+        for (int c = 0; c < m_spec.columns.size(); ++c) {
+            const ChooserColumn &col = m_spec.columns.at(c);
+            auto *item = new QTableWidgetItem(displayText(col, valueOf(row, col.field)));
+            if (col.price)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            gdGrid->setItem(r, c, item);
+        }
+    }
+    if (from == 0 && !m_rows.isEmpty()) {
+        gdGrid->setCurrentCell(0, 0);
+        rowChanged(m_rows.first());
+    }
+    lbCount->setText(m_more ? QStringLiteral("前 %1 条，向下滚动显示更多").arg(m_rows.size())
+                            : QStringLiteral("共 %1 条").arg(m_rows.size()));
+}
+
+QString TfrmMasterChooser::displayText(const ChooserColumn &c, const QVariant &v) const
+{
+    if (v.isNull())
+        return {};
+    if (c.price)
+        return m_dm.settings().priceFormat().format(Money::fromVariant(v));
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd"));
+    return v.toString().trimmed();
+}
+
+void TfrmMasterChooser::setColumnShown(const QString &field, bool shown)
+{
+    for (int i = 0; i < m_spec.columns.size(); ++i)
+        if (m_spec.columns.at(i).field == field)
+            gdGrid->setColumnHidden(i, !shown);
+}
+
+int TfrmMasterChooser::rowCount() const
+{
+    return int(m_rows.size());
+}
+
+QList<QVariantMap> TfrmMasterChooser::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &i : gdGrid->selectionModel()->selectedRows())
+        rows.append(i.row());
+    std::sort(rows.begin(), rows.end());
+    if (rows.isEmpty() && gdGrid->currentRow() >= 0)
+        rows.append(gdGrid->currentRow());
+    QList<QVariantMap> out;
+    for (int r : rows)
+        if (r < m_rows.size())
+            out.append(m_rows.at(r));
+    return out;
+}
+
+void TfrmMasterChooser::btnSelectClick()
+{
+    const int r = gdGrid->currentRow();
+    if (m_rows.isEmpty() || r < 0 || r >= m_rows.size()) {
+        ShowWarning(m_spec.emptyMessage);
+        return;
+    }
+    if (picked(m_rows.at(r)))
+        accept();
+}
+
+void TfrmMasterChooser::btnOutClick()
+{
+    cleared();
+    reject();
+}
+
+void TfrmMasterChooser::btnAddClick()
+{
+    if (!addDialog || !btnAdd->isEnabled())
+        return;
+    addDialog(this);
+    // The list keeps its filter: records not in use stay out of it.
+    refresh();
+}
+
+bool TfrmMasterChooser::enterPressed(QWidget *focus)
+{
+    if (focus == edtKey) {
+        refresh();
+        gdGrid->setFocus();
+        return true;
+    }
+    if (focus == gdGrid) {
+        if (gdGrid->currentRow() >= 0)
+            gdGrid->selectRow(gdGrid->currentRow());
+        btnSelectClick();
+        return true;
+    }
+    if (cbbField && focus == cbbField) {
+        edtKey->setFocus();
+        return true;
+    }
+    return TfrmBase::enterPressed(focus);
+}

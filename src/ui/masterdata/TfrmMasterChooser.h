@@ -1,0 +1,109 @@
+#pragma once
+
+#include "core/Money.h"
+#include "domain/masterdata/ChooserQuery.h"
+#include "ui/framework/TfrmBase.h"
+
+#include <QList>
+#include <QVariantMap>
+
+#include <functional>
+
+class ClassTreeView;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class Tdm;
+
+// The chooser every master kind shares: class tree on the left, a key line
+// that searches as it is typed, the grid of records in use, "确定", "取消"
+// and the "new record" button. What differs between goods, partners and
+// employees is the data below (ChooserSpec); the three choosers only add
+// their own results.
+struct ChooserColumn
+{
+    QString field;
+    QString caption;
+    bool price = false; // shown with Settings.PriceSet
+    int width = 90;
+    bool visible = true;
+};
+
+struct ChooserSpec
+{
+    QString objectName, title, hint;
+    QString classTable;
+    QString keyName, placeholder;         // edtSpKey / edtCustom
+    QString addName, addCaption;          // btnAddSp "新商品录入(&A)"
+    QString selectCaption = QStringLiteral("确定(&Y)");
+    QString outName = QStringLiteral("btnOut"), outCaption = QStringLiteral("取消(&C)");
+    QString addRightsPage;                // mmSpInfo: its btnAdd governs the add button
+    QString emptyMessage;                 // "没有商品信息。"
+    QString codeField;                    // SpCode
+    QList<ChooserColumn> columns;
+    bool multiSelect = false;
+    QStringList searchFields;             // employees: the captions of "查询字段"
+    QString defaultSearchField;
+    // The query of one window of rows; `field` is the chosen search field.
+    std::function<MasterData::BoundQuery(const QString &field, const MasterData::ChooserSearch &)> query;
+};
+
+class TfrmMasterChooser : public TfrmBase
+{
+    Q_OBJECT
+public:
+    TfrmMasterChooser(Tdm &dm, ChooserSpec spec, QWidget *parent = nullptr);
+
+    ClassTreeView *trvClass = nullptr;
+    QLineEdit *edtKey = nullptr;     // objectName from the spec
+    QComboBox *cbbField = nullptr;   // only when the spec has search fields
+    QTableWidget *gdGrid = nullptr;
+    QPushButton *btnSelect = nullptr;
+    QPushButton *btnOut = nullptr;
+    QPushButton *btnAdd = nullptr;   // btnAddSp / btnAddUnit
+    QLabel *lbCount = nullptr;
+
+    const ChooserSpec &spec() const { return m_spec; }
+
+    // Types `key` into the key line (which searches).
+    void search(const QString &key);
+    // Lists again with the current key and class.
+    void refresh();
+    int rowCount() const;
+    QVariantMap row(int i) const { return m_rows.value(i); }
+    // The selected rows, in grid order (the current row when none is marked).
+    QList<QVariantMap> selectedRows() const;
+
+    // "确定": the current row's record; a warning without rows.
+    void btnSelectClick();
+    void btnOutClick();
+    void btnAddClick();
+
+    bool enterPressed(QWidget *focus) override;
+
+    // Runs the kind's edit dialog in add mode (set by the concrete chooser).
+    std::function<void(QWidget *parent)> addDialog;
+
+protected:
+    // The record picked: fill the results; false keeps the chooser open.
+    virtual bool picked(const QVariantMap &row) = 0;
+    virtual void cleared() = 0;
+    virtual void rowChanged(const QVariantMap &) {}
+    void setColumnShown(const QString &field, bool shown);
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+    Tdm &m_dm;
+
+private:
+    void load(bool append);
+    void fillRows(int from);
+    QString displayText(const ChooserColumn &c, const QVariant &v) const;
+
+    ChooserSpec m_spec;
+    QList<QVariantMap> m_rows;
+    bool m_more = false;
+    bool m_shown = false;
+};
