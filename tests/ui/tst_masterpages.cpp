@@ -1,0 +1,519 @@
+// The master-data pages driven offscreen: the goods, partner and employee
+// choosers searching as keys are typed, the goods dialog (add, code change),
+// the list page's delete check, the import with a bad row, barcode labels.
+#include "TestDatabases.h"
+
+#include "core/spreadsheet/SheetWriter.h"
+#include "data/Tdm.h"
+#include "data/models/ListModel.h"
+#include "domain/masterdata/MasterKind.h"
+#include "ui/common/MsgDialog.h"
+#include "ui/framework/ListGrid.h"
+#include "ui/masterdata/MasterEditors.h"
+#include "ui/masterdata/TfrmMasterImport.h"
+#include "ui/masterdata/TfrmMasterPage.h"
+#include "ui/masterdata/TfrmPrintBarCode.h"
+#include "ui/masterdata/TfrmSelectCustom.h"
+#include "ui/masterdata/TfrmSelectEmp.h"
+#include "ui/masterdata/TfrmSelectSp.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QScopeGuard>
+#include <QToolButton>
+
+using TestDatabases::Engine;
+
+namespace {
+
+// Answers the program's message dialogs as they come up and keeps their texts.
+class MessageDriver : public QObject
+{
+public:
+    explicit MessageDriver(QList<bool> answers = {}) : m_answers(std::move(answers))
+    {
+        connect(&m_timer, &QTimer::timeout, this, &MessageDriver::poll);
+        m_timer.start(5);
+    }
+    QStringList seen;
+
+private:
+    void poll()
+    {
+        auto *dlg = qobject_cast<TfrmMsgDialog *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        auto *msg = dlg->findChild<QLabel *>(QStringLiteral("lbMsg"));
+        seen.append(msg ? msg->text() : QString());
+        const bool yes = m_answers.isEmpty() ? true : m_answers.takeFirst();
+        yes ? dlg->accept() : dlg->reject();
+    }
+    QTimer m_timer;
+    QList<bool> m_answers;
+};
+
+bool exec(Tdm &dm, const QString &sql, const QVariantList &binds = {})
+{
+    QSqlQuery q = dm.query();
+    q.prepare(sql);
+    for (const QVariant &v : binds)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        return false;
+    }
+    return true;
+}
+
+int count(Tdm &dm, const QString &sql, const QVariantList &binds = {})
+{
+    QSqlQuery q = dm.query();
+    q.prepare(sql);
+    for (const QVariant &v : binds)
+        q.addBindValue(v);
+    if (!q.exec() || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+// Two goods classes and a few goods, one of them disabled.
+void fillGoods(Tdm &dm)
+{
+    exec(dm, QStringLiteral("INSERT INTO ZlSpClass (ParentID, ClassName) VALUES (0, '饮料')"));
+    exec(dm, QStringLiteral("INSERT INTO ZlSpClass (ParentID, ClassName) VALUES (0, '日用品')"));
+    struct G { const char *code, *name, *kg, *sn, *im, *state; int cls; };
+    const G goods[] = {
+        {"S00001", "矿泉水", "550ml", "6901234500011", "KQS", "启用", 1},
+        {"S00002", "橙汁饮料", "1L", "6901234500028", "CZYL", "启用", 1},
+        {"S00003", "绿茶", "500ml", "6920000000035", "LC", "启用", 1},
+        {"S00004", "牙膏", "120g", "", "YG", "启用", 2},
+        {"S00005", "旧款牙刷", "软毛", "6930000000059", "JKYS", "停用", 2},
+        {"A10001", "洗衣粉", "2kg", "", "XYF", "启用", 2},
+    };
+    for (const G &g : goods)
+        exec(dm,
+             QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, SpKg, SpSN, IMCode, SpState, ClassID, SpDw, SpPrice,"
+                            " SpOutPrice, SpCount, SpHi, SpLow) VALUES (?, ?, ?, ?, ?, ?, ?, '瓶', ?, ?, 0, 0, 0)"),
+             {QString::fromUtf8(g.code), QString::fromUtf8(g.name), QString::fromUtf8(g.kg), QString::fromUtf8(g.sn),
+              QString::fromUtf8(g.im), QString::fromUtf8(g.state), g.cls, Money::fromInt(2).toVariant(),
+              Money::fromInt(3).toVariant()});
+}
+
+QStringList listedCodes(const TfrmMasterChooser &c)
+{
+    QStringList codes;
+    for (int i = 0; i < c.rowCount(); ++i)
+        codes << c.row(i).value(c.spec().codeField).toString().trimmed();
+    return codes;
+}
+
+void saveShot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("QINGHE_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    w->grab().save(dir + u'/' + name);
+}
+
+// Types a text one character at a time, as keystrokes would insert it
+// (QTest's key clicks take Latin-1 only).
+void typeText(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    for (QChar c : text)
+        edit->insert(QString(c));
+}
+
+void engines()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::newRow("SQLite") << Engine::SQLite;
+    QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
+}
+
+} // namespace
+
+class TestMasterPages : public QObject
+{
+    Q_OBJECT
+private slots:
+    void goodsChooserSearchesAsTyped_data();
+    void goodsChooserSearchesAsTyped();
+    void chooserPriceColumnsAndPick();
+    void partnerAndEmployeeChoosers();
+    void goodsDialogAddsRow();
+    void goodsCodeChange();
+    void deleteRefusedWhileUsed();
+    void importBadRowStoresNothing();
+    void barcodeLabelsRepeatRows();
+    void screenshots();
+};
+
+void TestMasterPages::goodsChooserSearchesAsTyped_data()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("codes");
+    const QList<std::pair<Engine, const char *>> es{{Engine::SQLite, "SQLite"}, {Engine::PostgreSQL, "PostgreSQL"}};
+    for (const auto &[e, name] : es) {
+        auto row = [&](const char *tag, const QString &key, const QStringList &codes) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(name), QLatin1String(tag))))
+                << e << key << codes;
+        };
+        row("all in use", QString(), {"A10001", "S00001", "S00002", "S00003", "S00004"});
+        row("pinyin prefix", QStringLiteral("LC"), {"S00003"});
+        row("code prefix", QStringLiteral("S0000"), {"S00001", "S00002", "S00003", "S00004"});
+        row("name part", QStringLiteral("饮料"), {"S00002"});
+        row("barcode", QStringLiteral("690123450002"), {"S00002"});
+        row("model", QStringLiteral("500ml"), {"S00003"});
+        row("disabled never", QStringLiteral("牙刷"), {});
+        row("wildcard typed", QStringLiteral("%"), {});
+    }
+}
+
+void TestMasterPages::goodsChooserSearchesAsTyped()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, key);
+    QFETCH(QStringList, codes);
+    QH_OPEN_ACCOUNT_SET(db, engine);
+    fillGoods(db.dm());
+    TfrmSelectSp chooser(db.dm());
+    chooser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+    QCOMPARE(chooser.edtKey->objectName(), QStringLiteral("edtSpKey"));
+    // Each keystroke lists again: typing the key char by char ends on its matches.
+    typeText(chooser.edtKey, key);
+    QCOMPARE(listedCodes(chooser), codes);
+    chooser.close();
+}
+
+void TestMasterPages::chooserPriceColumnsAndPick()
+{
+    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
+    fillGoods(db.dm());
+    const QList<std::tuple<QString, bool, bool>> cases{
+        {QStringLiteral("sx"), false, true}, {QStringLiteral("CK"), false, true},
+        {QStringLiteral("JH"), true, false}, {QStringLiteral("RK"), true, false}, {QStringLiteral("PD"), false, false}};
+    for (const auto &[kind, in, out] : cases) {
+        TfrmSelectSp chooser(db.dm());
+        chooser.BillType = kind;
+        chooser.show();
+        const int inCol = 7, outCol = 8;
+        QCOMPARE(chooser.gdGrid->horizontalHeaderItem(inCol)->text(), QStringLiteral("参考入库价"));
+        QCOMPARE(!chooser.gdGrid->isColumnHidden(inCol), in);
+        QCOMPARE(!chooser.gdGrid->isColumnHidden(outCol), out);
+        chooser.close();
+    }
+    // Several rows picked; the first is the code returned.
+    TfrmSelectSp chooser(db.dm());
+    chooser.show();
+    typeText(chooser.edtKey, QStringLiteral("S0000"));
+    chooser.gdGrid->selectRow(1);
+    chooser.gdGrid->setCurrentCell(1, 0, QItemSelectionModel::Rows | QItemSelectionModel::Select);
+    chooser.gdGrid->selectionModel()->select(chooser.gdGrid->model()->index(3, 0),
+                                             QItemSelectionModel::Rows | QItemSelectionModel::Select);
+    chooser.btnSelect->click();
+    QCOMPARE(chooser.GetSpCode(), QStringLiteral("S00002"));
+    QCOMPARE(chooser.selected().size(), 2);
+    QCOMPARE(chooser.selected().at(1).value("SpCode").toString(), QStringLiteral("S00004"));
+
+    // Nothing listed: "确定" warns and stays open.
+    TfrmSelectSp empty(db.dm());
+    empty.show();
+    typeText(empty.edtKey, QStringLiteral("没有这个"));
+    MessageDriver driver;
+    empty.btnSelect->click();
+    QTRY_COMPARE(driver.seen, QStringList{QStringLiteral("没有商品信息。")});
+    QVERIFY(empty.isVisible());
+    QVERIFY(empty.GetSpCode().isEmpty());
+}
+
+void TestMasterPages::partnerAndEmployeeChoosers()
+{
+    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
+    Tdm &dm = db.dm();
+    exec(dm, QStringLiteral("INSERT INTO ZlCustomClass (ParentID, ClassName) VALUES (0, '客户')"));
+    QVERIFY(exec(dm, QStringLiteral("INSERT INTO ZlCustom (CusCode, CusName, CusMan, CusPhone, CusState, IMCode, ClassID, YsMoney, YfMoney)"
+                                    " VALUES ('K00003', '某公司', '王五', '0571-1', '启用', 'MGS', 1, ?, ?),"
+                                    " ('K00004', '别家公司', '赵六', '0571-2', '停用', 'BJGS', 1, 0, 0)"),
+                     {Money::fromString(u"120.5").toVariant(), Money::fromInt(7).toVariant()}));
+    TfrmSelectCustom partners(dm);
+    partners.show();
+    typeText(partners.edtKey, QStringLiteral("公司"));
+    QCOMPARE(listedCodes(partners), QStringList{QStringLiteral("K00003")});
+    partners.btnSelect->click();
+    QCOMPARE(partners.GetCusCode(), QStringLiteral("K00003)某公司"));
+    QCOMPARE(partners.GetysMoney(), Money::fromString(u"120.5"));
+    QCOMPARE(partners.GetyfMoney(), Money::fromInt(7));
+
+    exec(dm, QStringLiteral("INSERT INTO ZlEmployeeClass (ParentID, ClassName) VALUES (0, '销售部')"));
+    QVERIFY(exec(dm, QStringLiteral("INSERT INTO ZlEmployee (EmpCode, EmpName, EmpState, IMCode, ClassID) VALUES"
+                                    " ('E00001', '张三', '在职', 'ZS', 1), ('E00002', '张四', '离职', 'ZS', 1),"
+                                    " ('E00003', '李四', '在职', 'LS', 1)")));
+    TfrmSelectEmp emps(dm);
+    emps.show();
+    QCOMPARE(emps.cbbField->currentText(), QStringLiteral("拼音简码"));
+    typeText(emps.edtKey, QStringLiteral("Z"));
+    QCOMPARE(listedCodes(emps), QStringList{QStringLiteral("E00001")});
+    emps.cbbField->setCurrentText(QStringLiteral("姓名"));
+    emps.edtKey->setText(QStringLiteral("四"));
+    QCOMPARE(listedCodes(emps), QStringList{QStringLiteral("E00003")});
+    saveShot(&emps, QStringLiteral("employee-chooser.png"));
+    QTest::keyClick(emps.gdGrid, Qt::Key_Return);
+    QCOMPARE(emps.GetEmpCode(), QStringLiteral("李四"));
+}
+
+void TestMasterPages::goodsDialogAddsRow()
+{
+    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
+    Tdm &dm = db.dm();
+    fillGoods(dm);
+    dm.settings().AutoSpCode = 1;
+    TfrmEditSp d(dm);
+    QTimer::singleShot(0, &d, [&] {
+        const auto closing = qScopeGuard([&] { d.reject(); });
+        QCOMPARE(d.edtCode->text(), QStringLiteral("S00006"));
+        QVERIFY(!d.edtCode->isEnabled());
+        auto *name = qobject_cast<QLineEdit *>(d.field(QStringLiteral("edtName")));
+        QTRY_VERIFY(name->hasFocus());
+        typeText(name, QStringLiteral("绿豆糕"));
+        QCOMPARE(d.edtIMCode->text(), QStringLiteral("LDG"));
+        // Enter moves on to the next field.
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("edtKg"));
+        // Numeric keys only.
+        auto *price = qobject_cast<QLineEdit *>(d.field(QStringLiteral("edtPrices")));
+        QTest::keyClicks(price, QStringLiteral("1a2.5x"));
+        QCOMPARE(price->text(), QStringLiteral("12.5"));
+        // Without a class the save is refused and nothing is written.
+        {
+            MessageDriver driver;
+            d.btnSave->click();
+            QTRY_COMPARE(driver.seen.size(), 1);
+            QCOMPARE(driver.seen.first(), QStringLiteral("该商品所属分类不能为空，请检查是否添加了商品分类信息。"));
+        }
+        QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpName='绿豆糕'")), 0);
+        qobject_cast<QLineEdit *>(d.field(QStringLiteral("edtClass")))->setText(QStringLiteral("1)饮料"));
+        saveShot(&d, QStringLiteral("goods-dialog.png"));
+        {
+            MessageDriver driver;
+            d.btnSave->click();
+            QTRY_COMPARE(driver.seen.size(), 1);
+            QCOMPARE(driver.seen.first(), QStringLiteral("保存成功，可继续录入下笔记录。"));
+        }
+        // Ready for the next one, with a fresh code; the class is kept.
+        QCOMPARE(d.edtCode->text(), QStringLiteral("S00007"));
+        QCOMPARE(qobject_cast<QLineEdit *>(d.field(QStringLiteral("edtClass")))->text(), QStringLiteral("1)饮料"));
+        d.reject();
+    });
+    d.showAdd();
+    QSqlQuery q = dm.query();
+    QVERIFY(q.exec(QStringLiteral("SELECT SpCode, SpPrice, IMCode, ClassID, SpState, OperMan FROM ZlSpInfo WHERE SpName='绿豆糕'")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString().trimmed(), QStringLiteral("S00006"));
+    QCOMPARE(Money::fromVariant(q.value(1)), Money::fromString(u"12.5"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("LDG"));
+    QCOMPARE(q.value(3).toInt(), 1);
+    QCOMPARE(q.value(4).toString(), QStringLiteral("启用"));
+}
+
+void TestMasterPages::goodsCodeChange()
+{
+    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
+    Tdm &dm = db.dm();
+    fillGoods(dm);
+    QVERIFY(exec(dm, QStringLiteral("INSERT INTO CKJH_2 (BillCode, SpCode) VALUES ('JH1', 'S00003')")));
+    QVERIFY(exec(dm, QStringLiteral("INSERT INTO StockInfo (StockID, SpCode, SpCount) VALUES (1, 'S00003', 5)")));
+
+    // A code that exists is refused before anything is written.
+    {
+        TfrmEditSp d(dm);
+        TfrmMasterEdit::setCodePrompt([](QWidget *) { return std::optional<QString>(QStringLiteral("S00001")); });
+        MessageDriver driver;
+        QTimer::singleShot(0, &d, [&] {
+            const auto closing = qScopeGuard([&] { d.reject(); });
+            QVERIFY(d.btn1->isVisible());
+            d.btn1->click();
+            QTRY_COMPARE(driver.seen.size(), 1);
+            d.reject();
+        });
+        d.showEdit(QStringLiteral("S00003"));
+        QCOMPARE(driver.seen, QStringList{QStringLiteral("系统已存在该编码，请输入另一个。")});
+        QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM CKJH_2 WHERE SpCode='S00003'")), 1);
+    }
+    // A new code (typed with blanks) reaches every table.
+    {
+        TfrmEditSp d(dm);
+        TfrmMasterEdit::setCodePrompt([](QWidget *) { return std::optional<QString>(QStringLiteral("  T00003 ")); });
+        MessageDriver driver;
+        QTimer::singleShot(0, &d, [&] { d.btn1->click(); });
+        QCOMPARE(d.showEdit(QStringLiteral("S00003")), int(QDialog::Accepted));
+        QCOMPARE(driver.seen.size(), 2); // the question, then the success
+        QCOMPARE(driver.seen.at(1), QStringLiteral("编码更新成功。将关闭该窗口"));
+    }
+    TfrmMasterEdit::setCodePrompt({});
+    QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpCode='T00003'")), 1);
+    QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM CKJH_2 WHERE SpCode='T00003'")), 1);
+    QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM StockInfo WHERE SpCode='T00003'")), 1);
+    QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpCode='S00003'")), 0);
+}
+
+void TestMasterPages::deleteRefusedWhileUsed()
+{
+    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
+    Tdm &dm = db.dm();
+    fillGoods(dm);
+    // An order line is enough to refuse (the page's check covers orders too).
+    QVERIFY(exec(dm, QStringLiteral("INSERT INTO SXCHD_2 (BillCode, SpCode) VALUES ('DH1', 'A10001')")));
+    TfrmZlSp page(dm);
+    page.resize(1100, 600);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTRY_VERIFY(page.model()->rowCount() > 0);
+    QVERIFY(page.selectCode(QStringLiteral("A10001")));
+    {
+        MessageDriver driver;
+        page.DelRecord();
+        QTRY_COMPARE(driver.seen.size(), 1);
+        QCOMPARE(driver.seen.first(), MasterData::goodsKind().inUseMessage);
+    }
+    QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpCode='A10001'")), 1);
+    // An unused one goes after Yes.
+    QVERIFY(page.selectCode(QStringLiteral("S00004")));
+    {
+        MessageDriver driver({true});
+        page.DelRecord();
+        QCOMPARE(driver.seen, QStringList{QStringLiteral("是否真的要删除当前选中的商品资料。")});
+    }
+    QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpCode='S00004'")), 0);
+    // The state filter hides disabled goods.
+    const int all = page.model()->rowCount();
+    page.btnState->click();
+    QCOMPARE(page.model()->rowCount(), all - 1);
+    page.close();
+}
+
+void TestMasterPages::importBadRowStoresNothing()
+{
+    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
+    Tdm &dm = db.dm();
+    fillGoods(dm);
+    QTemporaryDir dir;
+    using Spreadsheet::Cell;
+    Spreadsheet::SheetContent sheet{QStringLiteral("商品"),
+                                    {{Cell::fromText(QStringLiteral("商品编码")), Cell::fromText(QStringLiteral("商品名称")),
+                                      Cell::fromText(QStringLiteral("预设进价"))}}};
+    for (int i = 1; i <= 6; ++i)
+        sheet.rows.append({Cell::fromText(QStringLiteral("G%1").arg(i)), Cell::fromText(QStringLiteral("商品%1").arg(i)),
+                           Cell::fromNumber(i * 1.5)});
+    const int before = count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo"));
+    for (const bool bad : {true, false}) {
+        Spreadsheet::SheetContent s = sheet;
+        if (bad)
+            s.rows[4][1] = Cell::fromText(QStringLiteral("  ")); // sheet row 5: no name
+        const QString path = dir.filePath(bad ? QStringLiteral("bad.xlsx") : QStringLiteral("good.xlsx"));
+        QVERIFY(Spreadsheet::SheetWriter::writeXlsx(path, {s}).ok());
+        TfrmExcelToSp d(dm);
+        QVERIFY(d.openFile(path));
+        QCOMPARE(d.DBGrid->rowCount(), 6);
+        // Headings named as the columns are mapped already.
+        QCOMPARE(d.columnBox(QStringLiteral("cbbSpCode"))->currentText(), QStringLiteral("商品编码"));
+        // The class is required.
+        {
+            MessageDriver driver;
+            QVERIFY(!d.btnYesClick());
+                QTRY_COMPARE(driver.seen.size(), 1);
+            QCOMPARE(driver.seen.first(), QStringLiteral("请选择商品类别，如果没有商品类别请在商品资料中新增。"));
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+        }
+        d.classBox->setCurrentIndex(0);
+        MessageDriver driver;
+        const bool stored = d.btnYesClick();
+        QTRY_COMPARE(driver.seen.size(), 1);
+        if (bad) {
+            QVERIFY(!stored);
+            QVERIFY2(driver.seen.first().contains(QStringLiteral("5")), qPrintable(driver.seen.first()));
+            QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo")), before);
+        } else {
+            QVERIFY(stored);
+            QCOMPARE(driver.seen.first(), QStringLiteral("导入商品资料成功。"));
+            QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo")), before + 6);
+        }
+    }
+}
+
+void TestMasterPages::barcodeLabelsRepeatRows()
+{
+    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
+    TfrmPrintBarCode d(db.dm());
+    const QString longName(60, u'名');
+    d.addGoods({{{"SpCode", "S1"}, {"SpName", longName}, {"SpSN", "690001"}, {"SpOutPrice", 3.5}},
+                {{"SpCode", "S2"}, {"SpName", "无条码"}, {"SpSN", " "}},
+                {{"SpCode", "S3"}, {"SpName", "b"}, {"SpSN", "690003"}}});
+    QCOMPARE(d.labelRows(), 2); // the goods without a barcode is skipped
+    d.DBGrid->item(0, 10)->setText(QStringLiteral("3"));
+    d.DBGrid->item(1, 10)->setText(QStringLiteral("0"));
+    const auto list = d.printList();
+    QCOMPARE(list->rowCount(), 3);
+    const int name = list->columnIndex(QStringLiteral("SpName"));
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(list->value(r, name).toString(), longName); // whole names
+}
+
+void TestMasterPages::screenshots()
+{
+    if (qEnvironmentVariable("QINGHE_SHOT_DIR").isEmpty())
+        QSKIP("QINGHE_SHOT_DIR not set");
+    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
+    Tdm &dm = db.dm();
+    fillGoods(dm);
+    TfrmZlSp page(dm);
+    page.resize(1200, 620);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTRY_VERIFY(page.model()->rowCount() > 0);
+    QTest::qWait(50);
+    saveShot(&page, QStringLiteral("goods-page.png"));
+    TfrmSelectSp chooser(dm);
+    chooser.BillType = QStringLiteral("SX");
+    chooser.show();
+    typeText(chooser.edtKey, QStringLiteral("S0"));
+    QTest::qWait(50);
+    saveShot(&chooser, QStringLiteral("goods-chooser.png"));
+    TfrmEditSp d(dm);
+    QTimer::singleShot(0, &d, [&] {
+        QTest::qWait(50);
+        saveShot(&d, QStringLiteral("goods-dialog-edit.png"));
+        d.reject();
+    });
+    d.showEdit(QStringLiteral("S00002"));
+    TfrmZlCustom partners(dm);
+    partners.resize(1200, 620);
+    partners.show();
+    QTest::qWait(50);
+    saveShot(&partners, QStringLiteral("partner-page.png"));
+    TfrmEditCustom pd(dm);
+    QTimer::singleShot(0, &pd, [&] {
+        QTest::qWait(50);
+        saveShot(&pd, QStringLiteral("partner-dialog.png"));
+        pd.reject();
+    });
+    pd.showAdd();
+}
+
+QTEST_MAIN(TestMasterPages)
+#include "tst_masterpages.moc"
