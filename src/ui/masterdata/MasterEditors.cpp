@@ -266,7 +266,9 @@ TfrmMasterEdit::TfrmMasterEdit(Tdm &dm, EditSpec spec, QWidget *parent)
         }
         }
         m_widgets.insert(f.name, control);
-        addField(f.caption, placed ? placed : control, f.row >= 0 ? f.row : row, f.row >= 0 ? f.col : col);
+        // The last field (the remark) takes the whole row when it starts one.
+        const bool wide = &f == &m_spec.fields.constLast() && f.row < 0 && col == 0;
+        addField(f.caption, placed ? placed : control, f.row >= 0 ? f.row : row, f.row >= 0 ? f.col : col, wide ? 2 : 1);
         if (placed)
             QWidget::setTabOrder(placed, control);
         if (f.row < 0) {

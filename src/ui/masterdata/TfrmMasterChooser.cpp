@@ -43,7 +43,7 @@ TfrmMasterChooser::TfrmMasterChooser(Tdm &dm, ChooserSpec spec, QWidget *parent)
     setToolTip(m_spec.hint);
     setModal(true);
     setSizeGripEnabled(true);
-    resize(860, 500);
+    resize(980, 520);
 
     trvClass = new ClassTreeView(this);
     trvClass->setObjectName(QStringLiteral("trvClass"));
@@ -140,7 +140,7 @@ TfrmMasterChooser::TfrmMasterChooser(Tdm &dm, ChooserSpec spec, QWidget *parent)
     split->addWidget(trvClass);
     split->addWidget(right);
     split->setStretchFactor(1, 1);
-    split->setSizes({170, 690});
+    split->setSizes({150, 830});
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(6, 6, 6, 6);
     outer->addWidget(split);

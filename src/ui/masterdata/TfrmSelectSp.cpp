@@ -23,11 +23,11 @@ ChooserSpec TfrmSelectSp::goodsSpec()
     s.emptyMessage = QStringLiteral("没有商品信息。");
     s.codeField = QStringLiteral("SpCode");
     s.multiSelect = true;
-    s.columns = {{"SpCode", "商品编码", false, 90},     {"SpSN", "条形码", false, 110},
-                 {"SpName", "商品名称", false, 150},    {"SpKg", "规格型号", false, 90},
+    s.columns = {{"SpCode", "商品编码", false, 90},     {"SpSN", "条形码", false, 115},
+                 {"SpName", "商品名称", false, 130},    {"SpKg", "规格型号", false, 70},
                  {"SpColor", "颜色", false, 50},        {"SpPinPai", "品牌", false, 70},
                  {"SpDw", "单位", false, 45},           {"SpPrice", "参考入库价", true, 80},
-                 {"SpOutPrice", "参考出库价", true, 80}, {"SpNote", "备注", false, 120},
+                 {"SpOutPrice", "参考出库价", true, 80}, {"SpNote", "备注", false, 100},
                  {"SpState", "状态", false, 45}};
     s.query = [](const QString &, const ChooserSearch &search) { return Chooser::goods(search); };
     return s;
