@@ -10,6 +10,7 @@
 #include "ui/common/MsgDialog.h"
 #include "ui/framework/ListGrid.h"
 #include "ui/masterdata/MasterEditors.h"
+#include "ui/masterdata/TfrmGroup.h"
 #include "ui/masterdata/TfrmMasterImport.h"
 #include "ui/masterdata/TfrmMasterPage.h"
 #include "ui/masterdata/TfrmPrintBarCode.h"
@@ -158,6 +159,7 @@ private slots:
     void deleteRefusedWhileUsed();
     void importBadRowStoresNothing();
     void barcodeLabelsRepeatRows();
+    void dictionaryDialog();
     void screenshots();
 };
 
@@ -472,6 +474,33 @@ void TestMasterPages::barcodeLabelsRepeatRows()
     const int name = list->columnIndex(QStringLiteral("SpName"));
     for (int r = 0; r < 3; ++r)
         QCOMPARE(list->value(r, name).toString(), longName); // whole names
+}
+
+void TestMasterPages::dictionaryDialog()
+{
+    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
+    TfrmGroup d(db.dm());
+    QVERIFY(d.load(1));
+    QCOMPARE(d.windowTitle(), QStringLiteral("商品颜色管理"));
+    const int before = d.DBGrid->rowCount();
+    QString typed = QStringLiteral(" 天蓝 ");
+    TfrmGroup::setPrompt([&typed](QWidget *, const QString &, const QString &, const QString &) {
+        return std::optional<QString>(typed);
+    });
+    d.btnAddClick();
+    QCOMPARE(d.DBGrid->rowCount(), before + 1);
+    {
+        MessageDriver driver;
+        d.btnAddClick(); // the same name again
+        QTRY_COMPARE(driver.seen, QStringList{QStringLiteral("已存在该名称，请重新输入。")});
+    }
+    QCOMPARE(d.DBGrid->rowCount(), before + 1);
+    for (int r = 0; r < d.DBGrid->rowCount(); ++r)
+        if (d.DBGrid->item(r, 0)->text() == QStringLiteral("天蓝"))
+            d.DBGrid->setCurrentCell(r, 0);
+    d.btnSelectClick();
+    QCOMPARE(d.GetName(), QStringLiteral("天蓝"));
+    TfrmGroup::setPrompt({});
 }
 
 void TestMasterPages::screenshots()

@@ -11,6 +11,7 @@
 
 #include "ui/documents/TfrmCKJH.h"
 #include "ui/documents/TfrmSXCH.h"
+#include "ui/masterdata/TfrmGroup.h"
 #include "ui/masterdata/TfrmMasterPage.h"
 
 void registerSubsystemActions(ShellActions &actions)
@@ -22,4 +23,10 @@ void registerSubsystemActions(ShellActions &actions)
     actions.page(QStringLiteral("mmSpInfo"), {QStringLiteral("TfrmZlSp"), QStringLiteral("mmSpInfo"), [](ShellContext &c) { return new TfrmZlSp(c.dm); }});
     actions.page(QStringLiteral("mmCustom"), {QStringLiteral("TfrmZlCustom"), QStringLiteral("mmCustom"), [](ShellContext &c) { return new TfrmZlCustom(c.dm); }});
     actions.page(QStringLiteral("mmEmp"), {QStringLiteral("TfrmZlEmployee"), QStringLiteral("mmEmp"), [](ShellContext &c) { return new TfrmZlEmployee(c.dm); }});
+    actions.dialog(QStringLiteral("mmColor"), [](ShellContext &c) { TfrmGroup d(c.dm); d.ShowME(1); });
+    actions.dialog(QStringLiteral("mmPinPai"), [](ShellContext &c) { TfrmGroup d(c.dm); d.ShowME(2); });
+    actions.dialog(QStringLiteral("mmkg"), [](ShellContext &c) { TfrmGroup d(c.dm); d.ShowME(3); });
+    actions.dialog(QStringLiteral("mmInOutType"), [](ShellContext &c) { TfrmGroup d(c.dm); d.ShowME(4); });
+    actions.dialog(QStringLiteral("mmMoneyType"), [](ShellContext &c) { TfrmGroup d(c.dm); d.ShowME(5); });
+    actions.dialog(QStringLiteral("mmDW"), [](ShellContext &c) { TfrmGroup d(c.dm); d.ShowME(6); });
 }
