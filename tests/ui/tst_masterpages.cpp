@@ -11,6 +11,7 @@
 #include "ui/framework/ListGrid.h"
 #include "ui/masterdata/MasterEditors.h"
 #include "ui/masterdata/TfrmGroup.h"
+#include "ui/masterdata/SmallMasterPages.h"
 #include "ui/masterdata/TfrmMasterImport.h"
 #include "ui/masterdata/TfrmMasterPage.h"
 #include "ui/masterdata/TfrmPrintBarCode.h"
@@ -160,6 +161,7 @@ private slots:
     void importBadRowStoresNothing();
     void barcodeLabelsRepeatRows();
     void dictionaryDialog();
+    void warehouseAndBankDialogs();
     void screenshots();
 };
 
@@ -501,6 +503,57 @@ void TestMasterPages::dictionaryDialog()
     d.btnSelectClick();
     QCOMPARE(d.GetName(), QStringLiteral("天蓝"));
     TfrmGroup::setPrompt({});
+}
+
+void TestMasterPages::warehouseAndBankDialogs()
+{
+    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
+    Tdm &dm = db.dm();
+    const SmallSpec ck = TfrmZlCKInfo::warehouseSpec();
+    {
+        TfrmSmallEdit d(dm, ck);
+        QTimer::singleShot(0, &d, [&] {
+            const auto closing = qScopeGuard([&] { d.reject(); });
+            d.edtCode->setText(QStringLiteral("东区仓库"));
+            d.btnDefault->setChecked(true);
+            {
+                MessageDriver driver; // the keeper is required
+                d.btnSave->click();
+                QTRY_COMPARE(driver.seen, QStringList{QStringLiteral("仓库管理员不能为空。")});
+            }
+            QVERIFY(dm.settings().DefaultCK != QStringLiteral("东区仓库"));
+            d.field(QStringLiteral("edtCKMan"))->setText(QStringLiteral("张三"));
+            d.field(QStringLiteral("edtLinkman"))->setText(QStringLiteral("李四"));
+            MessageDriver driver;
+            d.btnSave->click();
+            QTRY_COMPARE(driver.seen.size(), 1);
+            QCOMPARE(driver.seen.first(), QStringLiteral("保存成功，可继续录入下笔记录。"));
+        });
+        d.showAdd();
+    }
+    QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlCKInfo WHERE CKName='东区仓库'")), 1);
+    QCOMPARE(dm.settings().DefaultCK, QStringLiteral("东区仓库"));
+
+    const SmallSpec bank = TfrmZlBank::bankSpec();
+    {
+        TfrmSmallEdit d(dm, bank);
+        QTimer::singleShot(0, &d, [&] {
+            const auto closing = qScopeGuard([&] { d.reject(); });
+            d.edtCode->setText(QStringLiteral("6222000011112222"));
+            d.field(QStringLiteral("edtName"))->setText(QStringLiteral("基本户"));
+            QTest::keyClicks(d.field(QStringLiteral("edtInitMoney")), QStringLiteral("1x500.5"));
+            QCOMPARE(d.field(QStringLiteral("edtInitMoney"))->text(), QStringLiteral("1500.5"));
+            MessageDriver driver;
+            d.btnSave->click();
+            QTRY_COMPARE(driver.seen.size(), 1);
+        });
+        d.showAdd();
+    }
+    QSqlQuery q = dm.query();
+    QVERIFY(q.exec(QStringLiteral("SELECT BankInitMoney, BankMoney FROM ZlBank WHERE BankName='基本户'")));
+    QVERIFY(q.next());
+    QCOMPARE(Money::fromVariant(q.value(0)), Money::fromString(u"1500.5"));
+    QVERIFY(!q.value(1).isNull());
 }
 
 void TestMasterPages::screenshots()

@@ -11,6 +11,7 @@
 
 #include "ui/documents/TfrmCKJH.h"
 #include "ui/documents/TfrmSXCH.h"
+#include "ui/masterdata/SmallMasterPages.h"
 #include "ui/masterdata/TfrmGroup.h"
 #include "ui/masterdata/TfrmMasterPage.h"
 
@@ -29,4 +30,7 @@ void registerSubsystemActions(ShellActions &actions)
     actions.dialog(QStringLiteral("mmInOutType"), [](ShellContext &c) { TfrmGroup d(c.dm); d.ShowME(4); });
     actions.dialog(QStringLiteral("mmMoneyType"), [](ShellContext &c) { TfrmGroup d(c.dm); d.ShowME(5); });
     actions.dialog(QStringLiteral("mmDW"), [](ShellContext &c) { TfrmGroup d(c.dm); d.ShowME(6); });
+    actions.page(QStringLiteral("mmCkInfo"), {QStringLiteral("TfrmZlCKInfo"), QStringLiteral("mmCkInfo"), [](ShellContext &c) { return new TfrmZlCKInfo(c.dm); }});
+    actions.page(QStringLiteral("mmBank"), {QStringLiteral("TfrmZlBank"), QStringLiteral("mmBank"), [](ShellContext &c) { return new TfrmZlBank(c.dm); }});
+    actions.page(QStringLiteral("mmFeeClass"), {QStringLiteral("TfrmZlFeeClass"), QStringLiteral("mmFeeClass"), [](ShellContext &c) { return new TfrmZlFeeClass(c.dm); }});
 }
