@@ -10,6 +10,7 @@
 #include "domain/masterdata/SmallMasters.h"
 #include "ui/classtree/TfrmClassSelect.h"
 #include "ui/common/MsgDialog.h"
+#include "ui/masterdata/TfrmGroup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -196,6 +197,7 @@ TfrmMasterEdit::TfrmMasterEdit(Tdm &dm, EditSpec spec, QWidget *parent)
     }
 
     int row = 1, col = 0;
+    QWidget *prevControl = edtCode;
     for (const EditField &f : m_spec.fields) {
         QWidget *control = nullptr;
         QWidget *placed = nullptr;
@@ -231,6 +233,28 @@ TfrmMasterEdit::TfrmMasterEdit(Tdm &dm, EditSpec spec, QWidget *parent)
                     c->addItems(*names);
                 c->setCurrentIndex(-1);
                 c->setEditText(QString());
+                // "...": the dictionary dialog; a chosen name fills the field.
+                auto *b = new QToolButton(this);
+                b->setText(QStringLiteral("..."));
+                b->setFocusPolicy(Qt::NoFocus);
+                const int dict = f.dict;
+                connect(b, &QToolButton::clicked, this, [this, c, dict] {
+                    TfrmGroup group(m_dm, this);
+                    group.ShowME(dict);
+                    if (!group.GetName().isEmpty()) {
+                        if (c->findText(group.GetName()) < 0)
+                            c->addItem(group.GetName());
+                        c->setCurrentText(group.GetName());
+                    }
+                });
+                auto *box = new QWidget(this);
+                auto *h = new QHBoxLayout(box);
+                h->setContentsMargins(0, 0, 0, 0);
+                h->setSpacing(2);
+                h->addWidget(c, 1);
+                h->addWidget(b);
+                box->setFocusProxy(c);
+                placed = box;
             }
             control = c;
             break;
@@ -269,8 +293,11 @@ TfrmMasterEdit::TfrmMasterEdit(Tdm &dm, EditSpec spec, QWidget *parent)
         // The last field (the remark) takes the whole row when it starts one.
         const bool wide = &f == &m_spec.fields.constLast() && f.row < 0 && col == 0;
         addField(f.caption, placed ? placed : control, f.row >= 0 ? f.row : row, f.row >= 0 ? f.col : col, wide ? 2 : 1);
-        if (placed)
-            QWidget::setTabOrder(placed, control);
+        // Tab and Enter go from control to control (not to the boxes that hold them).
+        if (control->focusPolicy() != Qt::NoFocus) {
+            QWidget::setTabOrder(prevControl, control);
+            prevControl = control;
+        }
         if (f.row < 0) {
             if (++col == 2) {
                 col = 0;
