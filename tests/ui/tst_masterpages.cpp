@@ -275,6 +275,8 @@ void TestMasterPages::partnerAndEmployeeChoosers()
     emps.cbbField->setCurrentText(QStringLiteral("姓名"));
     emps.edtKey->setText(QStringLiteral("四"));
     QCOMPARE(listedCodes(emps), QStringList{QStringLiteral("E00003")});
+    QTest::keyClick(emps.edtKey, Qt::Key_Down);
+    QCOMPARE(emps.focusWidget(), static_cast<QWidget *>(emps.gdGrid));
     saveShot(&emps, QStringLiteral("employee-chooser.png"));
     QTest::keyClick(emps.gdGrid, Qt::Key_Return);
     QCOMPARE(emps.GetEmpCode(), QStringLiteral("李四"));

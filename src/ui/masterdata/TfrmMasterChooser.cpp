@@ -75,6 +75,7 @@ TfrmMasterChooser::TfrmMasterChooser(Tdm &dm, ChooserSpec spec, QWidget *parent)
     edtKey->setPlaceholderText(m_spec.placeholder);
     edtKey->setClearButtonEnabled(true);
     bar->addWidget(edtKey, 1);
+    edtKey->installEventFilter(this);
     // Search as it is typed: each keystroke lists the matches.
     connect(edtKey, &QLineEdit::textChanged, this, [this] {
         if (m_shown)
@@ -292,6 +293,19 @@ void TfrmMasterChooser::btnAddClick()
     addDialog(this);
     // The list keeps its filter: records not in use stay out of it.
     refresh();
+}
+
+bool TfrmMasterChooser::eventFilter(QObject *watched, QEvent *event)
+{
+    // Down arrow in the key line: on to the grid.
+    if (watched == edtKey && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
+        gdGrid->setFocus();
+        if (gdGrid->currentRow() < 0 && gdGrid->rowCount() > 0)
+            gdGrid->setCurrentCell(0, 0);
+        return true;
+    }
+    return TfrmBase::eventFilter(watched, event);
 }
 
 bool TfrmMasterChooser::enterPressed(QWidget *focus)

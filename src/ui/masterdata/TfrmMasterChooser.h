@@ -93,6 +93,7 @@ protected:
     virtual void rowChanged(const QVariantMap &) {}
     void setColumnShown(const QString &field, bool shown);
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
     Tdm &m_dm;
