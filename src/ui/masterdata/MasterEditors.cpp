@@ -1,5 +1,6 @@
 #include "ui/masterdata/MasterEditors.h"
 
+#include "core/Money.h"
 #include "core/Settings.h"
 #include "core/pinyin/IMCode.h"
 #include "data/Tdm.h"
@@ -204,10 +205,11 @@ TfrmMasterEdit::TfrmMasterEdit(Tdm &dm, EditSpec spec, QWidget *parent)
         switch (f.type) {
         case EditField::Text:
         case EditField::Number:
+        case EditField::Price:
         case EditField::IMCode: {
             auto *e = new QLineEdit(this);
             e->setObjectName(f.name);
-            if (f.type == EditField::Number) {
+            if (f.type == EditField::Number || f.type == EditField::Price) {
                 e->installEventFilter(this);
                 e->setAlignment(Qt::AlignRight);
             }
@@ -353,6 +355,9 @@ void TfrmMasterEdit::setValues(const QVariantMap &m)
         const QVariant v = m.value(f.column);
         if (f.type == EditField::Class) {
             static_cast<QLineEdit *>(w)->setText(classRefOf(m_dm, m_spec.classTable, v.toInt()));
+        } else if (f.type == EditField::Price) {
+            static_cast<QLineEdit *>(w)->setText(
+                m_dm.settings().priceFormat().format(Money::fromString(v.toString().trimmed())));
         } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
             e->setText(v.toString().trimmed());
         } else if (auto *c = qobject_cast<QComboBox *>(w)) {
@@ -445,7 +450,7 @@ bool TfrmMasterEdit::CheckRecord()
     }
     // The service's completions (empty numbers become 0 …) go back into the fields.
     for (const EditField &f : m_spec.fields)
-        if (f.type == EditField::Number)
+        if (f.type == EditField::Number || f.type == EditField::Price)
             if (auto *e = qobject_cast<QLineEdit *>(m_widgets.value(f.name)))
                 e->setText(m.value(f.column).toString());
     for (const FieldProblem &q : r.questions)
@@ -532,8 +537,8 @@ EditSpec TfrmEditSp::goodsSpec()
         {"edtName", "商品名称", "SpName", F::Text},
         {"edtKg", "规格型号", "SpKg", F::Dict, {}, 3},
         {"edtDW", "计量单位", "SpDw", F::Dict, {}, 6},
-        {"edtPrices", "预设进价", "SpPrice", F::Number},
-        {"edtOutPrice", "预设售价", "SpOutPrice", F::Number},
+        {"edtPrices", "预设进价", "SpPrice", F::Price},
+        {"edtOutPrice", "预设售价", "SpOutPrice", F::Price},
         {"cbbState", "商品状态 ", "SpState", F::Choice, {QStringLiteral("启用"), QStringLiteral("停用")}},
         {"edtClass", "所属类别", "ClassID", F::Class},
         {"cbbColor", "商品颜色", "SpColor", F::Dict, {}, 1},

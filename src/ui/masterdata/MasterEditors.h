@@ -31,6 +31,7 @@ struct EditField
         Class,    // read-only class reference "12)食品" with the class chooser
         Date,
         IMCode,   // read-only, greyed; follows the name
+        Price,    // a number shown as a price (Settings.PriceSet)
     };
     QString name;    // objectName: edtName, cbbState …
     QString caption; // "商品名称"
