@@ -119,6 +119,7 @@ TfrmMasterChooser::TfrmMasterChooser(Tdm &dm, ChooserSpec spec, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     lbCount = new QLabel(right);
     lbCount->setObjectName(QStringLiteral("lbCount"));
+    lbCount->setMinimumWidth(lbCount->fontMetrics().horizontalAdvance(QStringLiteral("共 00000 条")));
     bar->addWidget(lbCount);
     btnAdd = new QPushButton(m_spec.addCaption, right);
     btnAdd->setObjectName(m_spec.addName);

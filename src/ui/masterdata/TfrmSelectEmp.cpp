@@ -33,7 +33,7 @@ ChooserSpec TfrmSelectEmp::employeeSpec()
 
 TfrmSelectEmp::TfrmSelectEmp(Tdm &dm, QWidget *parent) : TfrmMasterChooser(dm, employeeSpec(), parent)
 {
-    resize(720, 440);
+    resize(860, 460);
     addDialog = [&dm](QWidget *parent) { MasterEditors::runAdd(dm, MasterEditors::Employee, parent); };
 }
 
