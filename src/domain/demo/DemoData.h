@@ -5,11 +5,11 @@
 #include <QStringList>
 
 // The word lists the demo account set is made from: goods by class with
-// their specifications, units and price ranges, invented brands, places,
+// their models, units and price ranges, invented brands, places,
 // streets and people's names. Every name is invented; none is a real maker.
 namespace DemoData {
 
-// A kind of goods: a product name, the specifications it comes in, its unit
+// A kind of goods: a product name, the models it comes in, its unit
 // and the range of its purchase price in fen (1/100 yuan).
 struct Product
 {

@@ -418,7 +418,7 @@ Status Generator::warehousesAndBanks()
                                       {QStringLiteral("现金"), QStringLiteral("20000")}};
     for (const QStringList &b : banks) {
         const Money init = Money::fromString(b.at(1));
-        const bool cash = b.at(0) == QLatin1String("现金");
+        const bool cash = b.at(0) == QStringLiteral("现金");
         if (Status s = exec(QStringLiteral("INSERT INTO ZlBank (BankCode, BankName, BankAddr, BankMan, BankInitMoney,"
                                            " BankMoney, BankNote, InputDate, LastDate, OperMan)"
                                            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),

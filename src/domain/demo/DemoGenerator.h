@@ -11,7 +11,7 @@
 class Tdm;
 
 // The demo account set "演示账套": master data with realistic Chinese names
-// (goods in class trees with specifications, units, brands, EAN-13
+// (goods in class trees with models, units, brands, EAN-13
 // barcodes and pinyin codes; customers and suppliers; employees; three
 // warehouses; bank accounts) and a history of purchase receipts and sales
 // deliveries over the two years up to `endDate`.

@@ -9,7 +9,7 @@ class QPushButton;
 class QTableWidget;
 class Tdm;
 
-// The dictionary dialog of colours, brands, specifications, in/out types,
+// The dictionary dialog of colours, brands, models, in/out types,
 // settlement types and units (table types 1..6): add, rename, delete and
 // choose a name. ShowME(type) shows it modally; GetName() is the name
 // chosen ("选择"), empty when closed.

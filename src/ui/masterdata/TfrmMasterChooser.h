@@ -57,8 +57,8 @@ public:
     TfrmMasterChooser(Tdm &dm, ChooserSpec spec, QWidget *parent = nullptr);
 
     ClassTreeView *trvClass = nullptr;
-    QLineEdit *edtKey = nullptr;     // objectName from the spec
-    QComboBox *cbbField = nullptr;   // only when the spec has search fields
+    QLineEdit *edtKey = nullptr;     // objectName the pages have always used
+    QComboBox *cbbField = nullptr;   // only for kinds with search fields
     QTableWidget *gdGrid = nullptr;
     QPushButton *btnSelect = nullptr;
     QPushButton *btnOut = nullptr;
