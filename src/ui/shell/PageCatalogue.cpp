@@ -11,9 +11,9 @@
 
 #include "ui/documents/TfrmCKJH.h"
 #include "ui/documents/TfrmSXCH.h"
-#include "ui/masterdata/SmallMasterPages.h"
-#include "ui/masterdata/TfrmGroup.h"
-#include "ui/masterdata/TfrmMasterPage.h"
+#include "ui/master/SmallMasterPages.h"
+#include "ui/master/TfrmGroup.h"
+#include "ui/master/TfrmMasterPage.h"
 
 void registerSubsystemActions(ShellActions &actions)
 {

@@ -1,9 +1,9 @@
-#include "ui/masterdata/TfrmPrintBarCode.h"
+#include "ui/master/TfrmPrintBarCode.h"
 
 #include "core/Money.h"
 #include "data/Tdm.h"
 #include "ui/common/MsgDialog.h"
-#include "ui/masterdata/TfrmSelectSp.h"
+#include "ui/master/TfrmSelectSp.h"
 #include "ui/printing/TfrmReport.h"
 
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "domain/masterdata/MasterKind.h"
 #include "ui/framework/TfrmBaseBaseInfoLeftManager.h"
-#include "ui/masterdata/MasterEditors.h"
+#include "ui/master/MasterEditors.h"
 
 #include <functional>
 

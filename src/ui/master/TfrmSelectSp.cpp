@@ -1,6 +1,6 @@
-#include "ui/masterdata/TfrmSelectSp.h"
+#include "ui/master/TfrmSelectSp.h"
 
-#include "ui/masterdata/MasterEditors.h"
+#include "ui/master/MasterEditors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

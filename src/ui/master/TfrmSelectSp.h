@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/masterdata/TfrmMasterChooser.h"
+#include "ui/master/TfrmMasterChooser.h"
 
 class QLabel;
 class QWidget;

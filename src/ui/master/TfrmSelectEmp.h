@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/masterdata/TfrmMasterChooser.h"
+#include "ui/master/TfrmMasterChooser.h"
 
 // The handler chooser "员工选择": returns the employee's name (documents
 // keep their handler by name).

@@ -1,4 +1,4 @@
-#include "ui/masterdata/TfrmGroup.h"
+#include "ui/master/TfrmGroup.h"
 
 #include "data/Tdm.h"
 #include "domain/masterdata/SmallMasters.h"

@@ -1,4 +1,4 @@
-#include "ui/masterdata/TfrmMasterPage.h"
+#include "ui/master/TfrmMasterPage.h"
 
 #include "data/Tdm.h"
 #include "data/models/ListModel.h"
@@ -8,8 +8,8 @@
 #include "domain/masterdata/PartnerService.h"
 #include "ui/common/MsgDialog.h"
 #include "ui/framework/ListGrid.h"
-#include "ui/masterdata/TfrmMasterImport.h"
-#include "ui/masterdata/TfrmPrintBarCode.h"
+#include "ui/master/TfrmMasterImport.h"
+#include "ui/master/TfrmPrintBarCode.h"
 #include "ui/shell/Rights.h"
 
 #include <QAction>

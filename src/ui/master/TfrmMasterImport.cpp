@@ -1,4 +1,4 @@
-#include "ui/masterdata/TfrmMasterImport.h"
+#include "ui/master/TfrmMasterImport.h"
 
 #include "data/Tdm.h"
 #include "data/classtree/ClassTree.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/masterdata/TfrmMasterChooser.h"
+#include "ui/master/TfrmMasterChooser.h"
 
 // The partner chooser "往来单位选择": returns code + ")" + name and the
 // partner's two advance balances.

@@ -1,4 +1,4 @@
-#include "ui/masterdata/TfrmMasterChooser.h"
+#include "ui/master/TfrmMasterChooser.h"
 
 #include "data/Tdm.h"
 #include "domain/operators/RightsService.h"

@@ -1,6 +1,6 @@
-#include "ui/masterdata/TfrmSelectEmp.h"
+#include "ui/master/TfrmSelectEmp.h"
 
-#include "ui/masterdata/MasterEditors.h"
+#include "ui/master/MasterEditors.h"
 
 using namespace MasterData;
 

@@ -1,11 +1,11 @@
-#include "ui/masterdata/SmallMasterPages.h"
+#include "ui/master/SmallMasterPages.h"
 
 #include "core/Settings.h"
 #include "data/Tdm.h"
 #include "data/models/ListModel.h"
 #include "domain/masterdata/SmallMasters.h"
 #include "ui/common/MsgDialog.h"
-#include "ui/masterdata/TfrmSelectEmp.h"
+#include "ui/master/TfrmSelectEmp.h"
 #include "ui/shell/Rights.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
-#include "ui/masterdata/TfrmSelectCustom.h"
+#include "ui/master/TfrmSelectCustom.h"
 
-#include "ui/masterdata/MasterEditors.h"
+#include "ui/master/MasterEditors.h"
 
 using namespace MasterData;
 

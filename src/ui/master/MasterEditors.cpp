@@ -1,4 +1,4 @@
-#include "ui/masterdata/MasterEditors.h"
+#include "ui/master/MasterEditors.h"
 
 #include "core/Money.h"
 #include "core/Settings.h"
@@ -11,7 +11,7 @@
 #include "domain/masterdata/SmallMasters.h"
 #include "ui/classtree/TfrmClassSelect.h"
 #include "ui/common/MsgDialog.h"
-#include "ui/masterdata/TfrmGroup.h"
+#include "ui/master/TfrmGroup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
