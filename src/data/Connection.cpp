@@ -84,7 +84,11 @@ Status Connection::open(const ConnectionConfig &config, bool create)
                               QStringLiteral("PRAGMA foreign_keys=OFF"),
                               // LIKE compares as PostgreSQL does, and 'prefix%'
                               // can use the plain indexes.
-                              QStringLiteral("PRAGMA case_sensitive_like=ON")});
+                              QStringLiteral("PRAGMA case_sensitive_like=ON"),
+                              // Up to 64 MiB of pages stay in memory: a chooser's
+                              // or list's scan over 100,000 rows then reads no file
+                              // pages again (the default keeps only 2 MiB).
+                              QStringLiteral("PRAGMA cache_size=-65536")});
     } else {
         setup = runAll(m_db, {QStringLiteral("SET client_min_messages TO warning")});
     }

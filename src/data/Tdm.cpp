@@ -1,5 +1,7 @@
 #include "data/Tdm.h"
 
+#include "data/schema/SchemaBuilder.h"
+
 #include "core/SettingsFile.h"
 
 #include <QDir>
@@ -29,6 +31,10 @@ Status Tdm::ConnToAccount(const ConnectionConfig &config)
         m_con.close();
         return Status::failure(Failed + error);
     }
+    // Sets made by an earlier version get the indexes added since; a
+    // workstation without the right to create them still works, only slower.
+    if (Status s = SchemaBuilder::addMissingIndexes(m_con.database(), dialect(), Schema::accountSetTables()); !s)
+        qWarning("qinghe: index not added: %s", qPrintable(s.error()));
     return Status::success();
 }
 

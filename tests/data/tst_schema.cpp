@@ -74,6 +74,30 @@ private slots:
         QVERIFY(!q.exec(QStringLiteral("INSERT INTO SXCH (BillCode) VALUES ('SX.20160315-00001')")));
     }
 
+    // A set made before an index was added to the description gets it when
+    // it is opened; a complete set is left alone.
+    void openingAddsMissingIndexes_data() { engines_data(); }
+    void openingAddsMissingIndexes()
+    {
+        QFETCH(Engine, engine);
+        QH_OPEN_ACCOUNT_SET(set, engine);
+        const auto indexCount = [&set] {
+            QSqlQuery q = set.dm().query();
+            const bool pg = set.dm().dialect().isPostgres();
+            q.exec(pg ? QStringLiteral("SELECT count(*) FROM pg_indexes WHERE lower(indexname) = 'ix_zlspinfo_6'")
+                      : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'IX_ZlSpInfo_6'"));
+            return q.next() ? q.value(0).toInt() : -1;
+        };
+        QCOMPARE(indexCount(), 1);
+        QSqlQuery q = set.dm().query();
+        QVERIFY(q.exec(QStringLiteral("DROP INDEX IX_ZlSpInfo_6")));
+        QCOMPARE(indexCount(), 0);
+        QVERIFY(SchemaBuilder::addMissingIndexes(set.dm().ADOCon(), set.dm().dialect(), Schema::accountSetTables()));
+        QCOMPARE(indexCount(), 1);
+        QVERIFY(SchemaBuilder::addMissingIndexes(set.dm().ADOCon(), set.dm().dialect(), Schema::accountSetTables()));
+        QCOMPARE(indexCount(), 1);
+    }
+
     void namesAreCheckedAgainstTheDescription()
     {
         QVERIFY(Schema::isColumn(QStringLiteral("zlspinfo"), QStringLiteral("SPCODE")));

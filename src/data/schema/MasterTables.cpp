@@ -18,7 +18,10 @@ QList<TableDef> masterTables()
                   {{QStringLiteral("IMCode")}, false, true},
                   {{QStringLiteral("SpSN")}, false, true},
                   {{QStringLiteral("SpName")}, false, true},
-                  {{QStringLiteral("ClassID")}}};
+                  {{QStringLiteral("ClassID")}},
+                  // The chooser's "name or model contains" pass walks this
+                  // in code order without touching the wide table rows.
+                  {{QStringLiteral("SpState"), QStringLiteral("SpCode"), QStringLiteral("SpName"), QStringLiteral("SpKg")}}};
     t.append(sp);
 
     TableDef cus = table(QStringLiteral("ZlCustom"),
@@ -30,7 +33,9 @@ QList<TableDef> masterTables()
                    {{QStringLiteral("IMCode")}, false, true},
                    {{QStringLiteral("CusName")}, false, true},
                    {{QStringLiteral("CusPhone")}, false, true},
-                   {{QStringLiteral("ClassID")}}};
+                   {{QStringLiteral("ClassID")}},
+                   {{QStringLiteral("CusState"), QStringLiteral("CusCode"), QStringLiteral("CusName"),
+                     QStringLiteral("CusMan"), QStringLiteral("CusAddr")}}};
     t.append(cus);
 
     TableDef emp = table(QStringLiteral("ZlEmployee"),

@@ -65,4 +65,32 @@ QStringList missingParts(QSqlDatabase db, const Dialect &dialect, const QList<Ta
     return missing;
 }
 
+Status addMissingIndexes(QSqlDatabase db, const Dialect &dialect, const QList<TableDef> &tables)
+{
+    QSqlQuery q(db);
+    QSet<QString> present;
+    const QString catalogue = dialect.isPostgres()
+                                  ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()")
+                                  : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'");
+    if (!q.exec(catalogue))
+        return Status::failure(q.lastError().text());
+    while (q.next())
+        present.insert(q.value(0).toString().toUpper());
+    Status first = Status::success();
+    for (const TableDef &t : tables) {
+        for (const QString &sql : dialect.createTable(t)) {
+            // "CREATE [UNIQUE ]INDEX IX_<table>_<n> ON ..."
+            if (!sql.startsWith(QLatin1String("CREATE INDEX")) && !sql.startsWith(QLatin1String("CREATE UNIQUE INDEX")))
+                continue;
+            const QString name = sql.section(u' ', sql.startsWith(QLatin1String("CREATE UNIQUE")) ? 3 : 2, -1)
+                                     .section(u' ', 0, 0);
+            if (present.contains(name.toUpper()))
+                continue;
+            if (!q.exec(sql) && first)
+                first = Status::failure(QStringLiteral("%1: %2").arg(name, q.lastError().text()));
+        }
+    }
+    return first;
+}
+
 } // namespace SchemaBuilder

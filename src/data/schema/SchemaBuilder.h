@@ -20,4 +20,9 @@ Status createAccountList(QSqlDatabase db, const Dialect &dialect);
 // that the database lacks; empty when complete.
 QStringList missingParts(QSqlDatabase db, const Dialect &dialect, const QList<TableDef> &tables);
 
+// Creates the indexes of the description that an older account set lacks
+// (looked up by name first, so a complete set takes no table lock). Failures
+// are not fatal: an index only makes queries faster; the first is reported.
+Status addMissingIndexes(QSqlDatabase db, const Dialect &dialect, const QList<TableDef> &tables);
+
 } // namespace SchemaBuilder
