@@ -647,6 +647,66 @@ private slots:
         QVERIFY(!GoodsService::nextCode(dm).ok());
     }
 
+    void imCodesOfTheListCondition_data() { addEngineRows(); }
+    void imCodesOfTheListCondition()
+    {
+        QFETCH(Engine, engine);
+        QH_OPEN_ACCOUNT_SET(db, engine);
+        Tdm &dm = db.dm();
+        QVERIFY(exec(dm, QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, ClassID, IMCode) VALUES"
+                                        " ('G1', '苹果', 1, ''), ('G2', '香蕉', 2, ''), ('G3', ' 梨子', 1, 'OLD')")));
+        const Result<int> n = Store::regenerateIMCodes(dm, goodsKind(), SqlCondition::text(QStringLiteral("ClassID=?"), {1}));
+        QVERIFY2(n.ok(), qPrintable(n.error()));
+        QCOMPARE(*n, 2);
+        QCOMPARE(count(dm, QStringLiteral("ZlSpInfo"), QStringLiteral("IMCode"), QStringLiteral("PG")), 1);
+        QCOMPARE(count(dm, QStringLiteral("ZlSpInfo"), QStringLiteral("IMCode"), QStringLiteral("LZ")), 1);
+        QCOMPARE(count(dm, QStringLiteral("ZlSpInfo"), QStringLiteral("IMCode"), QStringLiteral("")), 1); // G2 untouched
+
+        // More rows than one window: every matching row, none of the others.
+        QStringList rows;
+        for (int i = 0; i < 1001; ++i)
+            rows.append(QStringLiteral("('B%1', '桃', 3, '')").arg(i, 4, 10, QLatin1Char('0')));
+        QVERIFY(exec(dm, QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, ClassID, IMCode) VALUES ") + rows.join(u',')));
+        QVERIFY(exec(dm, QStringLiteral("UPDATE ZlSpInfo SET IMCode='' WHERE ClassID<3")));
+        const auto all = Store::regenerateIMCodes(dm, goodsKind(), SqlCondition::text(QStringLiteral("SpName=?"), {QStringLiteral("桃")}));
+        QVERIFY2(all.ok(), qPrintable(all.error()));
+        QCOMPARE(*all, 1001);
+        QCOMPARE(count(dm, QStringLiteral("ZlSpInfo"), QStringLiteral("IMCode"), QStringLiteral("T")), 1001);
+        QCOMPARE(count(dm, QStringLiteral("ZlSpInfo"), QStringLiteral("IMCode"), QStringLiteral("")), 3);
+        // No condition: the whole table.
+        QCOMPARE(*Store::regenerateIMCodes(dm, goodsKind(), SqlCondition{}), 1004);
+        QCOMPARE(count(dm, QStringLiteral("ZlSpInfo"), QStringLiteral("IMCode"), QStringLiteral("")), 0);
+    }
+
+    void stockOfOneWarehouse_data() { addEngineRows(); }
+    void stockOfOneWarehouse()
+    {
+        QFETCH(Engine, engine);
+        QH_OPEN_ACCOUNT_SET(db, engine);
+        Tdm &dm = db.dm();
+        QVERIFY(exec(dm, QStringLiteral("INSERT INTO StockInfo (StockID, SpCode, SpCount, SpMoney) VALUES (1, 'S1', ?, 0), (2, 'S2', ?, 0)"),
+                     {Money::fromString(u"3.25").toVariant(), Money::fromInt(-4).toVariant()}));
+        const auto one = Store::stockQuantity(dm, 1, QStringLiteral("S1"));
+        QVERIFY(one.ok() && one->has_value());
+        QCOMPARE(**one, Money::fromString(u"3.25"));
+        QCOMPARE(**Store::stockQuantity(dm, 2, QStringLiteral("S2 ")), Money::fromInt(-4));
+        QVERIFY(!Store::stockQuantity(dm, 2, QStringLiteral("S1"))->has_value()); // another warehouse's row
+        QVERIFY(!Store::stockQuantity(dm, 1, QStringLiteral("' OR 1=1 --"))->has_value());
+    }
+
+    void feeNames_data() { addEngineRows(); }
+    void feeNames()
+    {
+        QFETCH(Engine, engine);
+        QH_OPEN_ACCOUNT_SET(db, engine);
+        Tdm &dm = db.dm();
+        QCOMPARE(FeeService::names(dm)->size(), 0);
+        QVERIFY(FeeService::insert(dm, QStringLiteral("运费")).ok());
+        QVERIFY(FeeService::insert(dm, QStringLiteral("房租")).ok());
+        QVERIFY(exec(dm, QStringLiteral("INSERT INTO ZlFeeClass (OperMan) VALUES ('x')"))); // no name
+        QCOMPARE(*FeeService::names(dm), (QStringList{QStringLiteral("运费"), QStringLiteral("房租"), QString()}));
+    }
+
     void dictionaries_data() { addEngineRows(); }
     void dictionaries()
     {

@@ -235,6 +235,73 @@ Status regenerateIMCodes(Tdm &dm, const MasterKind &kind, const QStringList &cod
     return tx.commit();
 }
 
+Result<int> regenerateIMCodes(Tdm &dm, const MasterKind &kind, const SqlCondition &where)
+{
+    for (const QString &column : {kind.codeColumn, kind.nameColumn, QStringLiteral("IMCode")})
+        if (Status s = checkName(kind.table, column); !s)
+            return s;
+    constexpr int kBatch = 500;
+    // One window of rows in code order; after the first, the rows after the
+    // last code read. A window is read whole before anything of it is written.
+    auto selectText = [&](bool after) {
+        const SqlCondition c = after ? where.andWith(SqlCondition::text(kind.codeColumn + QStringLiteral(">?"))) : where;
+        return QStringLiteral("SELECT %1, %2 FROM %3").arg(kind.codeColumn, kind.nameColumn, kind.table)
+               + c.whereClause() + QStringLiteral(" ORDER BY ") + kind.codeColumn + dm.dialect().limit(kBatch);
+    };
+    const QString update = QStringLiteral("UPDATE %1 SET IMCode=? WHERE %2=?").arg(kind.table, kind.codeColumn);
+
+    QSqlQuery read = dm.query();
+    QSqlQuery write = dm.query();
+    read.setForwardOnly(true);
+    Transaction tx(dm.ADOCon(), dm.dialect());
+    if (!tx.isActive())
+        return Status::failure(tx.error());
+    if (!write.prepare(update))
+        return Status::failure(errorText(write));
+    int done = 0;
+    std::optional<QString> last;
+    for (;;) {
+        if (!read.prepare(selectText(last.has_value())))
+            return Status::failure(errorText(read));
+        int i = 0;
+        for (const QVariant &v : where.binds)
+            read.bindValue(i++, v);
+        if (last)
+            read.bindValue(i, *last);
+        if (!read.exec())
+            return Status::failure(errorText(read));
+        QList<QPair<QString, QString>> rows;
+        while (read.next())
+            rows.append({read.value(0).toString(), read.value(1).toString()});
+        read.finish();
+        for (const auto &[code, name] : rows) {
+            write.bindValue(0, IMCode(name.trimmed()));
+            write.bindValue(1, code);
+            if (!write.exec())
+                return Status::failure(errorText(write));
+        }
+        done += int(rows.size());
+        if (rows.size() < kBatch)
+            break;
+        last = rows.constLast().first;
+    }
+    if (Status s = tx.commit(); !s)
+        return s;
+    return done;
+}
+
+Result<std::optional<Money>> stockQuantity(Tdm &dm, int ckId, const QString &spCode)
+{
+    QSqlQuery q = dm.query();
+    if (Status s = exec(q, QStringLiteral("SELECT SpCount FROM StockInfo WHERE StockID=:ck AND SpCode=:c"),
+                        {{QStringLiteral("ck"), ckId}, {QStringLiteral("c"), spCode.trimmed()}});
+        !s)
+        return s;
+    if (!q.next())
+        return std::optional<Money>();
+    return std::optional<Money>(Money::fromVariant(q.value(0)));
+}
+
 Status writeSysSet(Tdm &dm, const QString &key, const QString &value)
 {
     IniFile ini(dm.appState().settingsFile());

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/Money.h"
 #include "core/Status.h"
+#include "data/search/SqlCondition.h"
 #include "domain/masterdata/MasterKind.h"
 
 #include <QPair>
@@ -83,6 +85,15 @@ int columnLength(const QString &table, const QString &column);
 // "生成拼音简码": the pinyin code of each listed record recomputed from its
 // name, in one transaction.
 Status regenerateIMCodes(Tdm &dm, const MasterKind &kind, const QStringList &codes);
+// The same for every record of the kind's table that `where` selects (the
+// list page's condition; its values bound, its text the program's own),
+// read and written in windows of rows inside one transaction. Returns the
+// number of records recomputed.
+Result<int> regenerateIMCodes(Tdm &dm, const MasterKind &kind, const SqlCondition &where);
+
+// The stock of one goods in one warehouse (StockInfo.SpCount); nullopt when
+// the warehouse holds no row of it (no stock: 0).
+Result<std::optional<Money>> stockQuantity(Tdm &dm, int ckId, const QString &spCode);
 
 // The settings file of the running program: one [SysSet] key written, and
 // the in-memory record with it.

@@ -306,6 +306,17 @@ Status update(Tdm &dm, int id, const QString &name)
     return tx.commit();
 }
 
+Result<QStringList> names(Tdm &dm)
+{
+    QSqlQuery q = dm.query();
+    if (Status s = Store::exec(q, QStringLiteral("SELECT FeeName FROM ZlFeeClass ORDER BY ID")); !s)
+        return s;
+    QStringList out;
+    while (q.next())
+        out.append(q.value(0).toString()); // a missing name stays empty
+    return out;
+}
+
 Status remove(Tdm &dm, int id)
 {
     // Income and expense documents keep the fee item's name as text.

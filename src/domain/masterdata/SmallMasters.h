@@ -48,6 +48,8 @@ CheckResult check(Tdm &dm, QString &name, EditMode mode, int id = -1);
 Result<int> insert(Tdm &dm, const QString &name);
 Status update(Tdm &dm, int id, const QString &name);
 Status remove(Tdm &dm, int id);
+// Every fee item's name in the order entered (the fee chooser's list).
+Result<QStringList> names(Tdm &dm);
 } // namespace FeeService
 
 // The dictionaries of TfrmGroup, by table type 1..6.
