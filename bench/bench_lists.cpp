@@ -35,7 +35,7 @@ long statusKb(const char *key)
     return -1;
 }
 
-bool generate(Tdm &dm, QTextStream &out)
+bool generate(Tdm &dm, QTextStream &out, int rows = Rows)
 {
     QSqlQuery q = dm.query();
     QElapsedTimer t;
@@ -49,7 +49,7 @@ bool generate(Tdm &dm, QTextStream &out)
             "SELECT printf('S%07d', x), '商品' || ((x * 7919) % 100003), (x % 9) || '00ml', '瓶', x % 50, "
             "((x * 37) % 100000) / 100.0, ((x * 53) % 100000) / 100.0, ((x * 41) % 100000) / 100.0, x % 300, "
             "0, 0, '', '正常', 'SP' || (x % 1000), printf('2016-%02d-%02d 00:00:00', 1 + x % 12, 1 + x % 28) FROM c")
-                  .arg(Rows);
+                  .arg(rows);
     } else {
         sql = QStringLiteral(
             "INSERT INTO ZlSpInfo (SpCode, SpName, SpKg, SpDw, ClassID, SpPrice, SpOutPrice, SpCosPrice, SpCount, "
@@ -58,14 +58,16 @@ bool generate(Tdm &dm, QTextStream &out)
             "((x * 37) % 100000) / 100.0, ((x * 53) % 100000) / 100.0, ((x * 41) % 100000) / 100.0, x % 300, "
             "0, 0, '', '正常', 'SP' || (x % 1000), timestamp '2016-01-01' + (x % 365) * interval '1 day' "
             "FROM generate_series(1, %1) x")
-                  .arg(Rows);
+                  .arg(rows);
     }
     if (!q.exec(sql)) {
         out << "   generate failed: " << q.lastError().text() << "\n";
         return false;
     }
-    q.exec(QStringLiteral("ANALYZE"));
-    out << "   generated " << Rows << " goods in " << t.elapsed() << " ms\n";
+    // As a settled database is: statistics, and on PostgreSQL the
+    // visibility map that index-only scans need (autovacuum's work).
+    q.exec(dm.dialect().isPostgres() ? QStringLiteral("VACUUM ANALYZE ZlSpInfo") : QStringLiteral("ANALYZE"));
+    out << "   generated " << rows << " goods in " << t.elapsed() << " ms\n";
     return true;
 }
 
@@ -116,6 +118,8 @@ double rawMs(Tdm &dm, const QString &sql, const QList<QVariant> &binds = {}, int
     std::sort(times.begin(), times.end());
     return times.at(n / 2);
 }
+
+void exportRows(Tdm &dm, QTextStream &out, const SqlCondition &filter);
 
 void runEngine(Engine engine, QTextStream &out)
 {
@@ -202,12 +206,18 @@ void runEngine(Engine engine, QTextStream &out)
         line(QStringLiteral("  then scroll on one window"), ms(t), 0);
     }
 
-    // Export: 100,000 rows x 15 columns.
+    exportRows(dm, out, SqlCondition::text(QStringLiteral("ClassID < ?"), {5})); // 100,000 rows
+}
+
+// Export: 100,000 rows x 15 columns.
+void exportRows(Tdm &dm, QTextStream &out, const SqlCondition &filter)
+{
+    QElapsedTimer t;
     QTemporaryDir dir;
     ListModel ex(dm);
     ex.setColumns(goodsColumns());
     ex.setSource({QStringLiteral("ZlSpInfo"), {}, QStringLiteral("SpCode")});
-    ex.setFilter(SqlCondition::text(QStringLiteral("ClassID < ?"), {5})); // 100,000 rows
+    ex.setFilter(filter);
     const long hwmBefore = statusKb("VmHWM:");
     const long rssStart = statusKb("VmRSS:");
     t.restart();
@@ -223,6 +233,26 @@ void runEngine(Engine engine, QTextStream &out)
                .arg(hwmAfter / 1024.0, 0, 'f', 1).arg(hwmBefore / 1024.0, 0, 'f', 1).arg(rssStart / 1024.0, 0, 'f', 1);
     out.flush();
 }
+
+void exportOnly(Engine engine, QTextStream &out)
+{
+    TestDatabases::AccountSet db(engine);
+    if (!db.isReady()) {
+        out << "   skipped (" << db.reason() << ")\n";
+        return;
+    }
+    out << "-- " << (engine == Engine::SQLite ? "SQLite" : "PostgreSQL") << "\n";
+    if (generate(db.dm(), out, 100000))
+        exportRows(db.dm(), out, {});
+}
+
+const BenchCase exportCase("export", "export of 100,000 goods x 15 columns to .xlsx (aim <= 3 s)",
+                           [](QTextStream &out, const QStringList &args) {
+                               if (!args.contains(QLatin1String("--no-sqlite")))
+                                   exportOnly(Engine::SQLite, out);
+                               if (!args.contains(QLatin1String("--no-pg")))
+                                   exportOnly(Engine::PostgreSQL, out);
+                           });
 
 const BenchCase lists("lists", "list model over 1,000,000 goods: first rows, jumps, sorting, sums, memory, export",
                       [](QTextStream &out, const QStringList &args) {

@@ -45,16 +45,37 @@ QStringList Dialect::createTable(const TableDef &t) const
     out.append(QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, columns.join(QStringLiteral(", "))));
     for (int i = 0; i < t.indexes.size(); ++i) {
         const IndexDef &index = t.indexes.at(i);
-        const QString sql = createIndex(t, index, i + 1);
+        const bool patternOnly = isPostgres() && index.prefixSearch;
+        const QString sql = createIndex(t, patternOnly ? index : withKey(t, index), i + 1);
         if (!sql.isEmpty())
             out.append(sql);
         // A pattern_ops index serves LIKE 'x%' but not ORDER BY: lists that
         // sort by the column need a plain one beside it.
-        if (isPostgres() && index.prefixSearch && index.columns != t.primaryKey) {
+        if (patternOnly && index.columns != t.primaryKey) {
             IndexDef plain = index;
             plain.prefixSearch = false;
-            out.append(createIndex(t, plain, 100 + i + 1));
+            out.append(createIndex(t, withKey(t, plain), 100 + i + 1));
         }
+    }
+    return out;
+}
+
+IndexDef Dialect::withKey(const TableDef &t, const IndexDef &index) const
+{
+    // Lists order by (column, key) so that every order is total and rows can
+    // be paged by key; with the key in the index both engines walk it for
+    // the first rows, the last rows and any offset without sorting. SQLite
+    // keeps an integer identity key in every index already.
+    if (index.unique || !index.where.isEmpty() || t.primaryKey.isEmpty())
+        return index;
+    IndexDef out = index;
+    for (const QString &k : t.primaryKey) {
+        if (out.columns.contains(k, Qt::CaseInsensitive))
+            return index;
+        const ColumnDef *c = t.column(k);
+        if (isSQLite() && c && c->type == ColumnType::Identity)
+            return index;
+        out.columns.append(k);
     }
     return out;
 }
@@ -93,15 +114,47 @@ QVariant Dialect::dateValue(const QDate &value) const
     return dateTimeValue(value.isValid() ? QDateTime(value, QTime(0, 0)) : QDateTime());
 }
 
-QDateTime Dialect::dateTimeFromDb(const QVariant &value)
+std::pair<QDate, QTime> Dialect::dateTimePartsFromDb(const QVariant &value)
 {
     if (value.isNull())
         return {};
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = value.toDateTime();
+        return {dt.date(), dt.time()};
+    }
+    if (value.typeId() == QMetaType::QDate)
+        return {value.toDate(), QTime(0, 0)};
+    // SQLite keeps "yyyy-MM-dd hh:mm:ss" (or only the date): read the digits
+    // directly, as QDateTime::fromString costs a time-zone lookup per value.
+    const QString text = value.toString().trimmed();
+    const auto number = [&text](int from, int length) {
+        int n = 0;
+        for (int i = from; i < from + length; ++i) {
+            const QChar c = text.at(i);
+            if (!c.isDigit())
+                return -1;
+            n = n * 10 + c.digitValue();
+        }
+        return n;
+    };
+    if (text.size() < 10 || text.at(4) != u'-' || text.at(7) != u'-')
+        return {};
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    if (!date.isValid())
+        return {};
+    QTime time(0, 0);
+    if (text.size() >= 19 && text.at(10) == u' ' && text.at(13) == u':' && text.at(16) == u':') {
+        const QTime t(number(11, 2), number(14, 2), number(17, 2));
+        if (t.isValid())
+            time = t;
+    }
+    return {date, time};
+}
+
+QDateTime Dialect::dateTimeFromDb(const QVariant &value)
+{
     if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime();
-    const QString text = value.toString().trimmed();
-    QDateTime dt = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    if (!dt.isValid())
-        dt = QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-    return dt;
+    const auto [date, time] = dateTimePartsFromDb(value);
+    return date.isValid() ? QDateTime(date, time) : QDateTime();
 }

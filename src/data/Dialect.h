@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "data/schema/SchemaDef.h"
 
 #include <QDateTime>
@@ -24,6 +26,8 @@ public:
     QString columnType(const ColumnDef &column) const;
     QStringList createTable(const TableDef &table) const; // CREATE TABLE + CREATE INDEX
     QString createIndex(const TableDef &table, const IndexDef &index, int number) const;
+    // `index` with the table's key appended (see the definition for when).
+    IndexDef withKey(const TableDef &table, const IndexDef &index) const;
 
     // Values as bound parameters. Dates are kept as "yyyy-MM-dd hh:mm:ss" text
     // on SQLite (sortable, and comparable with date-only bounds) and as
@@ -31,6 +35,10 @@ public:
     QVariant dateTimeValue(const QDateTime &value) const;
     QVariant dateValue(const QDate &value) const;
     static QDateTime dateTimeFromDb(const QVariant &value);
+    // The same value as a wall-clock date and time without a time zone: no
+    // zone lookup per value (what exports of many rows need). Invalid when
+    // the value is null or not a date.
+    static std::pair<QDate, QTime> dateTimePartsFromDb(const QVariant &value);
 
     // " LIMIT n" works on both; kept here so callers never guess.
     QString limit(int rows) const { return QStringLiteral(" LIMIT %1").arg(rows); }

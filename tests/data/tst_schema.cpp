@@ -98,6 +98,34 @@ private slots:
         QCOMPARE(indexCount(), 1);
     }
 
+    // Dates as the engines hand them back: text on SQLite, timestamps on PostgreSQL.
+    void datesReadBack_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QDateTime>("expected");
+        const QDateTime noon(QDate(2016, 3, 15), QTime(12, 30, 5));
+        QTest::newRow("date and time") << QVariant(QStringLiteral("2016-03-15 12:30:05")) << noon;
+        QTest::newRow("date only") << QVariant(QStringLiteral("2016-03-15")) << QDateTime(QDate(2016, 3, 15), QTime(0, 0));
+        QTest::newRow("padded") << QVariant(QStringLiteral(" 2016-03-15 12:30:05 ")) << noon;
+        QTest::newRow("bad time keeps the day") << QVariant(QStringLiteral("2016-03-15 25:61:00"))
+                                                << QDateTime(QDate(2016, 3, 15), QTime(0, 0));
+        QTest::newRow("timestamp") << QVariant(noon) << noon;
+        QTest::newRow("no such day") << QVariant(QStringLiteral("2016-02-30")) << QDateTime();
+        QTest::newRow("one-digit month") << QVariant(QStringLiteral("2016-3-15")) << QDateTime();
+        QTest::newRow("text") << QVariant(QStringLiteral("yesterday")) << QDateTime();
+        QTest::newRow("null") << QVariant(QMetaType(QMetaType::QString)) << QDateTime();
+    }
+    void datesReadBack()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QDateTime, expected);
+        QCOMPARE(Dialect::dateTimeFromDb(value), expected);
+        const auto [date, time] = Dialect::dateTimePartsFromDb(value);
+        QCOMPARE(date, expected.date());
+        if (expected.isValid())
+            QCOMPARE(time, expected.time());
+    }
+
     void namesAreCheckedAgainstTheDescription()
     {
         QVERIFY(Schema::isColumn(QStringLiteral("zlspinfo"), QStringLiteral("SPCODE")));

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 
 #include <xlsxwriter.h>
 
@@ -76,18 +77,26 @@ Status XlsxWriter::open(const QString &path, const QString &sheet, const QList<C
     }
     m_title = workbook_add_format(m_book);
     format_set_bold(m_title);
+    // One format object per distinct number format: the library looks a
+    // duplicate up by hashing it again for every cell written with it.
+    QHash<QString, lxw_format *> shared;
     for (int i = 0; i < columns.size(); ++i) {
         const Column &c = columns.at(i);
+        QString numFormat;
+        if (c.type == CellType::Number && c.decimals >= 0)
+            numFormat = numberFormat(c.decimals);
+        else if (c.type == CellType::Date)
+            numFormat = QStringLiteral("yyyy-mm-dd");
+        else if (c.type == CellType::DateTime)
+            numFormat = QStringLiteral("yyyy-mm-dd hh:mm:ss");
         lxw_format *f = nullptr;
-        if (c.type == CellType::Number && c.decimals >= 0) {
-            f = workbook_add_format(m_book);
-            format_set_num_format(f, numberFormat(c.decimals).toLatin1().constData());
-        } else if (c.type == CellType::Date) {
-            f = workbook_add_format(m_book);
-            format_set_num_format(f, "yyyy-mm-dd");
-        } else if (c.type == CellType::DateTime) {
-            f = workbook_add_format(m_book);
-            format_set_num_format(f, "yyyy-mm-dd hh:mm:ss");
+        if (!numFormat.isEmpty()) {
+            f = shared.value(numFormat);
+            if (!f) {
+                f = workbook_add_format(m_book);
+                format_set_num_format(f, numFormat.toLatin1().constData());
+                shared.insert(numFormat, f);
+            }
         }
         m_formats.append(f);
         worksheet_set_column(m_sheet, lxw_col_t(i), lxw_col_t(i), qBound(4.0, c.width, 80.0), nullptr);
@@ -124,7 +133,7 @@ Status XlsxWriter::writeRow(const QList<QVariant> &cells)
         }
         case CellType::Date:
         case CellType::DateTime: {
-            QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+            QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0), Qt::UTC) : v.toDateTime();
             if (!dt.isValid()) {
                 const QByteArray t = cellText(v.toString());
                 err = worksheet_write_string(m_sheet, m_row, col, t.constData(), nullptr);

@@ -132,8 +132,9 @@ Status ListExport::write(Tdm &dm, const ListQuery &query, const QList<int> &colu
                     break;
                 case XlsxWriter::CellType::Date:
                 case XlsxWriter::CellType::DateTime: {
-                    const QDateTime dt = Dialect::dateTimeFromDb(v);
-                    cells.append(dt.isValid() ? QVariant(dt) : v);
+                    // Wall-clock parts as stored; UTC only so that no zone is consulted.
+                    const auto [date, time] = Dialect::dateTimePartsFromDb(v);
+                    cells.append(date.isValid() ? QVariant(QDateTime(date, time, Qt::UTC)) : v);
                     break;
                 }
                 default:

@@ -258,7 +258,10 @@ bool ListModel::loadWindow(int w)
             }
         }
     }
+    if (!done && offset >= 4 * qint64(m_windowSize))
+        done = loadByAnchor(offset, expected, rows);
     if (!done) {
+        rows.clear();
         // By offset, from whichever end of the list is nearer.
         if (m_totalsKnown && offset > m_total / 2) {
             const qint64 fromEnd = m_total - (offset + expected);
@@ -272,6 +275,29 @@ bool ListModel::loadWindow(int w)
     if (rows.size() > expected)
         rows.resize(expected);
     storeWindow(w, std::move(rows));
+    return true;
+}
+
+bool ListModel::loadByAnchor(qint64 offset, int expected, QVector<Row> &rows)
+{
+    // The row just outside the window, on the side of the nearer end: its
+    // sort value and key, then the window's rows next to it by key.
+    const bool fromEnd = m_totalsKnown && offset > m_total / 2;
+    const qint64 skip = fromEnd ? m_total - (offset + expected) - 1 : offset - 1;
+    if (skip < 0)
+        return false;
+    QSqlQuery q = m_dm.query();
+    ++m_statements;
+    const SqlStatement anchor = m_query.anchor(skip, fromEnd);
+    if (!anchor.exec(q) || !q.next())
+        return false;
+    const auto st = m_query.after(q.value(0), q.value(1), expected, fromEnd);
+    if (!st || !runRows(*st, rows) || rows.size() != expected) {
+        rows.clear();
+        return false;
+    }
+    if (fromEnd)
+        std::reverse(rows.begin(), rows.end());
     return true;
 }
 

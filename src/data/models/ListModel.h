@@ -109,6 +109,8 @@ private:
     Status reset();
     int rowsInWindow(int w) const;
     bool loadWindow(int w);
+    // A window more than a few windows from both ends: see ListQuery::anchor().
+    bool loadByAnchor(qint64 offset, int expected, QVector<Row> &rows);
     bool runRows(const SqlStatement &st, QVector<Row> &out);
     void storeWindow(int w, QVector<Row> rows);
     const Row *cachedRow(int row) const;

@@ -53,6 +53,17 @@ SqlStatement ListQuery::window(qint64 offset, int limit, bool reversed) const
     return st;
 }
 
+SqlStatement ListQuery::anchor(qint64 offset, bool reversed) const
+{
+    const SqlCondition where = effectiveWhere();
+    const QString sortValue = m_sortColumn >= 0 ? m_columns.at(m_sortColumn).sqlExpr() : m_source.keyExpr;
+    SqlStatement st;
+    st.sql = QStringLiteral("SELECT %1, %2 FROM ").arg(sortValue, m_source.keyExpr) + m_source.from
+             + where.whereClause() + orderBy(reversed) + QStringLiteral(" LIMIT 1 OFFSET %1").arg(offset);
+    st.binds = where.binds;
+    return st;
+}
+
 SqlStatement ListQuery::all() const
 {
     const SqlCondition where = effectiveWhere();

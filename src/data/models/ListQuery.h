@@ -64,6 +64,11 @@ public:
     // miss rows whose sort value is null; callers check the row count.
     std::optional<SqlStatement> after(const QVariant &sortValue, const QVariant &key, int limit,
                                       bool reversed = false) const;
+    // Only the sort value and the key of the row at `offset` (reversed:
+    // counted from the end). Skipping many rows this way carries two values
+    // per row instead of every column, and walks an index on (column, key)
+    // without reading the table; after() then reads the window itself.
+    SqlStatement anchor(qint64 offset, bool reversed = false) const;
     // COUNT(*) followed by one sum per column with `sum` set.
     SqlStatement totals() const;
     // Sum value of totals() result column `i` (1-based after COUNT) as money.
