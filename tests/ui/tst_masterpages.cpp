@@ -7,6 +7,8 @@
 #include "data/Tdm.h"
 #include "data/models/ListModel.h"
 #include "domain/masterdata/MasterKind.h"
+#include "domain/masterdata/SmallMasters.h"
+#include "ui/classtree/ClassTreeView.h"
 #include "ui/common/MsgDialog.h"
 #include "ui/framework/ListGrid.h"
 #include "ui/master/MasterEditors.h"
@@ -17,12 +19,15 @@
 #include "ui/master/TfrmPrintBarCode.h"
 #include "ui/master/TfrmSelectCustom.h"
 #include "ui/master/TfrmSelectEmp.h"
+#include "ui/master/TfrmSelectFee.h"
 #include "ui/master/TfrmSelectSp.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -154,6 +159,9 @@ private slots:
     void goodsChooserSearchesAsTyped_data();
     void goodsChooserSearchesAsTyped();
     void chooserPriceColumnsAndPick();
+    void goodsChooserStockPanel_data();
+    void goodsChooserStockPanel();
+    void chooserKeepsGridLayout();
     void partnerAndEmployeeChoosers();
     void goodsDialogAddsRow();
     void goodsCodeChange();
@@ -162,6 +170,8 @@ private slots:
     void barcodeLabelsRepeatRows();
     void dictionaryDialog();
     void warehouseAndBankDialogs();
+    void feeChooser();
+    void defaultMarkColumns();
     void screenshots();
 };
 
@@ -243,6 +253,111 @@ void TestMasterPages::chooserPriceColumnsAndPick()
     QTRY_COMPARE(driver.seen, QStringList{QStringLiteral("没有商品信息。")});
     QVERIFY(empty.isVisible());
     QVERIFY(empty.GetSpCode().isEmpty());
+}
+
+void TestMasterPages::goodsChooserStockPanel_data()
+{
+    engines();
+}
+
+void TestMasterPages::goodsChooserStockPanel()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(db, engine);
+    Tdm &dm = db.dm();
+    fillGoods(dm);
+    dm.settings().CountSet = QStringLiteral("0.000");
+    QVERIFY(exec(dm, QStringLiteral("INSERT INTO StockInfo (StockID, SpCode, SpName, SpCount, SpMoney)"
+                                    " VALUES (3, 'S00002', '橙汁饮料', ?, 0), (4, 'S00001', '矿泉水', ?, 0)"),
+                 {Money::fromString(u"12.5").toVariant(), Money::fromInt(99).toVariant()}));
+    const QString prefix = QStringLiteral("此商品当前库存数量：");
+    {
+        // No warehouse: no panel.
+        TfrmSelectSp chooser(dm);
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+        QVERIFY(chooser.rowCount() > 0);
+        QVERIFY(!chooser.Panel5->isVisible());
+        QVERIFY(!chooser.lbckqty->isVisible());
+        chooser.close();
+    }
+    TfrmSelectSp chooser(dm);
+    chooser.FCKID = 3;
+    chooser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+    QVERIFY(chooser.Panel5->isVisible());
+    QVERIFY(chooser.lbCKID->isVisible());
+    QCOMPARE(chooser.lbCKID->text(), QStringLiteral("所在的仓库ID：3"));
+    typeText(chooser.edtKey, QStringLiteral("S0000"));
+    QCOMPARE(listedCodes(chooser).value(1), QStringLiteral("S00002"));
+    // S00001 is stocked in another warehouse only.
+    QCOMPARE(chooser.lbckqty->text(), prefix + QStringLiteral("0"));
+    chooser.gdGrid->setCurrentCell(1, 0);
+    QCOMPARE(chooser.lbckqty->text(), prefix + QStringLiteral("12.500"));
+    chooser.gdGrid->setCurrentCell(0, 0);
+    QCOMPARE(chooser.lbckqty->text(), prefix + QStringLiteral("0"));
+    typeText(chooser.edtKey, QStringLiteral("没有"));
+    QCOMPARE(chooser.rowCount(), 0);
+    QVERIFY(chooser.lbckqty->text().isEmpty());
+    chooser.close();
+
+    // A scanned key searched before the show keeps its rows; the show still
+    // loads the class tree.
+    TfrmSelectSp scan(dm);
+    scan.FCKID = 4;
+    scan.bIsSnScan = true;
+    scan.search(QStringLiteral("矿泉"));
+    scan.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scan));
+    QCOMPARE(listedCodes(scan), QStringList{QStringLiteral("S00001")});
+    QVERIFY(scan.trvClass->topLevelItemCount() > 0);
+    QCOMPARE(scan.lbckqty->text(), prefix + QStringLiteral("99.000"));
+    scan.close();
+}
+
+void TestMasterPages::chooserKeepsGridLayout()
+{
+    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
+    Tdm &dm = db.dm();
+    fillGoods(dm);
+    const int name = 2, inPrice = 7, outPrice = 8;
+    {
+        TfrmSelectSp c(dm);
+        c.BillType = QStringLiteral("SX");
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        QCOMPARE(c.gdGrid->columnWidth(name), 130); // declared width: nothing saved yet
+        c.gdGrid->setColumnWidth(name, 261);
+        c.gdGrid->setColumnWidth(outPrice, 97);
+        c.gdGrid->horizontalHeader()->moveSection(name, 0);
+        c.close();
+    }
+    QVERIFY(QFile::exists(QDir(dm.appState().AppPath).filePath(QStringLiteral("GridDB/frmSelectSp.db"))));
+    {
+        TfrmSelectSp c(dm);
+        c.BillType = QStringLiteral("JH");
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        QCOMPARE(c.gdGrid->columnWidth(name), 261);
+        QCOMPARE(c.gdGrid->horizontalHeader()->visualIndex(name), 0);
+        // The kind of document still decides the price columns.
+        QVERIFY(!c.gdGrid->isColumnHidden(inPrice));
+        QVERIFY(c.gdGrid->isColumnHidden(outPrice));
+        c.gdGrid->setColumnWidth(name, 199);
+        c.btnSelect->click(); // picking saves too
+        QVERIFY(!c.isVisible());
+    }
+    TfrmSelectSp c(dm);
+    c.BillType = QStringLiteral("CK");
+    c.show();
+    QCOMPARE(c.gdGrid->columnWidth(name), 199);
+    QCOMPARE(c.gdGrid->columnWidth(outPrice), 97); // kept while hidden in between
+    c.close();
+    // Each chooser has its own layout.
+    TfrmSelectCustom partners(dm);
+    partners.show();
+    QVERIFY(partners.gdGrid->columnWidth(0) != 261);
+    partners.close();
 }
 
 void TestMasterPages::partnerAndEmployeeChoosers()
@@ -558,6 +673,103 @@ void TestMasterPages::warehouseAndBankDialogs()
     QVERIFY(!q.value(1).isNull());
 }
 
+void TestMasterPages::feeChooser()
+{
+    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
+    Tdm &dm = db.dm();
+    {
+        // No fee items: the pick warns and the chooser stays open.
+        TfrmSelectFee d(dm);
+        d.show();
+        QCOMPARE(d.windowTitle(), QStringLiteral("费用项目选择"));
+        QCOMPARE(d.rowCount(), 0);
+        MessageDriver driver;
+        d.btnSelect->click();
+        QTRY_COMPARE(driver.seen, QStringList{QStringLiteral("当前没有费用项目，请在基础资料中新增。")});
+        QVERIFY(d.isVisible());
+        QVERIFY(d.GetFeeName().isEmpty());
+    }
+    QVERIFY(exec(dm, QStringLiteral("INSERT INTO ZlFeeClass (FeeName, OperMan) VALUES (' 运费 ', 'admin'), ('  ', 'admin')")));
+    TfrmSelectFee d(dm);
+    d.show();
+    QCOMPARE(d.rowCount(), 2);
+    QCOMPARE(d.DBGrid->horizontalHeaderItem(0)->text(), QStringLiteral("费用项目名称"));
+    {
+        MessageDriver driver;
+        d.DBGrid->setCurrentCell(1, 0);
+        d.btnSelect->click();
+        QTRY_COMPARE(driver.seen, QStringList{QStringLiteral("费用项目名称非法。")});
+        QVERIFY(d.isVisible());
+    }
+    // "增加费用" runs the fee item dialog in add mode and lists the new item.
+    QVERIFY(d.btnAdd->isEnabled());
+    QTimer poll;
+    bool added = false;
+    connect(&poll, &QTimer::timeout, &d, [&] {
+        auto *edit = qobject_cast<TfrmSmallEdit *>(QApplication::activeModalWidget());
+        if (!edit || added)
+            return;
+        added = true;
+        const auto closing = qScopeGuard([&] { edit->reject(); });
+        QCOMPARE(edit->objectName(), QStringLiteral("frmEditFeeClass"));
+        edit->edtCode->setText(QStringLiteral("电费"));
+        MessageDriver driver;
+        edit->btnSave->click();
+        QTRY_COMPARE(driver.seen.size(), 1);
+    });
+    poll.start(5);
+    d.btnAdd->click();
+    poll.stop();
+    QVERIFY(added);
+    QCOMPARE(d.rowCount(), 3);
+    QCOMPARE(d.DBGrid->item(2, 0)->text(), QStringLiteral("电费"));
+    // Enter in the grid picks the current row, trimmed.
+    d.DBGrid->setCurrentCell(0, 0);
+    d.DBGrid->setFocus();
+    QTest::keyClick(d.DBGrid, Qt::Key_Return);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(d.GetFeeName(), QStringLiteral("运费"));
+    // "关闭(&C)" empties the result.
+    d.show();
+    d.btnClose->click();
+    QVERIFY(d.GetFeeName().isEmpty());
+
+    // Without the fee list's add right there is no "增加费用".
+    dm.appState().OperatorCode = QStringLiteral("nobody");
+    TfrmSelectFee denied(dm);
+    denied.show();
+    QVERIFY(!denied.btnAdd->isEnabled());
+}
+
+void TestMasterPages::defaultMarkColumns()
+{
+    auto fields = [](const ListColumns &columns) {
+        QStringList out;
+        for (const ListColumn &c : columns)
+            out << c.field;
+        return out;
+    };
+    const ListColumns emp = TfrmZlEmployee::employeeSpec().columns;
+    const QStringList empFields = fields(emp);
+    QCOMPARE(empFields.indexOf(QStringLiteral("IfDefault")), empFields.indexOf(QStringLiteral("ClassID")) + 1);
+    QCOMPARE(empFields.indexOf(QStringLiteral("IMCode")), empFields.indexOf(QStringLiteral("IfDefault")) + 1);
+    QCOMPARE(emp.at(empFields.indexOf(QStringLiteral("IfDefault"))).caption, QStringLiteral("是否默认"));
+    const ListColumns ck = TfrmZlCKInfo::warehouseSpec().columns;
+    QCOMPARE(ck.constLast().field, QStringLiteral("IfDefault"));
+    QCOMPARE(ck.constLast().caption, QStringLiteral("是否默认"));
+
+    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
+    Tdm &dm = db.dm();
+    QVERIFY(exec(dm, QStringLiteral("INSERT INTO ZlEmployee (EmpCode, EmpName, EmpState, IfDefault, ClassID)"
+                                    " VALUES ('E00001', '张三', '在职', 1, 0), ('E00002', '李四', '在职', 0, 0)")));
+    TfrmZlEmployee page(dm);
+    page.show();
+    QTRY_COMPARE(page.model()->rowCount(), 2);
+    const int c = page.model()->columnOf(QStringLiteral("IfDefault"));
+    QCOMPARE(page.model()->text(0, c), QStringLiteral("是"));
+    QCOMPARE(page.model()->text(1, c), QStringLiteral("否"));
+}
+
 void TestMasterPages::screenshots()
 {
     if (qEnvironmentVariable("QINGHE_SHOT_DIR").isEmpty())
@@ -578,6 +790,24 @@ void TestMasterPages::screenshots()
     typeText(chooser.edtKey, QStringLiteral("S0"));
     QTest::qWait(50);
     saveShot(&chooser, QStringLiteral("goods-chooser.png"));
+    chooser.close();
+    exec(dm, QStringLiteral("INSERT INTO StockInfo (StockID, SpCode, SpName, SpCount, SpMoney) VALUES (1, 'S00002', '橙汁饮料', 36, 0)"));
+    TfrmSelectSp stock(dm);
+    stock.BillType = QStringLiteral("SX");
+    stock.FCKID = 1;
+    stock.show();
+    typeText(stock.edtKey, QStringLiteral("S0"));
+    stock.gdGrid->setCurrentCell(1, 0);
+    QTest::qWait(50);
+    saveShot(&stock, QStringLiteral("goods-chooser-stock.png"));
+    stock.close();
+    for (const char *fee : {"运费", "房租", "水电费", "办公用品"})
+        MasterData::FeeService::insert(dm, QString::fromUtf8(fee));
+    TfrmSelectFee fees(dm);
+    fees.show();
+    QTest::qWait(50);
+    saveShot(&fees, QStringLiteral("fee-chooser.png"));
+    fees.close();
     TfrmEditSp d(dm);
     QTimer::singleShot(0, &d, [&] {
         QTest::qWait(50);

@@ -245,7 +245,8 @@ SmallSpec TfrmZlCKInfo::warehouseSpec()
                  col("CKMan", "仓管员", ColumnKind::Text, 80),       col("CKLinkMan", "联系人", ColumnKind::Text, 80),
                  col("CKPhone", "联系电话", ColumnKind::Text, 110),  col("CKAddr", "所在位置", ColumnKind::Text, 180),
                  col("CKNote", "备注", ColumnKind::Text, 120),       col("InputDate", "录入时间", ColumnKind::DateTime, 140),
-                 col("LastDate", "最后修改时间", ColumnKind::DateTime, 140), col("OperMan", "操作员", ColumnKind::Text, 70)};
+                 col("LastDate", "最后修改时间", ColumnKind::DateTime, 140), col("OperMan", "操作员", ColumnKind::Text, 70),
+                 col("IfDefault", "是否默认", ColumnKind::Bit, 60)};
     s.codeCaption = QStringLiteral("仓库名称");
     s.codeColumn = QStringLiteral("CKName");
     s.fields = {{"edtCKMan", "仓 管 员", "CKMan", false, true}, {"edtLinkman", "联 系 人", "CKLinkMan", false, true},

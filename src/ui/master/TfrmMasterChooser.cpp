@@ -1,6 +1,7 @@
 #include "ui/master/TfrmMasterChooser.h"
 
 #include "data/Tdm.h"
+#include "data/gridlayout/GridLayout.h"
 #include "domain/operators/RightsService.h"
 #include "ui/classtree/ClassTreeView.h"
 #include "ui/common/MsgDialog.h"
@@ -152,8 +153,9 @@ TfrmMasterChooser::TfrmMasterChooser(Tdm &dm, ChooserSpec spec, QWidget *parent)
 void TfrmMasterChooser::showEvent(QShowEvent *event)
 {
     TfrmBase::showEvent(event);
-    if (m_shown)
+    if (m_setUp)
         return;
+    m_setUp = true;
     // The add button follows the add right of the kind's list page.
     const QString op = m_dm.appState().OperatorCode;
     RightsService rights(m_dm);
@@ -162,16 +164,74 @@ void TfrmMasterChooser::showEvent(QShowEvent *event)
         mayAdd = rights.menuRights(op).allows(m_spec.addRightsPage)
                  && rights.mayUseControl(op, m_spec.addRightsPage, QStringLiteral("btnAdd"));
     btnAdd->setEnabled(mayAdd);
+    // A key searched for before the show keeps its rows: loading the tree
+    // lists nothing.
+    const bool searched = m_shown;
+    m_shown = false;
     if (Status s = trvClass->LoadClassTree(m_dm, m_spec.classTable); !s)
         ShowError(s.error());
     m_shown = true;
-    refresh();
+    if (!searched && !skipInitialListing())
+        refresh();
+    loadLayout();
     edtKey->setFocus();
 }
 
-void TfrmMasterChooser::closeEvent(QCloseEvent *event)
+void TfrmMasterChooser::done(int r)
 {
-    TfrmBase::closeEvent(event);
+    // Closed by any way ("确定", "取消", the title bar's X): the layout is kept.
+    if (m_setUp)
+        saveLayout();
+    TfrmBase::done(r);
+}
+
+int TfrmMasterChooser::columnOf(const QString &field) const
+{
+    for (int i = 0; i < m_spec.columns.size(); ++i)
+        if (m_spec.columns.at(i).field.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void TfrmMasterChooser::loadLayout()
+{
+    // Without a saved layout the declared widths stand.
+    const QString path = GridLayout::filePath(m_dm.appState().AppPath, objectName());
+    if (path.isEmpty() || !GridLayout::load(path))
+        return;
+    QStringList fields;
+    for (const ChooserColumn &c : m_spec.columns)
+        fields.append(c.field);
+    QHeaderView *h = gdGrid->horizontalHeader();
+    int target = 0;
+    for (const GridColumnLayout &c : m_dm.GetDBGridCol(objectName(), fields)) {
+        const int logical = columnOf(c.field);
+        if (logical < 0)
+            continue;
+        h->moveSection(h->visualIndex(logical), qMin(target++, h->count() - 1));
+        if (c.width > 0) {
+            h->setSectionHidden(logical, false);
+            h->resizeSection(logical, c.width);
+            m_widths[logical] = c.width;
+        }
+        h->setSectionHidden(logical, !c.visible);
+    }
+}
+
+void TfrmMasterChooser::saveLayout()
+{
+    const QHeaderView *h = gdGrid->horizontalHeader();
+    QList<GridColumnLayout> out;
+    for (int v = 0; v < h->count(); ++v) {
+        const int logical = h->logicalIndex(v);
+        if (logical < 0 || logical >= m_spec.columns.size())
+            continue;
+        const bool hidden = h->isSectionHidden(logical);
+        // A hidden column keeps the width it had when shown.
+        const int width = hidden ? m_widths.value(logical, m_spec.columns.at(logical).width) : h->sectionSize(logical);
+        out.append({m_spec.columns.at(logical).field, width, !hidden});
+    }
+    m_dm.SaveDBGridCol(objectName(), out); // a layout that cannot be written is not worth a message
 }
 
 void TfrmMasterChooser::search(const QString &key)
@@ -227,6 +287,8 @@ void TfrmMasterChooser::fillRows(int from)
     if (from == 0 && !m_rows.isEmpty()) {
         gdGrid->setCurrentCell(0, 0);
         rowChanged(m_rows.first());
+    } else if (m_rows.isEmpty()) {
+        rowChanged({}); // no current record any more
     }
     lbCount->setText(m_more ? QStringLiteral("前 %1 条，向下滚动显示更多").arg(m_rows.size())
                             : QStringLiteral("共 %1 条").arg(m_rows.size()));
@@ -245,9 +307,12 @@ QString TfrmMasterChooser::displayText(const ChooserColumn &c, const QVariant &v
 
 void TfrmMasterChooser::setColumnShown(const QString &field, bool shown)
 {
-    for (int i = 0; i < m_spec.columns.size(); ++i)
-        if (m_spec.columns.at(i).field == field)
-            gdGrid->setColumnHidden(i, !shown);
+    const int i = columnOf(field);
+    if (i < 0)
+        return;
+    if (!shown && !gdGrid->isColumnHidden(i))
+        m_widths[i] = gdGrid->columnWidth(i);
+    gdGrid->setColumnHidden(i, !shown);
 }
 
 int TfrmMasterChooser::rowCount() const

@@ -4,6 +4,7 @@
 #include "domain/masterdata/ChooserQuery.h"
 #include "ui/framework/TfrmBase.h"
 
+#include <QHash>
 #include <QList>
 #include <QVariantMap>
 
@@ -82,6 +83,8 @@ public:
     void btnAddClick();
 
     bool enterPressed(QWidget *focus) override;
+    // Saves the grid layout (GridDB/<objectName>.db) however the chooser closes.
+    void done(int r) override;
 
     // Runs the kind's edit dialog in add mode (set by the concrete chooser).
     std::function<void(QWidget *parent)> addDialog;
@@ -90,21 +93,29 @@ protected:
     // The record picked: fill the results; false keeps the chooser open.
     virtual bool picked(const QVariantMap &row) = 0;
     virtual void cleared() = 0;
+    // The current row changed (an empty map: the list is empty).
     virtual void rowChanged(const QVariantMap &) {}
+    // True: the first show lists nothing (a scanned key is searched instead).
+    virtual bool skipInitialListing() const { return false; }
     void setColumnShown(const QString &field, bool shown);
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
     Tdm &m_dm;
 
 private:
     void load(bool append);
+    int columnOf(const QString &field) const;
+    // The saved layout: column order, widths, shown columns.
+    void loadLayout();
+    void saveLayout();
     void fillRows(int from);
     QString displayText(const ChooserColumn &c, const QVariant &v) const;
 
     ChooserSpec m_spec;
     QList<QVariantMap> m_rows;
+    QHash<int, int> m_widths; // last width of hidden columns
     bool m_more = false;
-    bool m_shown = false;
+    bool m_shown = false; // typing and class clicks list
+    bool m_setUp = false; // the first show has run
 };

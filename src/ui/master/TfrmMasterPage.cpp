@@ -177,16 +177,12 @@ void TfrmMasterPage::BitBtn1Click()
         ShowWarning(m_spec.kind->notFoundMessage);
         return;
     }
-    QStringList codes;
-    const int col = model()->columnOf(m_spec.kind->codeColumn);
-    for (int r = 0; r < model()->rowCount(); ++r) {
-        codes.append(model()->index(r, col).data().toString().trimmed());
-    }
+    // Every record the list's condition selects, not only the rows loaded.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Status s = Store::regenerateIMCodes(m_dm, *m_spec.kind, codes);
+    const Result<int> done = Store::regenerateIMCodes(m_dm, *m_spec.kind, model()->effectiveWhere());
     QApplication::restoreOverrideCursor();
-    if (!s) {
-        ShowInfo(QStringLiteral("错误:") + s.error());
+    if (!done) {
+        ShowInfo(QStringLiteral("错误:") + done.error());
         return;
     }
     refreshKeeping({});
@@ -320,6 +316,7 @@ PageSpec TfrmZlEmployee::employeeSpec()
                  col("InputDate", "录入时间", ColumnKind::DateTime, 140),
                  col("LastModDate", "最后修改时间", ColumnKind::DateTime, 140),
                  hidden(col("ClassID", "所属类别", ColumnKind::Integer)),
+                 col("IfDefault", "是否默认", ColumnKind::Bit, 60),
                  col("IMCode", "拼音简码", ColumnKind::Text, 80)};
     s.searchFields = {{"EmpCode", "工号"},     {"EmpName", "姓名"},     {"EmpSex", "性别"},
                       {"EmpPhone", "联系电话"}, {"EmpAddr", "联系地址"}, {"EmpInDate", "入职日期"},

@@ -1,5 +1,7 @@
 #include "ui/master/TfrmSelectSp.h"
 
+#include "data/Tdm.h"
+#include "domain/masterdata/MasterStore.h"
 #include "ui/master/MasterEditors.h"
 
 #include <QHBoxLayout>
@@ -54,14 +56,38 @@ TfrmSelectSp::TfrmSelectSp(Tdm &dm, QWidget *parent) : TfrmMasterChooser(dm, goo
 
 void TfrmSelectSp::showEvent(QShowEvent *event)
 {
+    // The stock panel only for a document's warehouse.
+    const bool stock = FCKID != -100;
+    lbCKID->setVisible(stock);
+    lbckqty->setVisible(stock);
+    Panel5->setVisible(stock);
+    if (stock)
+        lbCKID->setText(QStringLiteral("所在的仓库ID：") + QString::number(FCKID));
+    TfrmMasterChooser::showEvent(event); // lists and loads the saved layout
+    // The price columns follow the kind of document, whatever the layout says.
     const QString kind = BillType.toUpper();
     setColumnShown(QStringLiteral("SpOutPrice"), kind == QLatin1String("SX") || kind == QLatin1String("CK"));
     setColumnShown(QStringLiteral("SpPrice"), kind == QLatin1String("JH") || kind == QLatin1String("RK"));
-    if (FCKID != -100) {
-        lbCKID->setText(QStringLiteral("所在的仓库ID：") + QString::number(FCKID));
-        Panel5->show();
+}
+
+void TfrmSelectSp::rowChanged(const QVariantMap &row)
+{
+    if (FCKID == -100)
+        return;
+    Panel5->show();
+    lbckqty->show();
+    const QString code = row.value(QStringLiteral("SpCode")).toString().trimmed();
+    if (code.isEmpty()) {
+        lbckqty->clear();
+        return;
     }
-    TfrmMasterChooser::showEvent(event);
+    const auto qty = MasterData::Store::stockQuantity(m_dm, FCKID, code);
+    if (!qty) {
+        lbckqty->setText(QStringLiteral("读取库存失败：") + qty.error());
+        return;
+    }
+    lbckqty->setText(QStringLiteral("此商品当前库存数量：")
+                     + (qty->has_value() ? m_dm.settings().countFormat().format(**qty) : QStringLiteral("0")));
 }
 
 bool TfrmSelectSp::picked(const QVariantMap &row)

@@ -33,6 +33,9 @@ protected:
     bool picked(const QVariantMap &row) override;
     void cleared() override;
     void showEvent(QShowEvent *event) override;
+    // The stock of the current goods in FCKID ("此商品当前库存数量：").
+    void rowChanged(const QVariantMap &row) override;
+    bool skipInitialListing() const override { return bIsSnScan; }
 
 private:
     QString FstrSpCode;
