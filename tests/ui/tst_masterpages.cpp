@@ -172,6 +172,7 @@ private slots:
     void warehouseAndBankDialogs();
     void feeChooser();
     void defaultMarkColumns();
+    void pinyinCodesOfTheFilteredList();
     void screenshots();
 };
 
@@ -768,6 +769,27 @@ void TestMasterPages::defaultMarkColumns()
     const int c = page.model()->columnOf(QStringLiteral("IfDefault"));
     QCOMPARE(page.model()->text(0, c), QStringLiteral("是"));
     QCOMPARE(page.model()->text(1, c), QStringLiteral("否"));
+}
+
+void TestMasterPages::pinyinCodesOfTheFilteredList()
+{
+    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
+    Tdm &dm = db.dm();
+    fillGoods(dm);
+    QVERIFY(exec(dm, QStringLiteral("UPDATE ZlSpInfo SET IMCode=''")));
+    dm.settings().SpState = 1; // "不显示已停用商品"
+    TfrmZlSp page(dm);
+    page.show();
+    QVERIFY(page.btnState->isChecked());
+    // Class 日用品, disabled goods left out: 牙膏 and 洗衣粉.
+    page.RefreshRecord(SqlCondition::text(QStringLiteral("ClassID=?"), {2}));
+    QTRY_COMPARE(page.model()->rowCount(), 2);
+    MessageDriver driver;
+    page.BitBtn1Click();
+    QTRY_COMPARE(driver.seen, QStringList{QStringLiteral("生成拼音简码成功。")});
+    QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE IMCode<>''")), 2);
+    QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpCode='S00004' AND IMCode='YG'")), 1);
+    QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpCode='A10001' AND IMCode='XYF'")), 1);
 }
 
 void TestMasterPages::screenshots()

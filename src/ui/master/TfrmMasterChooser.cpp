@@ -146,7 +146,7 @@ TfrmMasterChooser::TfrmMasterChooser(Tdm &dm, ChooserSpec spec, QWidget *parent)
     split->setSizes({150, 830});
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(6, 6, 6, 6);
-    outer->addWidget(split);
+    outer->addWidget(split, 1); // panels added below keep their own height
     gdGrid->setFocus();
 }
 

@@ -4,6 +4,7 @@
 #include "domain/masterdata/MasterStore.h"
 #include "ui/master/MasterEditors.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -37,7 +38,10 @@ ChooserSpec TfrmSelectSp::goodsSpec()
 
 TfrmSelectSp::TfrmSelectSp(Tdm &dm, QWidget *parent) : TfrmMasterChooser(dm, goodsSpec(), parent)
 {
-    Panel5 = new QWidget(this);
+    auto *panel = new QFrame(this);
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    Panel5 = panel;
     Panel5->setObjectName(QStringLiteral("Panel5"));
     lbCKID = new QLabel(Panel5);
     lbCKID->setObjectName(QStringLiteral("lbCKID"));
