@@ -1,5 +1,7 @@
 #include "ui/admin/TfrmEditUser.h"
 
+#include "ui/common/FormHelpers.h"
+
 #include "domain/operators/OperatorService.h"
 #include "ui/common/MsgDialog.h"
 #include "ui/login/OpFeedback.h"
@@ -60,22 +62,9 @@ TfrmEditUser::TfrmEditUser(Tdm &dm, OperatorAdmin::Mode mode, QWidget *parent)
     form->addRow(QStringLiteral("用户描述 "), m_mmNote);
     auto *hint = new QLabel(QStringLiteral("提示：提示问题、问题答案用于找回密码"), this);
     hint->setStyleSheet(QStringLiteral("color: #b03a2e;"));
-    auto *save = new QPushButton(QStringLiteral("保存(&S)"), this);
-    save->setObjectName(QStringLiteral("btnSave"));
-    auto *exit = new QPushButton(QStringLiteral("退出(&E)"), this);
-    exit->setObjectName(QStringLiteral("btnExit"));
-    save->setAutoDefault(false);
-    exit->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(hint);
-    buttons->addStretch(1);
-    buttons->addWidget(save);
-    buttons->addWidget(exit);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 16, 20, 12);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    setMinimumWidth(460);
+    auto *save = FormHelpers::DialogButton(this, "btnSave", QStringLiteral("保存(&S)"));
+    auto *exit = FormHelpers::DialogButton(this, "btnExit", QStringLiteral("退出(&E)"));
+    FormHelpers::FormAndButtons(this, form, {save, exit}, hint, 460);
 
     for (QLineEdit *e : {m_edtCode, m_edtName, m_edtPwd1, m_edtPwd2, m_edtTi})
         connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });

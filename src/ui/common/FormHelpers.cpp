@@ -2,9 +2,11 @@
 
 #include <QAbstractButton>
 #include <QDateTimeEdit>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTextEdit>
 
@@ -47,6 +49,30 @@ void FitGridColumns(QTableView *view)
     view->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
     for (int c = 0; c < view->model()->columnCount(); ++c)
         view->setColumnWidth(c, view->columnWidth(c) + view->fontMetrics().horizontalAdvance(QStringLiteral("00000")));
+}
+
+QPushButton *DialogButton(QWidget *dialog, const char *objectName, const QString &caption)
+{
+    auto *b = new QPushButton(caption, dialog);
+    b->setObjectName(QString::fromLatin1(objectName));
+    b->setAutoDefault(false);
+    return b;
+}
+
+void FormAndButtons(QWidget *dialog, QLayout *form, const QList<QPushButton *> &buttons, QWidget *note,
+                    int minimumWidth)
+{
+    auto *row = new QHBoxLayout;
+    if (note)
+        row->addWidget(note);
+    row->addStretch(1);
+    for (QPushButton *b : buttons)
+        row->addWidget(b);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(20, 16, 20, 12);
+    layout->addLayout(form);
+    layout->addLayout(row);
+    dialog->setMinimumWidth(minimumWidth);
 }
 
 } // namespace FormHelpers

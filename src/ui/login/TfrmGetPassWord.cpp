@@ -1,5 +1,7 @@
 #include "ui/login/TfrmGetPassWord.h"
 
+#include "ui/common/FormHelpers.h"
+
 #include "ui/login/OpFeedback.h"
 
 #include <QFormLayout>
@@ -38,22 +40,9 @@ TfrmGetPassWord::TfrmGetPassWord(Tdm &dm, QWidget *parent) : QDialog(parent), m_
         w->hide();
 
     auto *hint = new QLabel(QStringLiteral("提示：输入后请按回车键确认"), this);
-    auto *yes = new QPushButton(QStringLiteral("提交(&Y)"), this);
-    yes->setObjectName(QStringLiteral("btnYes"));
-    auto *close = new QPushButton(QStringLiteral("关闭(&C)"), this);
-    close->setObjectName(QStringLiteral("btnClose"));
-    yes->setAutoDefault(false);
-    close->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(hint);
-    buttons->addStretch(1);
-    buttons->addWidget(yes);
-    buttons->addWidget(close);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 16, 20, 12);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    setMinimumWidth(420);
+    auto *yes = FormHelpers::DialogButton(this, "btnYes", QStringLiteral("提交(&Y)"));
+    auto *close = FormHelpers::DialogButton(this, "btnClose", QStringLiteral("关闭(&C)"));
+    FormHelpers::FormAndButtons(this, form, {yes, close}, hint, 420);
 
     connect(m_edtUserCode, &QLineEdit::returnPressed, m_edtTi, qOverload<>(&QWidget::setFocus));
     connect(m_edtUserCode, &QLineEdit::editingFinished, this, [this] {

@@ -1,5 +1,7 @@
 #include "ui/login/TfrmModPWD.h"
 
+#include "ui/common/FormHelpers.h"
+
 #include "data/Tdm.h"
 #include "ui/login/OpFeedback.h"
 
@@ -38,21 +40,9 @@ TfrmModPWD::TfrmModPWD(Tdm &dm, QWidget *parent) : QDialog(parent), m_service(dm
     form->addRow(QStringLiteral("旧密码"), m_edtOldPWD);
     form->addRow(QStringLiteral("新密码"), m_edtNewPWD);
     form->addRow(QStringLiteral("确认新密码"), m_edtNewPWD2);
-    auto *save = new QPushButton(QStringLiteral("保存(&S)"), this);
-    save->setObjectName(QStringLiteral("btnSave"));
-    auto *close = new QPushButton(QStringLiteral("关闭(&C)"), this);
-    close->setObjectName(QStringLiteral("btnClose"));
-    save->setAutoDefault(false);
-    close->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(save);
-    buttons->addWidget(close);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 16, 20, 12);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    setMinimumWidth(380);
+    auto *save = FormHelpers::DialogButton(this, "btnSave", QStringLiteral("保存(&S)"));
+    auto *close = FormHelpers::DialogButton(this, "btnClose", QStringLiteral("关闭(&C)"));
+    FormHelpers::FormAndButtons(this, form, {save, close});
 
     connect(m_edtOldPWD, &QLineEdit::returnPressed, m_edtNewPWD, qOverload<>(&QWidget::setFocus));
     connect(m_edtNewPWD, &QLineEdit::returnPressed, m_edtNewPWD2, qOverload<>(&QWidget::setFocus));

@@ -1,5 +1,7 @@
 #include "ui/login/TfrmModWenTi.h"
 
+#include "ui/common/FormHelpers.h"
+
 #include "core/CommonText.h"
 #include "data/Tdm.h"
 #include "ui/login/OpFeedback.h"
@@ -47,21 +49,9 @@ TfrmModWenTi::TfrmModWenTi(Tdm &dm, QWidget *parent) : QDialog(parent), m_servic
     form->addRow(QStringLiteral("旧的密码答案"), m_edtOldDaan);
     form->addRow(QStringLiteral("新的密码问题"), m_cbbNewWenTi);
     form->addRow(QStringLiteral("新的密码答案"), m_edtNewDaan);
-    auto *yes = new QPushButton(QStringLiteral("确定(&Y)"), this);
-    yes->setObjectName(QStringLiteral("btnYes"));
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    yes->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(yes);
-    buttons->addWidget(cancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 16, 20, 12);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    setMinimumWidth(420);
+    auto *yes = FormHelpers::DialogButton(this, "btnYes", QStringLiteral("确定(&Y)"));
+    auto *cancel = FormHelpers::DialogButton(this, "btnCancel", QStringLiteral("取消(&C)"));
+    FormHelpers::FormAndButtons(this, form, {yes, cancel}, nullptr, 420);
 
     connect(yes, &QPushButton::clicked, this, &TfrmModWenTi::btnYesClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
