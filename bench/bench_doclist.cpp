@@ -1,0 +1,209 @@
+// The sales delivery list over 1,000,000 documents (3,000,000 lines):
+//   qinghe-bench doclist [--docs N] [--no-sqlite] [--no-pg]
+// opening the list on this month (target <= 200 ms to the first rows), the
+// count and footer sums after them, a whole year, and the lines of the
+// clicked document (target <= 50 ms), against the raw statements.
+#include "BenchCase.h"
+#include "TestDatabases.h"
+
+#include "data/models/ListModel.h"
+#include "domain/documents/DocumentKind.h"
+#include "domain/documents/DocumentLists.h"
+#include "domain/documents/DocumentSearch.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+using TestDatabases::Engine;
+
+namespace {
+
+constexpr int Days = 730;
+constexpr int LinesPerDocument = 3;
+
+double ms(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
+
+// Documents spread evenly over the last two years up to today, numbered
+// per day as the program numbers them, most of them audited.
+bool generate(Tdm &dm, int docs, QTextStream &out)
+{
+    QElapsedTimer t;
+    t.start();
+    const QDate first = QDate::currentDate().addDays(-(Days - 1));
+    const int perDay = (docs + Days - 1) / Days;
+    QSqlQuery q = dm.query();
+    QStringList sql;
+    if (dm.dialect().isSQLite()) {
+        const QString day = QStringLiteral("date('%1', '+' || ((x - 1) / %2) || ' days')").arg(first.toString(Qt::ISODate)).arg(perDay);
+        sql << QStringLiteral(
+                   "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                   "INSERT INTO SXCH (BillCode, dDate, SXMan, SXNote, IsSH, SHMan, IsPrint, OperMan, InputDate, LastDate,"
+                   " UnitCode, TheUnit, CKid, BillQty, BillMoney, NotGetMoney, GetedMoney, IsOver, MoneyType, IsFp) "
+                   "SELECT 'SX.' || replace(%2, '-', '') || printf('-%05d', 1 + (x - 1) % %3), %2 || ' 00:00:00', '张三', '',"
+                   " CASE WHEN x % 10 = 0 THEN 0 ELSE 1 END, 'admin', 0, 'admin', %2 || ' 09:00:00', %2 || ' 09:00:00',"
+                   " printf('K%05d', x % 2000), '客户' || (x % 2000), 1, 3, (x % 100000) / 10.0, 0, 0, 0, '现金', 0 FROM c")
+                   .arg(docs).arg(day).arg(perDay);
+        sql << QStringLiteral(
+                   "INSERT INTO SXCH_2 (BillCode, SH, SpCode, SpName, SpKg, SpDw, SpColor, SpQty, SpPrice, JK, JKPrice,"
+                   " SpMoney, SpNote) "
+                   "SELECT h.BillCode, n.x, printf('S%06d', (h.rowid * 7 + n.x) % 100000), '商品', '500ml', '瓶', '',"
+                   " 1, h.BillMoney / 3, 100, h.BillMoney / 3, h.BillMoney / 3, '' "
+                   "FROM SXCH h, (SELECT 1 AS x UNION ALL SELECT 2 UNION ALL SELECT 3) n");
+        sql << QStringLiteral("ANALYZE");
+    } else {
+        const QString day = QStringLiteral("(date '%1' + ((x - 1) / %2))").arg(first.toString(Qt::ISODate)).arg(perDay);
+        sql << QStringLiteral(
+                   "INSERT INTO SXCH (BillCode, dDate, SXMan, SXNote, IsSH, SHMan, IsPrint, OperMan, InputDate, LastDate,"
+                   " UnitCode, TheUnit, CKid, BillQty, BillMoney, NotGetMoney, GetedMoney, IsOver, MoneyType, IsFp) "
+                   "SELECT 'SX.' || to_char(%2, 'YYYYMMDD') || '-' || lpad((1 + (x - 1) % %3)::text, 5, '0'), %2, '张三', '',"
+                   " CASE WHEN x % 10 = 0 THEN 0 ELSE 1 END, 'admin', 0, 'admin', %2 + time '09:00', %2 + time '09:00',"
+                   " 'K' || lpad((x % 2000)::text, 5, '0'), '客户' || (x % 2000), 1, 3, (x % 100000) / 10.0, 0, 0, 0, '现金', 0"
+                   " FROM generate_series(1, %1) x")
+                   .arg(docs).arg(day).arg(perDay);
+        sql << QStringLiteral(
+                   "INSERT INTO SXCH_2 (BillCode, SH, SpCode, SpName, SpKg, SpDw, SpColor, SpQty, SpPrice, JK, JKPrice,"
+                   " SpMoney, SpNote) "
+                   "SELECT h.BillCode, n.x, 'S' || lpad(((hashtext(h.BillCode) & 65535) + n.x)::text, 6, '0'), '商品', '500ml',"
+                   " '瓶', '', 1, h.BillMoney / 3, 100, h.BillMoney / 3, h.BillMoney / 3, '' "
+                   "FROM SXCH h CROSS JOIN generate_series(1, 3) n(x)");
+        sql << QStringLiteral("VACUUM ANALYZE SXCH") << QStringLiteral("VACUUM ANALYZE SXCH_2");
+    }
+    for (const QString &s : sql)
+        if (!q.exec(s)) {
+            out << "   generate failed: " << q.lastError().text() << "\n";
+            return false;
+        }
+    out << "   generated " << docs << " deliveries with " << docs * LinesPerDocument << " lines in " << t.elapsed()
+        << " ms\n";
+    return true;
+}
+
+double rawMs(Tdm &dm, const QString &sql, const QList<QVariant> &binds)
+{
+    QList<double> times;
+    for (int i = 0; i < 5; ++i) {
+        QSqlQuery q = dm.query();
+        q.setForwardOnly(true);
+        QElapsedTimer t;
+        t.start();
+        q.prepare(sql);
+        for (const QVariant &v : binds)
+            q.addBindValue(v);
+        q.exec();
+        while (q.next())
+            q.value(0);
+        times.append(ms(t));
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(2);
+}
+
+void runEngine(Engine engine, int docs, QTextStream &out)
+{
+    TestDatabases::AccountSet db(engine);
+    const char *name = engine == Engine::SQLite ? "SQLite" : "PostgreSQL";
+    if (!db.isReady()) {
+        out << "   " << name << ": skipped (" << db.reason() << ")\n";
+        return;
+    }
+    out << "-- " << name << "\n";
+    Tdm &dm = db.dm();
+    if (!generate(dm, docs, out))
+        return;
+    const DocumentKind &kind = DocumentKinds::salesDelivery();
+
+    auto line = [&out](const QString &what, double t, double floor, double target) {
+        out << QStringLiteral("   %1: %2 ms").arg(what, -40).arg(t, 8, 'f', 2);
+        if (floor > 0)
+            out << QStringLiteral("  (x%1 of floor)").arg(t / floor, 0, 'f', 1);
+        if (target > 0)
+            out << (t <= target ? "  ok" : "  OVER TARGET");
+        out << "\n";
+    };
+
+    ListModel list(dm);
+    list.setColumns(DocumentLists::headerColumns(kind));
+    list.setSource(DocumentLists::headerSource(kind));
+    list.sort(DocumentLists::defaultSortColumn(kind), Qt::AscendingOrder);
+    struct Range
+    {
+        const char *what;
+        DocumentSearchState state;
+    };
+    DocumentSearchState year = DocumentSearchState::thisMonth();
+    year.FBeginDate = QDate::currentDate().addDays(-364);
+    QList<Range> ranges = {{"this month", DocumentSearchState::thisMonth()}, {"last 365 days", year}};
+    QStringList codes;
+    for (const Range &r : ranges) {
+        const Result<SqlCondition> where = DocumentSearch::condition(kind, r.state, dm.dialect());
+        if (!where) {
+            out << "   condition: " << where.error() << "\n";
+            return;
+        }
+        const ListQuery &q = list.query();
+        QList<QVariant> binds = where.value().binds;
+        const double floor = rawMs(dm, QStringLiteral("SELECT * FROM SXCH") + where.value().whereClause()
+                                           + QStringLiteral(" ORDER BY dDate, BillCode LIMIT 256"), binds);
+        Q_UNUSED(q);
+        QElapsedTimer t;
+        t.start();
+        list.setFilter(where.value());
+        list.reload();
+        list.value(0, 0);
+        line(QStringLiteral("open on %1, first rows").arg(QLatin1String(r.what)), ms(t), floor, 200);
+        t.restart();
+        list.ensureTotals();
+        line(QStringLiteral("  then count + footer sums (%1 rows)").arg(list.totalRows()), ms(t), 0, 0);
+        t.restart();
+        list.value(int(list.totalRows() - 1), 0);
+        line(QStringLiteral("  then jump to the last row"), ms(t), 0, 200);
+        if (codes.isEmpty())
+            for (int i = 0; i < qMin<qint64>(200, list.totalRows()); ++i)
+                codes.append(list.value(i, QStringLiteral("BillCode")).toString());
+    }
+
+    // Clicking documents: the lines grid reloads for each.
+    ListModel lines(dm);
+    lines.setColumns(DocumentLists::lineColumns());
+    lines.setSource(DocumentLists::lineSource(kind));
+    QList<double> times;
+    QRandomGenerator rng(7);
+    for (int i = 0; i < 50 && !codes.isEmpty(); ++i) {
+        const QString code = codes.at(int(rng.bounded(codes.size())));
+        QElapsedTimer t;
+        t.start();
+        lines.setFilter(DocumentLists::linesOf(code));
+        lines.reload();
+        lines.value(0, 0);
+        lines.ensureTotals();
+        times.append(ms(t));
+    }
+    std::sort(times.begin(), times.end());
+    const double floor = codes.isEmpty() ? 0
+                                         : rawMs(dm, QStringLiteral("SELECT * FROM SXCH_2 WHERE BillCode = ? ORDER BY SH"),
+                                                 {codes.constFirst()});
+    if (!times.isEmpty()) {
+        line(QStringLiteral("lines of a clicked document, median"), times.at(times.size() / 2), floor, 50);
+        line(QStringLiteral("lines of a clicked document, max"), times.constLast(), floor, 50);
+        out << "   (" << lines.totalRows() << " lines in the last one clicked)\n";
+    }
+    out.flush();
+}
+
+const BenchCase doclist("doclist", "delivery list over 1,000,000 documents: open <= 200 ms, lines <= 50 ms",
+                        [](QTextStream &out, const QStringList &args) {
+                            int docs = 1000000;
+                            const int i = int(args.indexOf(QStringLiteral("--docs")));
+                            if (i >= 0 && i + 1 < args.size())
+                                docs = qMax(1000, args.at(i + 1).toInt());
+                            if (!args.contains(QLatin1String("--no-sqlite")))
+                                runEngine(Engine::SQLite, docs, out);
+                            if (!args.contains(QLatin1String("--no-pg")))
+                                runEngine(Engine::PostgreSQL, docs, out);
+                        });
+
+} // namespace

@@ -1,0 +1,98 @@
+#include "domain/documents/DocumentLists.h"
+
+#include "domain/documents/DocumentKind.h"
+
+namespace DocumentLists {
+
+namespace {
+
+ColumnKind kindOf(const QString &column)
+{
+    const QString c = column.toLower();
+    static const QStringList money = {"billmoney", "notgetmoney", "getpay", "getedmoney", "nopay"};
+    if (money.contains(c))
+        return ColumnKind::Money;
+    if (c == u"billqty")
+        return ColumnKind::Quantity;
+    if (c == u"ddate")
+        return ColumnKind::Date;
+    if (c == u"inputdate" || c == u"lastdate")
+        return ColumnKind::DateTime;
+    if (c == u"issh" || c == u"isfp" || c == u"isover" || c == u"isprint")
+        return ColumnKind::Bit;
+    if (c == u"ckid")
+        return ColumnKind::Integer;
+    return ColumnKind::Text;
+}
+
+} // namespace
+
+ListColumns headerColumns(const DocumentKind &kind)
+{
+    ListColumns out;
+    for (const KindListColumn &k : kind.listColumns) {
+        const ColumnKind type = kindOf(k.column);
+        ListColumn c = col(k.column, k.caption.isEmpty() ? k.column : k.caption, type,
+                           type == ColumnKind::Text ? 110 : (type == ColumnKind::Bit ? 64 : 90));
+        if (k.column.compare(QStringLiteral("BillCode"), Qt::CaseInsensitive) == 0)
+            c.width = 150;
+        if (type == ColumnKind::DateTime)
+            c.width = 140;
+        c.visible = !k.hidden;
+        c.sum = kind.footerSums.contains(c.caption);
+        // The two computed amounts: receivable after discount, and still open.
+        if (k.column.compare(QStringLiteral("GetPay"), Qt::CaseInsensitive) == 0)
+            c.expr = QStringLiteral("(COALESCE(BillMoney,0)-COALESCE(NotGetMoney,0))");
+        else if (k.column.compare(QStringLiteral("NoPay"), Qt::CaseInsensitive) == 0)
+            c.expr = QStringLiteral("(COALESCE(BillMoney,0)-COALESCE(NotGetMoney,0)-COALESCE(GetedMoney,0))");
+        out.append(c);
+    }
+    return out;
+}
+
+ListSource headerSource(const DocumentKind &kind)
+{
+    return {kind.code, {}, QStringLiteral("BillCode")};
+}
+
+int defaultSortColumn(const DocumentKind &kind)
+{
+    const ListColumns columns = headerColumns(kind);
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns.at(i).field.compare(QStringLiteral("dDate"), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+ListColumns lineColumns()
+{
+    ListColumns out = {col(QStringLiteral("SH"), QStringLiteral("序号"), ColumnKind::Integer, 50),
+                       col(QStringLiteral("SpCode"), QStringLiteral("商品编码"), ColumnKind::Text, 100),
+                       col(QStringLiteral("SpName"), QStringLiteral("商品名称"), ColumnKind::Text, 150),
+                       col(QStringLiteral("SpKg"), QStringLiteral("规格型号"), ColumnKind::Text, 90),
+                       col(QStringLiteral("SpColor"), QStringLiteral("颜色"), ColumnKind::Text, 60),
+                       col(QStringLiteral("SpDw"), QStringLiteral("单位"), ColumnKind::Text, 50),
+                       col(QStringLiteral("SpQty"), QStringLiteral("数量"), ColumnKind::Quantity, 80),
+                       col(QStringLiteral("SpPrice"), QStringLiteral("单价"), ColumnKind::Price, 80),
+                       col(QStringLiteral("JK"), QStringLiteral("折扣"), ColumnKind::Text, 60),
+                       col(QStringLiteral("JKPrice"), QStringLiteral("折后价"), ColumnKind::Price, 80),
+                       col(QStringLiteral("SpMoney"), QStringLiteral("金额"), ColumnKind::Money, 90),
+                       col(QStringLiteral("SpNote"), QStringLiteral("备注"), ColumnKind::Text, 150)};
+    out[6].sum = true;
+    out[10].sum = true;
+    return out;
+}
+
+ListSource lineSource(const DocumentKind &kind)
+{
+    return {kind.linesTable, {}, QStringLiteral("SH")};
+}
+
+SqlCondition linesOf(const QString &billCode)
+{
+    if (billCode.trimmed().isEmpty())
+        return SqlCondition::text(QStringLiteral("1 = 0"));
+    return SqlCondition::text(QStringLiteral("BillCode = ?"), {billCode});
+}
+
+} // namespace DocumentLists
