@@ -1,5 +1,7 @@
 #include "data/Dialect.h"
 
+#include <cmath>
+
 QString Dialect::driverName() const
 {
     return isSQLite() ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
@@ -28,6 +30,29 @@ QString Dialect::columnType(const ColumnDef &c) const
         return isSQLite() ? QStringLiteral("TEXT") : QStringLiteral("TIMESTAMP(0)");
     }
     return {};
+}
+
+QString Dialect::scaledSum(const QString &expr) const
+{
+    if (isSQLite())
+        return QStringLiteral("SUM(CAST(ROUND((%1) * 10000) AS INTEGER))").arg(expr);
+    return QStringLiteral("SUM(ROUND((%1) * 10000))").arg(expr);
+}
+
+Money Dialect::moneyFromScaledSum(const QVariant &value)
+{
+    // An integer (SQLite), a REAL (a sum too large for one), or NUMERIC text
+    // without a fraction (PostgreSQL).
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::Double)
+        return Money::fromRaw(std::llround(value.toDouble()));
+    QString text = value.toString().trimmed();
+    if (const qsizetype dot = text.indexOf(u'.'); dot >= 0)
+        text.truncate(dot);
+    bool ok = false;
+    const qint64 raw = text.toLongLong(&ok);
+    return ok ? Money::fromRaw(raw) : Money::fromRaw(std::llround(value.toDouble()));
 }
 
 QStringList Dialect::createTable(const TableDef &t) const

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <utility>
-
+#include "core/Money.h"
 #include "data/schema/SchemaDef.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <utility>
 
 // What SQLite (stand-alone edition) and PostgreSQL (network edition) write
 // differently. Everything else is written once, in SQL both understand.
@@ -24,6 +25,12 @@ public:
     QString driverName() const;
 
     QString columnType(const ColumnDef &column) const;
+
+    // The exact sum of an amount, price or quantity expression over many
+    // rows: each value rounded to whole ten-thousandths first (SQLite keeps
+    // them as REAL), summed as integers. Read it with moneyFromScaledSum().
+    QString scaledSum(const QString &expr) const;
+    static Money moneyFromScaledSum(const QVariant &value);
     QStringList createTable(const TableDef &table) const; // CREATE TABLE + CREATE INDEX
     QString createIndex(const TableDef &table, const IndexDef &index, int number) const;
     // `index` with the table's key appended (see the definition for when).

@@ -7,25 +7,9 @@
 #include <QSqlField>
 #include <QSqlQuery>
 
-#include <cmath>
 
 namespace {
 
-// A sum of ROUND(value * 10000): a whole number of ten-thousandths, as a
-// REAL (SQLite, exact below 2^53) or an exact NUMERIC text (PostgreSQL).
-Money moneyFromScaledSum(const QVariant &v)
-{
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::Double)
-        return Money::fromRaw(std::llround(v.toDouble()));
-    QString text = v.toString().trimmed();
-    if (const qsizetype dot = text.indexOf(u'.'); dot >= 0)
-        text.truncate(dot);
-    bool ok = false;
-    const qint64 raw = text.toLongLong(&ok);
-    return ok ? Money::fromRaw(raw) : Money::fromRaw(std::llround(v.toDouble()));
-}
 
 QString quoted(const QString &identifier)
 {
@@ -40,7 +24,7 @@ Result<QList<Money>> runSums(QSqlQuery &q, int count)
         return Result<QList<Money>>::failure(q.lastError().text());
     QList<Money> sums;
     for (int i = 0; i < count; ++i)
-        sums.append(moneyFromScaledSum(q.value(i)));
+        sums.append(Dialect::moneyFromScaledSum(q.value(i)));
     return sums;
 }
 
@@ -82,7 +66,7 @@ Result<QList<Money>> Tdm::DBGridEhSum(const QString &sql, const QVariantList &bi
                 found = fields.fieldName(i);
         if (found.isEmpty())
             return Result<QList<Money>>::failure(QStringLiteral("合计列不在查询结果中：%1").arg(wanted));
-        sums.append(QStringLiteral("SUM(ROUND(%1*10000))").arg(quoted(found)));
+        sums.append(dialect().scaledSum(quoted(found)));
     }
     QSqlQuery q = query();
     q.setForwardOnly(true);
@@ -104,7 +88,7 @@ Result<QList<Money>> Tdm::DBGridEhSum(const QString &table, const QStringList &c
         const Result<SchemaNames::Column> col = SchemaNames::column(*name, c);
         if (!col)
             return col.status();
-        sums.append(QStringLiteral("SUM(ROUND(%1*10000))").arg(col->column));
+        sums.append(dialect().scaledSum(col->column));
     }
     QSqlQuery q = query();
     q.setForwardOnly(true);

@@ -154,10 +154,8 @@ void ListModel::computeTotals()
     for (int i = 0; i < sumCols.size(); ++i) {
         const QVariant v = q.value(i + 1);
         const ListColumn &c = m_columns.at(sumCols.at(i));
-        if (m_dm.dialect().isSQLite() && c.kind != ColumnKind::Integer)
-            m_sums.insert(sumCols.at(i), Money::fromRaw(v.toLongLong()));
-        else
-            m_sums.insert(sumCols.at(i), Money::fromVariant(v));
+        m_sums.insert(sumCols.at(i), c.kind == ColumnKind::Integer ? Money::fromVariant(v)
+                                                                   : Dialect::moneyFromScaledSum(v));
     }
     // Qt views hold row numbers as int.
     const int target = int(qMin<qint64>(count, std::numeric_limits<int>::max() - 1));

@@ -110,11 +110,9 @@ QList<int> ListQuery::sumColumns() const
 
 QString ListQuery::sumExpr(const ListColumn &c) const
 {
-    // SQLite keeps amounts as REAL: summing them as whole ten-thousandths
-    // keeps the total exact over any number of rows.
-    if (m_dialect.isSQLite() && c.kind != ColumnKind::Integer)
-        return QStringLiteral("SUM(CAST(ROUND((%1) * 10000) AS INTEGER))").arg(c.sqlExpr());
-    return QStringLiteral("SUM(%1)").arg(c.sqlExpr());
+    if (c.kind == ColumnKind::Integer)
+        return QStringLiteral("SUM(%1)").arg(c.sqlExpr());
+    return m_dialect.scaledSum(c.sqlExpr());
 }
 
 SqlStatement ListQuery::totals() const
