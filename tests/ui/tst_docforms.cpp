@@ -7,13 +7,16 @@
 #include "TestDatabases.h"
 #include "data/models/ListModel.h"
 #include "ui/common/MsgDialog.h"
-#include "ui/documents/DocChooser.h"
 #include "ui/documents/EntryGrid.h"
 #include "ui/documents/TfrmCKJH.h"
 #include "ui/documents/TfrmCKJHBill.h"
+#include "ui/documents/TfrmQueryPrice.h"
 #include "ui/documents/TfrmSXCH.h"
 #include "ui/documents/TfrmSXCHBill.h"
+#include "ui/documents/TfrmSelectBill.h"
+#include "ui/documents/TfrmSelectDBill.h"
 #include "ui/framework/ListGrid.h"
+#include "ui/master/TfrmMasterChooser.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,6 +34,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QHeaderView>
 #include <QDebug>
 
@@ -143,22 +147,25 @@ void answer(bool yes, QStringList *seen)
     });
 }
 
-// Picks the rows of the next chooser whose first column is in `codes`
-// (all shown rows when empty).
+// Picks the rows of the next goods, partner or employee chooser whose first
+// column is in `codes` (all shown rows when empty).
 void pickInChooser(QStringList codes, QStringList *shown = nullptr)
 {
-    whenModal("DocChooser", [codes, shown](QWidget *w) {
-        auto *c = static_cast<DocChooser *>(w);
-        c->DBGrid->clearSelection();
-        c->DBGrid->setSelectionMode(QAbstractItemView::MultiSelection);
-        for (int r = 0; r < c->DBGrid->rowCount(); ++r) {
-            const QString code = c->DBGrid->item(r, 0)->text();
+    whenModal("TfrmMasterChooser", [codes, shown](QWidget *w) {
+        auto *c = qobject_cast<TfrmMasterChooser *>(w);
+        QVERIFY(c);
+        QTableWidget *grid = c->gdGrid;
+        grid->clearSelection();
+        if (grid->selectionMode() == QAbstractItemView::ExtendedSelection)
+            grid->setSelectionMode(QAbstractItemView::MultiSelection);
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            const QString code = grid->item(r, 0)->text();
             if (shown)
                 shown->append(code);
             if (codes.isEmpty() || codes.contains(code))
-                c->DBGrid->selectRow(r);
+                grid->selectRow(r);
         }
-        c->pick();
+        c->btnSelectClick();
         if (c->isVisible())
             c->reject();
     });
@@ -232,6 +239,10 @@ private slots:
     void keyboardFlowThroughHeader();
     void viewPrintAndGeometry();
     void validationAndStockQuestion();
+    void deliveryFromOrder_data() { engineRows(); }
+    void deliveryFromOrder();
+    void recentPriceTakenIntoLine();
+    void openBalanceChooser();
     void screenshots();
 };
 
@@ -752,6 +763,233 @@ void TestDocForms::viewPrintAndGeometry()
     // A stored 2.5 is shown as it is, not rounded to the quantity format.
     QCOMPARE(view.lines().text(0, EntryField::Qty, dm.settings()), QStringLiteral("2.5"));
     view.close();
+}
+
+// ---- documents made from other documents ---------------------------------------
+
+void TestDocForms::deliveryFromOrder()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(set, engine);
+    Tdm &dm = set.dm();
+    QVERIFY(seed(dm));
+    dm.settings().SaveAndSh = 1;
+    // An audited sales order: 10 x S00001 (4 delivered), 5 x S00002, 3 x S00003 (all delivered).
+    const QString order = QStringLiteral("SD.20260301-00001");
+    QVERIFY(exec(dm, QStringLiteral("INSERT INTO SXCHD (BillCode, dDate, SXMan, SXNote, GetWay, UnitCode, TheUnit, CKid,"
+                                    " BillMoney, NotGetMoney, GetedMoney, IsSH, DHState, BillQty, BillDHQty)"
+                                    " VALUES (?, ?, '张三', '按订单发货', '月结', 'K00001', '东方商贸', 2, 154.5, 1.5, 0, 1,"
+                                    " '部份到货', 18, 7)"),
+                 {order, dm.dialect().dateValue(QDate::currentDate())}));
+    QVERIFY(exec(dm, QStringLiteral("INSERT INTO SXCHD_2 (BillCode, SH, SpCode, SpName, SpColor, SpKg, SpDw, SpQty, SpDHQty,"
+                                    " SpPrice, JK, JKPrice, SpMoney, SpNote) VALUES"
+                                    " (?, 1, 'S00001', '红色水笔', '红', '0.5mm', '支', 10, 4, 12, 0.9, 10.8, 108, '加急'),"
+                                    " (?, 2, 'S00002', '蓝色水笔', '蓝', '0.7mm', '支', 5, 0, 7.5, 1, 7.5, 37.5, ''),"
+                                    " (?, 3, 'S00003', '笔记本', '白', 'A5', '本', 3, 3, 3, 1, 3, 9, '')"),
+                 {order, order, order}));
+
+    TfrmSXCHBill form(dm);
+    QVERIFY(form.prepareAdd());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QApplication::setActiveWindow(&form);
+    QVERIFY(form.btnDBill->isEnabled());
+
+    // A customer without open orders: the chooser is not opened.
+    QStringList seen;
+    form.setPartner(QStringLiteral("K00002"));
+    answer(true, &seen);
+    form.btnDBill->click();
+    QCOMPARE(seen.value(0), QStringLiteral("目前还没有该客户的销售订单。"));
+
+    form.setPartner(QStringLiteral("K00001"));
+    QStringList chooserSeen;
+    bool chosen = false;
+    whenModal("TfrmSelectDBill", [&](QWidget *w) {
+        auto *c = qobject_cast<TfrmSelectDBill *>(w);
+        QVERIFY(c);
+        QCOMPARE(c->windowTitle(), QStringLiteral("订单选择"));
+        QCOMPARE(c->orderCount(), 1);
+        QCOMPARE(c->orderCode(), order);
+        // Only the lines with something still to deliver, all ticked.
+        QCOMPARE(c->DBGridDetail->rowCount(), 2);
+        QCOMPARE(c->checkedLines().size(), 2);
+        c->setChecked(0, false);
+        c->setChecked(1, false);
+        answer(true, &chooserSeen);
+        c->btnSelect->click();
+        QVERIFY(c->isVisible());
+        c->setChecked(0, true);
+        c->btnSelect->click();
+        chosen = c->FIsSelect;
+    });
+    form.btnDBill->click();
+    QVERIFY(chosen);
+    QCOMPARE(chooserSeen.value(0), QStringLiteral("请选择订单的商品明细。"));
+    QCOMPARE(form.edtDBillCode->text(), order);
+    QCOMPARE(form.edtCustomName->text(), QStringLiteral("K00001)东方商贸"));
+    QCOMPARE(form.cbbInStock->currentText(), QStringLiteral("2)分仓库"));
+    QCOMPARE(form.cbbMoneyType->currentText(), QStringLiteral("月结"));
+    QCOMPARE(form.edtRemark->text(), QStringLiteral("按订单发货"));
+    QCOMPARE(form.edtYhMoney->text(), QStringLiteral("1.5"));
+    // The ticked line with what is still to deliver, at the order's price.
+    const Settings &s = dm.settings();
+    QCOMPARE(form.lines().row(0).spCode, QStringLiteral("S00001"));
+    QCOMPARE(form.lines().text(0, EntryField::Qty, s), QStringLiteral("6.00"));
+    QCOMPARE(form.lines().text(0, EntryField::DiscountedPrice, s), QStringLiteral("10.80"));
+    QCOMPARE(form.lines().text(0, EntryField::Amount, s), QStringLiteral("64.80"));
+    QCOMPARE(form.lines().row(0).spNote, QStringLiteral("加急"));
+    QVERIFY(!form.lines().row(1).hasGoods());
+    QCOMPARE(form.edtMoney->text(), QStringLiteral("64.80"));
+    QCOMPARE(form.edtGetPay->text(), QStringLiteral("63.30"));
+
+    // Saved and audited: the order advances by what was delivered.
+    seen.clear();
+    answer(true, &seen);
+    form.btnSave->click();
+    QCOMPARE(seen.value(0), QStringLiteral("单据信息已保存并审核入账成功。"));
+    const QString code = form.storedBillCode();
+    QCOMPARE(scalar(dm, QStringLiteral("SELECT DBillCode FROM SXCH WHERE BillCode=?"), {code}).toString(), order);
+    auto qty = [&](const QString &sql) { return Money::fromVariant(scalar(dm, sql, {order})).toString(-1); };
+    QCOMPARE(qty(QStringLiteral("SELECT SpDHQty FROM SXCHD_2 WHERE BillCode=? AND SH=1")), QStringLiteral("10"));
+    QCOMPARE(qty(QStringLiteral("SELECT SpDHQty FROM SXCHD_2 WHERE BillCode=? AND SH=2")), QStringLiteral("0"));
+    QCOMPARE(qty(QStringLiteral("SELECT BillDHQty FROM SXCHD WHERE BillCode=?")), QStringLiteral("13"));
+    QCOMPARE(scalar(dm, QStringLiteral("SELECT DHState FROM SXCHD WHERE BillCode=?"), {order}).toString(),
+             QStringLiteral("部份到货"));
+    QCOMPARE(stockOf(dm, 2, QStringLiteral("S00001")).count, QStringLiteral("-6"));
+    // The line delivered in full no longer offers itself.
+    auto open = OrderLookups::openLines(dm, 2, order);
+    QVERIFY(open.ok());
+    QCOMPARE(open->size(), 1);
+    QCOMPARE(open->constFirst().spCode, QStringLiteral("S00002"));
+    form.close();
+}
+
+void TestDocForms::recentPriceTakenIntoLine()
+{
+    QH_OPEN_ACCOUNT_SET(set, Engine::SQLite);
+    Tdm &dm = set.dm();
+    QVERIFY(seed(dm));
+    // An earlier delivery to K00001 of S00001 at 11.50, discount 0.8.
+    {
+        TfrmSXCHBill form(dm);
+        QVERIFY(form.prepareAdd());
+        form.setPartner(QStringLiteral("K00001"));
+        EntryLines &l = form.lines();
+        l.row(0).spCode = QStringLiteral("S00001");
+        l.row(0).spName = QStringLiteral("红色水笔");
+        l.setText(0, EntryField::Qty, QStringLiteral("1"), dm.settings());
+        l.setText(0, EntryField::Price, QStringLiteral("11.5"), dm.settings());
+        l.setText(0, EntryField::Discount, QStringLiteral("0.8"), dm.settings());
+        answer(false, nullptr);
+        form.btnSaveClick();
+        QVERIFY(!form.storedBillCode().isEmpty());
+    }
+    TfrmSXCHBill form(dm);
+    QVERIFY(form.prepareAdd());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QStringList seen;
+    // Without a customer.
+    answer(true, &seen);
+    form.strGrid->btnQueryPrice->click();
+    QCOMPARE(seen.value(0), QStringLiteral("请选择客户。"));
+    form.setPartner(QStringLiteral("K00001"));
+    form.strGrid->setCurrentIndex(form.linesModel()->index(0, 1));
+    form.FillSpToGrid({*EntryLookups::goods(dm, QStringLiteral("S00001")).value()}, QStringLiteral("SX"), -1);
+    form.strGrid->setCurrentIndex(form.linesModel()->index(0, 7));
+    bool shown = false;
+    whenModal("TfrmQueryPrice", [&](QWidget *w) {
+        auto *q = qobject_cast<TfrmQueryPrice *>(w);
+        QVERIFY(q);
+        shown = true;
+        QCOMPARE(q->windowTitle(), QStringLiteral("近期价格比较"));
+        QCOMPARE(q->dt1->date().day(), 1);
+        QCOMPARE(q->dt2->date(), QDate(q->dt1->date().year(), q->dt1->date().month(), q->dt1->date().daysInMonth()));
+        QCOMPARE(q->rowCount(), 1);
+        QCOMPARE(q->DBGrid->columnWidth(0), 120);
+        QCOMPARE(q->DBGrid->item(0, 3)->text(), QStringLiteral("11.50"));
+        // Last month holds nothing: nothing to take.
+        q->dt1->setDate(q->dt1->date().addMonths(-1));
+        q->dt2->setDate(q->dt1->date().addDays(q->dt1->date().daysInMonth() - 1));
+        q->btnQuery->click();
+        QCOMPARE(q->rowCount(), 0);
+        QStringList inner;
+        answer(true, &inner);
+        q->btnSelect->click();
+        QCOMPARE(inner.value(0), QStringLiteral("没有数据可选择。"));
+        q->dt1->setDate(QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
+        q->dt2->setDate(QDate::currentDate().addDays(1));
+        q->btnQuery->click();
+        QCOMPARE(q->rowCount(), 1);
+        q->btnSelect->click();
+        QCOMPARE(q->FstrPrice, QStringLiteral("11.5"));
+        QCOMPARE(q->FJK, QStringLiteral("0.8"));
+        QCOMPARE(q->FJKPrice, QStringLiteral("9.2"));
+    });
+    form.strGrid->btnQueryPrice->click();
+    QVERIFY(shown);
+    const Settings &s = dm.settings();
+    QCOMPARE(form.lines().text(0, EntryField::Price, s), QStringLiteral("11.50"));
+    QCOMPARE(form.lines().text(0, EntryField::DiscountedPrice, s), QStringLiteral("9.20"));
+    QCOMPARE(form.edtMoney->text(), QStringLiteral("9.20"));
+    form.close();
+}
+
+void TestDocForms::openBalanceChooser()
+{
+    QH_OPEN_ACCOUNT_SET(set, Engine::SQLite);
+    Tdm &dm = set.dm();
+    QVERIFY(seed(dm));
+    const QVariant today = dm.dialect().dateValue(QDate::currentDate());
+    const QVariant lastYear = dm.dialect().dateValue(QDate::currentDate().addYears(-1));
+    QVERIFY(exec(dm, QStringLiteral("INSERT INTO SXCH (BillCode, dDate, UnitCode, TheUnit, SXMan, BillMoney, NotGetMoney,"
+                                    " GetedMoney, IsSH) VALUES ('SX.A', ?, 'K00001', '东方商贸', '张三', 100, 10, 30, 1),"
+                                    " ('SX.B', ?, 'K00001', '东方商贸', '张三', 50, 0, 0, 1)"),
+                 {today, lastYear}));
+    QStringList seen;
+    {
+        TfrmSelectBill chooser(dm);
+        chooser.FType = QStringLiteral("OUT");
+        chooser.FCode = QStringLiteral("K00002");
+        whenModal("TfrmSelectBill", [&](QWidget *w) {
+            auto *c = static_cast<TfrmSelectBill *>(w);
+            QCOMPARE(c->rowCount(), 0);
+            answer(true, &seen);
+            c->btnSelect->click();
+            c->reject();
+        });
+        QCOMPARE(chooser.exec(), int(QDialog::Rejected));
+        QCOMPARE(seen.value(0), QStringLiteral("当前没有业务单据信息。"));
+    }
+    TfrmSelectBill chooser(dm);
+    chooser.FType = QStringLiteral("OUT");
+    chooser.FCode = QStringLiteral("K00001");
+    QCOMPARE(chooser.windowTitle(), QStringLiteral("单据选择"));
+    QVERIFY(!chooser.dDate1->isEnabled());
+    whenModal("TfrmSelectBill", [&](QWidget *w) {
+        auto *c = static_cast<TfrmSelectBill *>(w);
+        QCOMPARE(c->rowCount(), 2);
+        // "过滤": this month only.
+        c->btnCheck->setChecked(true);
+        QVERIFY(c->dDate1->isEnabled() && c->dDate2->isEnabled());
+        c->btnSearch->click();
+        QCOMPARE(c->rowCount(), 1);
+        QCOMPARE(c->document(0).billCode, QStringLiteral("SX.A"));
+        c->btnCheck->setChecked(false);
+        c->btnSearch->click();
+        QCOMPARE(c->rowCount(), 2);
+        c->DBGrid->selectAll();
+        c->btnSelect->click();
+    });
+    QCOMPARE(chooser.exec(), int(QDialog::Accepted));
+    const auto picked = chooser.selectedDocuments();
+    QCOMPARE(picked.size(), 2);
+    QStringList open;
+    for (const auto &d : picked)
+        open.append(d.billCode + u'=' + d.noPay.toString(-1));
+    open.sort();
+    QCOMPARE(open.join(u' '), QStringLiteral("SX.A=60 SX.B=50"));
 }
 
 // ---- what it looks like --------------------------------------------------------

@@ -3,9 +3,10 @@
 #include "core/IniFile.h"
 #include "data/Tdm.h"
 #include "ui/common/MsgDialog.h"
-#include "ui/documents/DocChooser.h"
 #include "ui/documents/EntryGrid.h"
 #include "ui/framework/TfrmProcess.h"
+#include "ui/master/TfrmSelectEmp.h"
+#include "ui/master/TfrmSelectSp.h"
 #include "ui/shell/Rights.h"
 
 #include <QAction>
@@ -39,6 +40,18 @@ QString stampStyle(const QColor &c)
     return QStringLiteral("QLabel { color: %1; border: 3px solid %1; border-radius: 6px; font-size: 18px;"
                           " font-weight: bold; padding: 2px 10px; }")
         .arg(c.name());
+}
+
+// The average cost of goods in the warehouse (0 without one): the purchase
+// reference price of the goods operations.
+EntryFill::CostLookup costIn(Tdm &dm, int warehouse)
+{
+    return [&dm, warehouse](const QString &code) {
+        if (warehouse < 0)
+            return Money();
+        const Result<Money> cost = dm.GetCosPrice(code, warehouse);
+        return cost ? cost.value() : Money();
+    };
 }
 
 } // namespace
@@ -179,12 +192,10 @@ TfrmBaseBillInput::TfrmBaseBillInput(Tdm &dm, const DocumentKind &kind, QWidget 
     connect(strGrid, &EntryGrid::chooserRequested, this, [this] { chooseGoods(); });
     connect(strGrid, &EntryGrid::queryPriceRequested, this, [this] { queryPrice(); });
     connect(btnEmp, &QToolButton::clicked, this, [this] {
-        DocChooser chooser(m_dm, DocChooser::Employee, this);
-        chooser.search(QString());
-        if (chooser.exec() == QDialog::Accepted && !chooser.picked().isEmpty())
-            edtEmp->setText(chooser.picked().constFirst().value(QStringLiteral("EmpName")).toString().trimmed());
-        else
-            edtEmp->clear();
+        TfrmSelectEmp chooser(m_dm, this);
+        chooser.exec();
+        // The chosen employee's name; empty when nothing was chosen.
+        edtEmp->setText(chooser.GetEmpCode().trimmed());
     });
 
     // Creation: not saved, "开单(&A)" disabled, today's date.
@@ -491,12 +502,7 @@ void TfrmBaseBillInput::FillSpToGrid(const QList<GoodsPick> &picked, const QStri
         return;
     const int current = strGrid->currentIndex().isValid() ? strGrid->currentIndex().row() : 0;
     const auto outcome = EntryFill::fillFromChooser(m_lines, picked, current, goodsKind, FJK, m_dm.settings(),
-                                                    [this, warehouse](const QString &code) {
-                                                        if (warehouse < 0)
-                                                            return Money();
-                                                        const Result<Money> cost = m_dm.GetCosPrice(code, warehouse);
-                                                        return cost ? cost.value() : Money();
-                                                    });
+                                                    costIn(m_dm, warehouse));
     m_model->rowsChanged(outcome.rowsFilled);
     if (!outcome.warning.isEmpty())
         ShowWarning(outcome.warning);
@@ -522,21 +528,24 @@ void TfrmBaseBillInput::FillSpToGrid_Sn(const QString &barcode, const QString &g
         return;
     }
     if (goods.size() > 1) {
-        DocChooser chooser(m_dm, DocChooser::Goods, this);
+        // Several goods share the barcode: the user picks one of them.
+        TfrmSelectSp chooser(m_dm, this);
         chooser.BillType = goodsKind;
         chooser.bIsSnScan = true;
         chooser.search(sn);
-        if (chooser.exec() != QDialog::Accepted || chooser.picked().isEmpty())
+        if (chooser.exec() != QDialog::Accepted || chooser.GetSpCode().isEmpty())
             return;
-        goods = {EntryLookups::goodsFromRow(chooser.picked().constFirst())};
+        auto one = EntryLookups::goods(m_dm, chooser.GetSpCode());
+        if (!one) {
+            ShowError(one.error());
+            return;
+        }
+        if (!one.value())
+            return;
+        goods = {*one.value()};
     }
     const auto outcome = EntryFill::fillFromScan(m_lines, goods.constFirst(), goodsKind, FJK, m_dm.settings(),
-                                                 [this, warehouse](const QString &code) {
-                                                     if (warehouse < 0)
-                                                         return Money();
-                                                     const Result<Money> cost = m_dm.GetCosPrice(code, warehouse);
-                                                        return cost ? cost.value() : Money();
-                                                 });
+                                                 costIn(m_dm, warehouse));
     m_model->rowsChanged(outcome.rowsFilled);
     if (!outcome.warning.isEmpty())
         ShowWarning(outcome.warning);

@@ -3,8 +3,8 @@
 #include "data/Tdm.h"
 #include "reports/printing/BillType.h"
 #include "ui/common/MsgDialog.h"
-#include "ui/documents/DocChooser.h"
 #include "ui/documents/EntryGrid.h"
+#include "ui/master/TfrmSelectCustom.h"
 #include "ui/printing/TfrmReport.h"
 
 #include <QComboBox>
@@ -16,9 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QTableWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -35,103 +33,6 @@ public:
             beforePopup();
         QComboBox::showPopup();
     }
-};
-
-// The recent-price dialog: the partner's documents of the goods in a date
-// range; "确定(&S)" or a double click takes the row's prices.
-class RecentPriceDialog : public TfrmBase
-{
-public:
-    RecentPriceDialog(Tdm &dm, const DocumentKind &kind, QString spCode, QString unitCode, QWidget *parent)
-        : TfrmBase(parent), m_dm(dm), m_kind(kind), m_spCode(std::move(spCode)), m_unitCode(std::move(unitCode))
-    {
-        setObjectName(QStringLiteral("frmQueryPrice"));
-        setWindowTitle(QStringLiteral("近期价格查询"));
-        resize(620, 360);
-        const QDate today = QDate::currentDate();
-        from = new QDateEdit(QDate(today.year(), today.month(), 1), this);
-        to = new QDateEdit(from->date().addMonths(1).addDays(-1), this);
-        for (QDateEdit *d : {from, to}) {
-            d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-            d->setCalendarPopup(true);
-        }
-        auto *search = new QPushButton(QStringLiteral("查询(&F)"), this);
-        auto *bar = new QHBoxLayout;
-        bar->addWidget(new QLabel(QStringLiteral("开始日期"), this));
-        bar->addWidget(from);
-        bar->addWidget(new QLabel(QStringLiteral("结束日期"), this));
-        bar->addWidget(to);
-        bar->addWidget(search);
-        bar->addStretch(1);
-        grid = new QTableWidget(this);
-        grid->setObjectName(QStringLiteral("DBGrid"));
-        grid->setColumnCount(6);
-        grid->setHorizontalHeaderLabels({QStringLiteral("单据编号"), QStringLiteral("业务日期"), QStringLiteral("经手人"),
-                                         QStringLiteral("单价"), QStringLiteral("折扣"), QStringLiteral("折后价")});
-        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-        grid->setSelectionMode(QAbstractItemView::SingleSelection);
-        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        grid->verticalHeader()->hide();
-        auto *ok = new QPushButton(QStringLiteral("确定(&S)"), this);
-        ok->setObjectName(QStringLiteral("btnOK"));
-        auto *close = new QPushButton(QStringLiteral("关闭(&C)"), this);
-        auto *buttons = new QHBoxLayout;
-        buttons->addStretch(1);
-        buttons->addWidget(ok);
-        buttons->addWidget(close);
-        auto *layout = new QVBoxLayout(this);
-        layout->addLayout(bar);
-        layout->addWidget(grid, 1);
-        layout->addLayout(buttons);
-        connect(search, &QPushButton::clicked, this, [this] { load(); });
-        connect(ok, &QPushButton::clicked, this, [this] { take(); });
-        connect(close, &QPushButton::clicked, this, &QDialog::reject);
-        connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { take(); });
-    }
-
-    bool load()
-    {
-        auto r = EntryLookups::recentPrices(m_dm, m_kind, m_spCode, m_unitCode, from->date(), to->date());
-        if (!r) {
-            ShowInfo(QStringLiteral("查询近期价格失败：") + r.error());
-            return false;
-        }
-        rows = r.value();
-        grid->setRowCount(int(rows.size()));
-        const Settings &s = m_dm.settings();
-        for (int i = 0; i < rows.size(); ++i) {
-            const EntryLookups::RecentPrice &p = rows.at(i);
-            const QStringList cells = {p.billCode, p.dDate.toString(QStringLiteral("yyyy-MM-dd")), p.person,
-                                       EntryLines::shown(p.price, s.priceFormat()), p.jk.toString(-1),
-                                       EntryLines::shown(p.jkPrice, s.priceFormat())};
-            for (int c = 0; c < cells.size(); ++c)
-                grid->setItem(i, c, new QTableWidgetItem(cells.at(c)));
-        }
-        grid->resizeColumnsToContents();
-        if (!rows.isEmpty())
-            grid->selectRow(0);
-        return true;
-    }
-
-    void take()
-    {
-        const int r = grid->currentRow();
-        if (r < 0 || r >= rows.size())
-            return;
-        chosen = rows.at(r);
-        accept();
-    }
-
-    QDateEdit *from = nullptr;
-    QDateEdit *to = nullptr;
-    QTableWidget *grid = nullptr;
-    QList<EntryLookups::RecentPrice> rows;
-    std::optional<EntryLookups::RecentPrice> chosen;
-
-private:
-    Tdm &m_dm;
-    const DocumentKind &m_kind;
-    QString m_spCode, m_unitCode;
 };
 
 QLineEdit *totalEdit(QWidget *parent, const char *name, bool readOnly)
@@ -189,8 +90,8 @@ TfrmTradeBillInput::TfrmTradeBillInput(Tdm &dm, const DocumentKind &kind, TradeF
     btnDBill->setText(QStringLiteral("..."));
     btnDBill->setFocusPolicy(Qt::NoFocus);
     placeField(3, 0, Label5, withButton(edtDBillCode, btnDBill));
-    // Linking an order comes with the order documents.
-    btnDBill->setEnabled(false);
+    // Only deliveries and receipts are made from orders.
+    btnDBill->setEnabled(OrderLookups::flagOf(kind) != 0);
     btnDBill->setToolTip(QStringLiteral("订单选择"));
 
     edtMoney = totalEdit(this, "edtMoney", true);
@@ -237,8 +138,11 @@ void TfrmTradeBillInput::InitGrid()
 
 QList<QWidget *> TfrmTradeBillInput::headerControls() const
 {
-    return TfrmBaseBillInput::headerControls()
+    QList<QWidget *> controls = TfrmBaseBillInput::headerControls()
         + QList<QWidget *>{edtCustomName, btnCustom, cbbInStock, cbbMoneyType, edtDBillCode, edtYhMoney};
+    if (OrderLookups::flagOf(m_kind) != 0)
+        controls.append(btnDBill);
+    return controls;
 }
 
 QList<QWidget *> TfrmTradeBillInput::enterChain() const
@@ -285,28 +189,12 @@ void TfrmTradeBillInput::setPartner(const QString &code)
 
 void TfrmTradeBillInput::openPartnerChooser()
 {
-    DocChooser chooser(m_dm, DocChooser::Partner, this);
-    chooser.search(QString());
-    const bool chosen = chooser.exec() == QDialog::Accepted && !chooser.code().isEmpty();
+    TfrmSelectCustom chooser(m_dm, this);
+    const bool chosen = chooser.exec() == QDialog::Accepted && !chooser.GetCusCode().isEmpty();
     activateWindow();
+    // The chooser answers "code)name"; the partner is loaded by its code.
     if (chosen)
-        setPartner(chooser.code());
-}
-
-void TfrmTradeBillInput::linkOrder()
-{
-    const QString partner = EntryLookups::splitIdName(edtCustomName->text()).id;
-    const int flag = m_kind.partnerRole == PartnerRole::Supplier ? 1 : 2;
-    const Result<bool> any = m_dm.ShowDBill(partner, flag);
-    if (!any) {
-        ShowError(any.error());
-        return;
-    }
-    if (!any.value()) {
-        ShowWarning(m_texts.noOrders);
-        return;
-    }
-    // The order chooser (TfrmSelectDBill) comes with the order documents.
+        setPartner(EntryLookups::splitIdName(chooser.GetCusCode()).id);
 }
 
 // ---- modes ------------------------------------------------------------------
@@ -542,86 +430,4 @@ void TfrmTradeBillInput::PrintBill()
     if (!type)
         return;
     TfrmReport::ShowReport(m_dm, *type, code, nullptr, 0, this);
-}
-
-// ---- goods ------------------------------------------------------------------
-
-bool TfrmTradeBillInput::requireWarehouse(const QString &message)
-{
-    if (warehouseId() >= 0)
-        return true;
-    ShowWarning(message);
-    cbbInStock->setFocus();
-    cbbInStock->showPopup();
-    return false;
-}
-
-void TfrmTradeBillInput::pickGoods(const QString &key)
-{
-    DocChooser chooser(m_dm, DocChooser::Goods, this);
-    chooser.BillType = m_kind.goodsKind;
-    chooser.FCKID = warehouseId();
-    chooser.bIsSnScan = !key.isEmpty();
-    chooser.search(key);
-    if (chooser.exec() != QDialog::Accepted || chooser.picked().isEmpty())
-        return;
-    QList<GoodsPick> picks;
-    for (const QVariantMap &row : chooser.picked())
-        picks.append(EntryLookups::goodsFromRow(row));
-    FillSpToGrid(picks, m_kind.goodsKind, m_texts.costFromWarehouse ? warehouseId() : -1);
-}
-
-void TfrmTradeBillInput::searchGoods(const QString &key)
-{
-    if (!requireWarehouse(m_texts.noWarehouseForSearch))
-        return;
-    pickGoods(key);
-}
-
-void TfrmTradeBillInput::chooseGoods()
-{
-    if (FOpt == otView || !strGrid->isEnabled())
-        return;
-    if (!requireWarehouse(m_texts.noWarehouseForChooser))
-        return;
-    pickGoods(QString());
-}
-
-void TfrmTradeBillInput::scanBarcode()
-{
-    const QString sn = edtSn->text().trimmed();
-    if (sn.isEmpty() || FOpt == otView || !strGrid->isEnabled())
-        return;
-    // The reference cost is looked up in the document's warehouse.
-    FillSpToGrid_Sn(sn, m_kind.goodsKind, warehouseId());
-    updateTotals();
-    edtSn->selectAll();
-    edtSn->setFocus();
-}
-
-void TfrmTradeBillInput::queryPrice()
-{
-    const QString partner = EntryLookups::splitIdName(edtCustomName->text()).id;
-    if (partner.isEmpty()) {
-        ShowInfo(m_texts.noPartnerForPrices);
-        return;
-    }
-    const int row = strGrid->currentIndex().row();
-    if (row < 0 || !m_lines.row(row).hasGoods()) {
-        ShowInfo(QStringLiteral("请选择该行的商品信息。"));
-        return;
-    }
-    RecentPriceDialog dialog(m_dm, m_kind, m_lines.row(row).spCode, partner, this);
-    if (!dialog.load())
-        return;
-    if (dialog.exec() != QDialog::Accepted || !dialog.chosen)
-        return;
-    EntryRow &r = m_lines.row(row);
-    r.price = dialog.chosen->price;
-    r.jk = dialog.chosen->jk;
-    r.jkPrice = dialog.chosen->jkPrice;
-    r.badPrice.clear();
-    r.badJk.clear();
-    m_lines.computeRow(row, m_dm.settings());
-    m_model->rowsChanged({row});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/documents/OrderLookups.h"
 #include "ui/documents/TfrmBaseBillInput.h"
 
 // The texts a trade entry form shows that differ by kind.
@@ -72,7 +73,12 @@ protected:
 
 private:
     void openPartnerChooser();
+    // "选择订单": the order chooser, then takeOrder() with what was chosen.
     void linkOrder();
+    // The document made from the order: partner, warehouse, settlement type,
+    // remark and discount from its header, the ticked lines with what is
+    // still to deliver.
+    void takeOrder(const QString &orderCode, const QList<OrderLookups::OrderLine> &lines);
     bool requireWarehouse(const QString &message);
     void pickGoods(const QString &key);
     void setWarehouse(int id);
