@@ -3,6 +3,7 @@
 #include "core/Money.h"
 #include "core/Status.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -86,6 +87,10 @@ private:
 bool isNumber(const QVariant &v);
 Money toMoney(const QVariant &v);
 QString valueText(const QVariant &v);
+// Conditions: booleans, non-zero numbers, texts other than "", "0" and "False".
+bool truthy(const QVariant &v);
+// Dates and date texts in the layouts templates and databases use.
+QDateTime toDateTime(const QVariant &v);
 QString formatValue(const QVariant &v, const QString &formatKind, const QString &formatStr);
 // "yyyy-mm-dd hh:nn:ss" (the layout's date patterns) as a Qt date/time pattern.
 QString qtDateTimePattern(const QString &pattern);
