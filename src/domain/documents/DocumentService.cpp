@@ -3,6 +3,7 @@
 #include "data/Tdm.h"
 #include "data/Transaction.h"
 #include "domain/documents/DocumentMath.h"
+#include "domain/documents/DocumentRows.h"
 #include "domain/documents/PostingRule.h"
 #include "domain/documents/StockLedger.h"
 
@@ -18,127 +19,11 @@ struct DocumentService::Attempt
     bool retry = false;
 };
 
-namespace {
-
 using Outcome = DocResult::Outcome;
-
-QVariant text(const QString &value) { return value.trimmed(); }
-QVariant money(const std::optional<Money> &value) { return value ? value->toVariant() : QVariant(); }
-
-// Header columns a save writes, with their values; only columns the kind's
-// table has. `isNew` adds the columns written once at creation.
-QList<QPair<QString, QVariant>> headerValues(const Document &doc, const Dialect &dialect, bool isNew,
-                                              const QString &operatorName)
-{
-    const DocumentKind &k = *doc.kind;
-    QList<QPair<QString, QVariant>> v;
-    auto add = [&](const QString &column, const QVariant &value) {
-        if (k.hasColumn(column))
-            v.append({column, value});
-    };
-    const QDateTime now = QDateTime::currentDateTime();
-    add(QStringLiteral("dDate"), dialect.dateValue(doc.dDate.isValid() ? doc.dDate : QDate::currentDate()));
-    add(k.personColumn, text(doc.person));
-    for (int i = 0; i < k.noteColumns.size(); ++i)
-        add(k.noteColumns.at(i), text(doc.notes.value(i)));
-    add(QStringLiteral("UnitCode"), text(doc.unitCode));
-    add(QStringLiteral("TheUnit"), text(doc.theUnit));
-    add(QStringLiteral("UnitAddr"), text(doc.unitAddr));
-    add(QStringLiteral("UnitPhone"), text(doc.unitPhone));
-    add(QStringLiteral("UnitMan"), text(doc.unitMan));
-    add(QStringLiteral("CKid"), doc.ckId >= 0 ? QVariant(doc.ckId) : QVariant(QMetaType(QMetaType::Int)));
-    add(QStringLiteral("BillQty"), doc.billQty.toVariant());
-    add(QStringLiteral("BillMoney"), doc.billMoney.toVariant());
-    add(QStringLiteral("NotGetMoney"), doc.notGetMoney.toVariant());
-    add(QStringLiteral("DBillCode"), text(doc.dBillCode));
-    add(QStringLiteral("MoneyType"), text(doc.moneyType));
-    add(QStringLiteral("FpCode"), text(doc.fpCode));
-    add(QStringLiteral("IsFp"), doc.isFp() ? 1 : 0);
-    add(QStringLiteral("OperMan"), operatorName);
-    add(QStringLiteral("LastDate"), dialect.dateTimeValue(now));
-    if (isNew) {
-        add(QStringLiteral("InputDate"), dialect.dateTimeValue(now));
-        add(QStringLiteral("GetedMoney"), Money().toVariant());
-        add(QStringLiteral("IsSH"), 0);
-        add(QStringLiteral("IsOver"), 0);
-    }
-    for (auto it = doc.extra.cbegin(); it != doc.extra.cend(); ++it) {
-        const bool taken = std::any_of(v.cbegin(), v.cend(), [&](const auto &p) {
-            return p.first.compare(it.key(), Qt::CaseInsensitive) == 0;
-        });
-        static const QStringList lifeCycle = {QStringLiteral("BillCode"), QStringLiteral("IsSH"), QStringLiteral("SHMan"),
-                                              QStringLiteral("GetedMoney"), QStringLiteral("InputDate")};
-        const bool protectedColumn = std::any_of(lifeCycle.cbegin(), lifeCycle.cend(), [&](const QString &c) {
-            return c.compare(it.key(), Qt::CaseInsensitive) == 0;
-        });
-        if (!taken && !protectedColumn)
-            add(it.key(), it.value());
-    }
-    return v;
-}
-
-// Line columns of a kind's lines table, in insert order.
-QStringList lineColumns(const DocumentKind &k, const Document &doc)
-{
-    static const QStringList common = {
-        QStringLiteral("BillCode"), QStringLiteral("SH"), QStringLiteral("SpCode"), QStringLiteral("SpName"),
-        QStringLiteral("SpKg"), QStringLiteral("SpDw"), QStringLiteral("SpColor"), QStringLiteral("SpQty"),
-        QStringLiteral("SpPrice"), QStringLiteral("JK"), QStringLiteral("JKPrice"), QStringLiteral("SpMoney"),
-        QStringLiteral("SpNote")};
-    QStringList columns;
-    for (const QString &c : common)
-        if (k.hasLineColumn(c))
-            columns.append(c);
-    for (const DocumentLine &line : doc.lines)
-        for (auto it = line.extra.cbegin(); it != line.extra.cend(); ++it)
-            if (k.hasLineColumn(it.key()) && !columns.contains(it.key(), Qt::CaseInsensitive))
-                columns.append(it.key());
-    return columns;
-}
-
-// Column ids of the common line columns, in the order of lineColumns().
-int lineColumnId(const QString &column)
-{
-    static const QStringList ids = {
-        QStringLiteral("billcode"), QStringLiteral("sh"), QStringLiteral("spcode"), QStringLiteral("spname"),
-        QStringLiteral("spkg"), QStringLiteral("spdw"), QStringLiteral("spcolor"), QStringLiteral("spqty"),
-        QStringLiteral("spprice"), QStringLiteral("jk"), QStringLiteral("jkprice"), QStringLiteral("spmoney"),
-        QStringLiteral("spnote")};
-    return int(ids.indexOf(column.toLower()));
-}
-
-QVariant lineValue(const DocumentLine &line, int id, const QString &column, const QString &billCode, int sh)
-{
-    switch (id) {
-    case 0: return billCode;
-    case 1: return sh;
-    case 2: return text(line.spCode);
-    case 3: return text(line.spName);
-    case 4: return text(line.spKg);
-    case 5: return text(line.spDw);
-    case 6: return text(line.spColor);
-    case 7: return money(line.spQty);
-    case 8: return money(line.spPrice);
-    case 9: return money(line.jk);
-    case 10: return money(line.jkPrice);
-    case 11: return money(line.spMoney);
-    case 12: return text(line.spNote);
-    default: break;
-    }
-    for (auto it = line.extra.cbegin(); it != line.extra.cend(); ++it)
-        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
-            return it.value();
-    return {};
-}
-
-std::optional<Money> optionalMoney(const QVariant &v)
-{
-    if (v.isNull())
-        return std::nullopt;
-    return Money::fromVariant(v);
-}
-
-} // namespace
+using DocumentRows::headerValues;
+using DocumentRows::lineColumnId;
+using DocumentRows::lineColumns;
+using DocumentRows::lineValue;
 
 DocumentService::DocumentService(Tdm &dm) : m_dm(dm), m_sql(dm.ADOCon(), dm.dialect()) {}
 
@@ -151,110 +36,6 @@ void DocumentService::sync()
 QString DocumentService::operatorOr(const QString &name) const
 {
     return name.trimmed().isEmpty() ? m_dm.appState().OperatorName : name.trimmed();
-}
-
-// ---- load -------------------------------------------------------------------
-
-Result<Document> DocumentService::load(const DocumentKind &kind, const QString &billCode)
-{
-    sync();
-    return loadWith(kind, billCode);
-}
-
-Result<Document> DocumentService::loadWith(const DocumentKind &kind, const QString &billCode)
-{
-    const QString code = billCode.trimmed();
-    Document doc;
-    doc.kind = &kind;
-    {
-        auto r = m_sql.exec(QStringLiteral("SELECT * FROM %1 WHERE BillCode = ?").arg(kind.code), {code});
-        if (!r)
-            return r.status();
-        QSqlQuery *q = r.value();
-        if (!q->next()) {
-            q->finish();
-            return Result<Document>::failure(kind.messages.noDocument);
-        }
-        const QSqlRecord rec = q->record();
-        QStringList known;
-        auto value = [&](const QString &column) -> QVariant {
-            known.append(column.toLower());
-            const int i = rec.indexOf(column);
-            return i >= 0 ? q->value(i) : QVariant();
-        };
-        auto str = [&](const QString &column) { return value(column).toString().trimmed(); };
-        doc.billCode = str(QStringLiteral("BillCode"));
-        doc.dDate = Dialect::dateTimeFromDb(value(QStringLiteral("dDate"))).date();
-        doc.person = str(kind.personColumn);
-        for (const QString &note : kind.noteColumns)
-            doc.notes.append(str(note));
-        doc.unitCode = str(QStringLiteral("UnitCode"));
-        doc.theUnit = str(QStringLiteral("TheUnit"));
-        doc.unitAddr = str(QStringLiteral("UnitAddr"));
-        doc.unitPhone = str(QStringLiteral("UnitPhone"));
-        doc.unitMan = str(QStringLiteral("UnitMan"));
-        const QVariant ck = value(QStringLiteral("CKid"));
-        doc.ckId = ck.isNull() ? -1 : ck.toInt();
-        doc.billQty = Money::fromVariant(value(QStringLiteral("BillQty")));
-        doc.billMoney = Money::fromVariant(value(QStringLiteral("BillMoney")));
-        doc.notGetMoney = Money::fromVariant(value(QStringLiteral("NotGetMoney")));
-        doc.getedMoney = Money::fromVariant(value(QStringLiteral("GetedMoney")));
-        doc.dBillCode = str(QStringLiteral("DBillCode"));
-        doc.moneyType = str(QStringLiteral("MoneyType"));
-        doc.fpCode = str(QStringLiteral("FpCode"));
-        doc.isSH = value(QStringLiteral("IsSH")).toInt() != 0;
-        doc.shMan = str(QStringLiteral("SHMan"));
-        doc.operMan = str(QStringLiteral("OperMan"));
-        doc.inputDate = Dialect::dateTimeFromDb(value(QStringLiteral("InputDate")));
-        doc.lastDate = Dialect::dateTimeFromDb(value(QStringLiteral("LastDate")));
-        value(QStringLiteral("IsFp"));
-        for (int i = 0; i < rec.count(); ++i)
-            if (!known.contains(rec.fieldName(i).toLower()))
-                doc.extra.insert(rec.fieldName(i), q->value(i));
-        q->finish();
-    }
-    auto r = m_sql.exec(QStringLiteral("SELECT * FROM %1 WHERE BillCode = ? ORDER BY SH").arg(kind.linesTable), {code});
-    if (!r)
-        return r.status();
-    QSqlQuery *q = r.value();
-    const QStringList known = {QStringLiteral("billcode"), QStringLiteral("sh"), QStringLiteral("spcode"),
-                               QStringLiteral("spname"), QStringLiteral("spkg"), QStringLiteral("spdw"),
-                               QStringLiteral("spcolor"), QStringLiteral("spqty"), QStringLiteral("spprice"),
-                               QStringLiteral("jk"), QStringLiteral("jkprice"), QStringLiteral("spmoney"),
-                               QStringLiteral("spnote")};
-    const QSqlRecord rec = q->record();
-    QHash<QLatin1String, int> index;
-    for (const char *column : {"SH", "SpCode", "SpName", "SpKg", "SpDw", "SpColor", "SpQty", "SpPrice", "JK", "JKPrice",
-                               "SpMoney", "SpNote"})
-        index.insert(QLatin1String(column), rec.indexOf(QLatin1String(column)));
-    QList<int> extraColumns;
-    for (int i = 0; i < rec.count(); ++i)
-        if (!known.contains(rec.fieldName(i).toLower()))
-            extraColumns.append(i);
-    while (q->next()) {
-        auto value = [&](const char *column) {
-            const int i = index.value(QLatin1String(column), -1);
-            return i >= 0 ? q->value(i) : QVariant();
-        };
-        DocumentLine line;
-        line.sh = value("SH").toInt();
-        line.spCode = value("SpCode").toString().trimmed();
-        line.spName = value("SpName").toString().trimmed();
-        line.spKg = value("SpKg").toString().trimmed();
-        line.spDw = value("SpDw").toString().trimmed();
-        line.spColor = value("SpColor").toString().trimmed();
-        line.spQty = optionalMoney(value("SpQty"));
-        line.spPrice = optionalMoney(value("SpPrice"));
-        line.jk = optionalMoney(value("JK"));
-        line.jkPrice = optionalMoney(value("JKPrice"));
-        line.spMoney = optionalMoney(value("SpMoney"));
-        line.spNote = value("SpNote").toString().trimmed();
-        for (int i : extraColumns)
-            line.extra.insert(rec.fieldName(i), q->value(i));
-        doc.lines.append(line);
-    }
-    q->finish();
-    return doc;
 }
 
 // ---- CheckBill --------------------------------------------------------------

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "data/Dialect.h"
+#include "domain/documents/Document.h"
+
+#include <QPair>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+struct DocumentKind;
+
+// How a document maps onto its two tables: the header columns a save
+// writes, the lines' columns and values, and amounts read back.
+namespace DocumentRows {
+
+// Header columns a save writes, with their values; only columns the kind's
+// table has. `isNew` adds the columns written once at creation.
+QList<QPair<QString, QVariant>> headerValues(const Document &doc, const Dialect &dialect, bool isNew,
+                                              const QString &operatorName);
+
+// Line columns of a kind's lines table, in insert order.
+QStringList lineColumns(const DocumentKind &k, const Document &doc);
+// Column ids of the common line columns, in the order of lineColumns().
+int lineColumnId(const QString &column);
+QVariant lineValue(const DocumentLine &line, int id, const QString &column, const QString &billCode, int sh);
+
+// An amount column read back; null stays empty.
+std::optional<Money> optionalMoney(const QVariant &v);
+
+} // namespace DocumentRows
