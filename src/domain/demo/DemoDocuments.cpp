@@ -1,0 +1,318 @@
+// The demo set's documents: planned day by day, written in batches, audited through the document service.
+#include "domain/demo/GeneratorState.h"
+
+#include "core/pinyin/IMCode.h"
+#include "data/AccountSetFiles.h"
+#include "data/Connection.h"
+#include "data/Tdm.h"
+#include "data/Transaction.h"
+#include "domain/demo/DemoData.h"
+#include "domain/documents/DocumentMath.h"
+#include "domain/documents/DocumentService.h"
+#include "domain/documents/SqlCache.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Demo::detail {
+
+PlannedDoc Generator::plan(qint64 index, const QDate &day)
+{
+    PlannedDoc p;
+    Document &doc = p.doc;
+    const qint64 warmUp = std::max<qint64>(20, m_opt.documents / 100);
+    const bool purchase = index < warmUp || chance(200);
+    doc.kind = purchase ? &DocumentKinds::purchaseReceipt() : &DocumentKinds::salesDelivery();
+    doc.dDate = day;
+    const int r = pick(100);
+    const int wh = r < 60 ? 0 : r < 85 ? 1 : 2;
+    doc.ckId = m_warehouses.at(std::min<int>(wh, int(m_warehouses.size()) - 1));
+    doc.operMan = Operator;
+    const QDateTime entered(day, QTime(8, 30).addSecs(pick(9 * 3600 + 1800)));
+    doc.inputDate = entered;
+    doc.lastDate = entered;
+
+    // Big customers buy more often: a square law over the list.
+    const Partner *partner;
+    int supplierIndex = -1;
+    if (purchase) {
+        supplierIndex = pick(int(m_suppliers.size()));
+        partner = &m_suppliers.at(supplierIndex);
+        doc.person = oneOf(m_buyers);
+    } else {
+        const double u = m_rng.generateDouble();
+        partner = &m_customers.at(std::min<int>(int(u * u * m_customers.size()), int(m_customers.size()) - 1));
+        doc.person = oneOf(m_sellers);
+    }
+    doc.unitCode = partner->code;
+    doc.theUnit = partner->name;
+    doc.unitAddr = partner->addr;
+    doc.unitPhone = partner->phone;
+    doc.unitMan = partner->man;
+    static const QStringList notes = {QString(), QString(), QString(), QString(), QStringLiteral("月结"),
+                                      QStringLiteral("送货上门"), QStringLiteral("客户自提"), QStringLiteral("加急")};
+    doc.notes = {oneOf(notes)};
+    doc.moneyType = oneOf(QList<QString>{QStringLiteral("现金"), QStringLiteral("转账"), QStringLiteral("转账"),
+                                         QStringLiteral("支票")});
+    if (chance(200))
+        doc.fpCode = QStringLiteral("NO.") + digits(8);
+
+    const int lineCount = purchase ? between(3, 10) : between(1, 8);
+    QSet<int> used;
+    const QList<int> &pool = purchase ? m_goodsByTop.at(m_supplierTop.at(supplierIndex)) : QList<int>();
+    for (int l = 0; l < lineCount; ++l) {
+        int g = -1;
+        if (purchase) {
+            // Restock what runs short: the emptiest of three candidates.
+            qint64 best = 0;
+            for (int t = 0; t < 3; ++t) {
+                const int c = pool.isEmpty() ? pick(int(m_goods.size())) : pool.at(pick(int(pool.size())));
+                const qint64 onHand = m_stock.value(qint64(wh) * 100000 + c);
+                if (!used.contains(c) && (g < 0 || onHand < best)) {
+                    g = c;
+                    best = onHand;
+                }
+            }
+        } else {
+            for (int t = 0; t < 8 && g < 0; ++t) {
+                const int c = pick(int(m_goods.size()));
+                if (!used.contains(c) && m_stock.value(qint64(wh) * 100000 + c) > 0)
+                    g = c;
+            }
+        }
+        if (g < 0 || used.contains(g))
+            continue;
+        used.insert(g);
+        const Goods &goods = m_goods.at(g);
+        const bool dear = goods.cost > Money::fromInt(100);
+        qint64 &onHand = m_stock[qint64(wh) * 100000 + g];
+        qint64 qty;
+        DocumentLine line;
+        if (purchase) {
+            qty = dear ? between(2, 20) : between(2, 20) * 5;
+            const qint64 fen = goods.cost.raw() / 100;
+            line.spPrice = Money::fromRaw((fen * between(95, 105) / 100) * 100);
+            line.jk = chance(900) ? Money::fromInt(1) : Money::fromString(u"0.98");
+            onHand += qty;
+        } else {
+            qty = std::min<qint64>(onHand, dear ? between(1, 3) : between(1, 24));
+            line.spPrice = goods.outPrice;
+            line.jk = partner->discount;
+            onHand -= qty;
+        }
+        line.sh = int(doc.lines.size()) + 1;
+        line.spCode = goods.code;
+        line.spName = goods.name;
+        line.spKg = goods.spec;
+        line.spDw = goods.unit;
+        line.spColor = goods.color;
+        line.spQty = Money::fromInt(qty);
+        if (!purchase && chance(100))
+            line.spNote = QStringLiteral("赠品另送");
+        DocumentMath::computeLine(line, m_dm.settings());
+        doc.lines.append(line);
+    }
+    if (doc.lines.isEmpty()) {
+        // Nothing on hand to sell: a small purchase of the first goods instead.
+        const int g = pick(int(m_goods.size()));
+        const Goods &goods = m_goods.at(g);
+        doc.kind = &DocumentKinds::purchaseReceipt();
+        doc.person = oneOf(m_buyers);
+        const Partner &s = m_suppliers.at(pick(int(m_suppliers.size())));
+        doc.unitCode = s.code;
+        doc.theUnit = s.name;
+        doc.unitAddr = s.addr;
+        doc.unitPhone = s.phone;
+        doc.unitMan = s.man;
+        DocumentLine line;
+        line.sh = 1;
+        line.spCode = goods.code;
+        line.spName = goods.name;
+        line.spKg = goods.spec;
+        line.spDw = goods.unit;
+        line.spColor = goods.color;
+        line.spQty = Money::fromInt(10);
+        line.spPrice = goods.cost;
+        line.jk = Money::fromInt(1);
+        DocumentMath::computeLine(line, m_dm.settings());
+        doc.lines.append(line);
+        m_stock[qint64(wh) * 100000 + g] += 10;
+    }
+    DocumentMath::computeTotals(doc);
+    // Odd fen and jiao left off now and then ("抹零").
+    if (doc.kind == &DocumentKinds::salesDelivery() && chance(80))
+        doc.notGetMoney = Money::fromRaw(doc.billMoney.raw() % Money::Scale);
+
+    p.today = day == QDate::currentDate();
+    const qint64 daysOld = day.daysTo(m_opt.endDate);
+    p.audit = !(daysOld < 7 && chance(350));
+    p.cancelAndAgain = p.audit && chance(2);
+    if (!p.today) {
+        const QString stem = doc.kind->prefix + day.toString(QStringLiteral("yyyyMMdd"));
+        const int seq = ++m_sequence[stem];
+        doc.billCode = stem + QStringLiteral("-%1").arg(seq, 5, 10, QLatin1Char('0'));
+    }
+    return p;
+}
+
+Status Generator::insertHeaders(const DocumentKind &kind, const QList<const Document *> &docs)
+{
+    static const QStringList columns = {
+        QStringLiteral("BillCode"), QStringLiteral("dDate"), QString(), QString(), QStringLiteral("IsSH"),
+        QStringLiteral("IsPrint"), QStringLiteral("OperMan"), QStringLiteral("InputDate"), QStringLiteral("LastDate"),
+        QStringLiteral("UnitCode"), QStringLiteral("TheUnit"), QStringLiteral("UnitAddr"), QStringLiteral("UnitPhone"),
+        QStringLiteral("UnitMan"), QStringLiteral("CKid"), QStringLiteral("BillQty"), QStringLiteral("BillMoney"),
+        QStringLiteral("NotGetMoney"), QStringLiteral("GetedMoney"), QStringLiteral("IsOver"),
+        QStringLiteral("DBillCode"), QStringLiteral("MoneyType"), QStringLiteral("IsFp"), QStringLiteral("FpCode")};
+    QStringList names = columns;
+    names[2] = kind.personColumn;
+    names[3] = kind.remarkColumn();
+    const Dialect dialect = m_dm.dialect();
+    for (qsizetype from = 0; from < docs.size(); from += HeaderChunk) {
+        const int n = int(std::min<qsizetype>(HeaderChunk, docs.size() - from));
+        QVariantList v;
+        v.reserve(n * names.size());
+        for (int i = 0; i < n; ++i) {
+            const Document &d = *docs.at(from + i);
+            v << d.billCode << dialect.dateValue(d.dDate) << d.person << d.remark() << 0 << 0 << d.operMan
+              << dialect.dateTimeValue(d.inputDate) << dialect.dateTimeValue(d.lastDate) << d.unitCode << d.theUnit
+              << d.unitAddr << d.unitPhone << d.unitMan << d.ckId << d.billQty.toVariant() << d.billMoney.toVariant()
+              << d.notGetMoney.toVariant() << Money().toVariant() << 0 << d.dBillCode << d.moneyType
+              << (d.isFp() ? 1 : 0) << d.fpCode;
+        }
+        if (Status s = exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                .arg(kind.code, names.join(QStringLiteral(", ")),
+                                     SqlCache::rowsOfPlaceholders(n, QStringList(names.size(), QString()))),
+                            v);
+            !s)
+            return s;
+    }
+    return Status::success();
+}
+
+Status Generator::insertLines(const DocumentKind &kind, const QList<const Document *> &docs)
+{
+    static const QStringList names = {
+        QStringLiteral("BillCode"), QStringLiteral("SH"), QStringLiteral("SpCode"), QStringLiteral("SpName"),
+        QStringLiteral("SpKg"), QStringLiteral("SpDw"), QStringLiteral("SpColor"), QStringLiteral("SpQty"),
+        QStringLiteral("SpPrice"), QStringLiteral("JK"), QStringLiteral("JKPrice"), QStringLiteral("SpMoney"),
+        QStringLiteral("SpNote")};
+    QList<QPair<const Document *, const DocumentLine *>> lines;
+    for (const Document *d : docs)
+        for (const DocumentLine &l : d->lines)
+            lines.append({d, &l});
+    for (qsizetype from = 0; from < lines.size(); from += LineChunk) {
+        const int n = int(std::min<qsizetype>(LineChunk, lines.size() - from));
+        QVariantList v;
+        v.reserve(n * names.size());
+        for (int i = 0; i < n; ++i) {
+            const Document &d = *lines.at(from + i).first;
+            const DocumentLine &l = *lines.at(from + i).second;
+            v << d.billCode << l.sh << l.spCode << l.spName << l.spKg << l.spDw << l.spColor << l.qty().toVariant()
+              << l.price().toVariant() << l.discount().toVariant() << l.discountedPrice().toVariant()
+              << l.amount().toVariant() << l.spNote;
+        }
+        if (Status s = exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                .arg(kind.linesTable, names.join(QStringLiteral(", ")),
+                                     SqlCache::rowsOfPlaceholders(n, QStringList(names.size(), QString()))),
+                            v);
+            !s)
+            return s;
+        m_sum.lines += n;
+    }
+    return Status::success();
+}
+
+Status Generator::writeBatch(QList<PlannedDoc> &batch)
+{
+    QList<const Document *> receipts, deliveries;
+    for (const PlannedDoc &p : batch) {
+        if (p.today)
+            continue;
+        (p.doc.kind == &DocumentKinds::purchaseReceipt() ? receipts : deliveries).append(&p.doc);
+    }
+    if (!receipts.isEmpty() || !deliveries.isEmpty()) {
+        Transaction tx(m_dm.ADOCon(), m_dm.dialect());
+        if (!tx.isActive())
+            return Status::failure(tx.error());
+        for (const auto &[kind, docs] : {std::pair{&DocumentKinds::purchaseReceipt(), receipts},
+                                         std::pair{&DocumentKinds::salesDelivery(), deliveries}}) {
+            if (docs.isEmpty())
+                continue;
+            if (Status s = insertHeaders(*kind, docs); !s)
+                return s;
+            if (Status s = insertLines(*kind, docs); !s)
+                return s;
+        }
+        if (Status s = tx.commit(); !s)
+            return s;
+    }
+    return auditBatch(batch);
+}
+
+Status Generator::auditBatch(QList<PlannedDoc> &batch)
+{
+    for (PlannedDoc &p : batch) {
+        const DocumentKind &kind = *p.doc.kind;
+        if (p.today) {
+            // Today's documents go through the entry form's own save.
+            if (p.audit) {
+                const SaveAuditResult r = m_service.saveNewAndAudit(p.doc, Operator);
+                if (!r.save.ok())
+                    return Status::failure(r.save.message);
+                if (!r.audit.ok())
+                    return Status::failure(r.audit.message);
+            } else if (DocResult r = m_service.saveNew(p.doc); !r.ok()) {
+                return Status::failure(r.message);
+            }
+            m_sum.lines += p.doc.lines.size();
+        } else if (p.audit) {
+            if (DocResult r = m_service.audit(kind, p.doc.billCode, Operator); !r.ok())
+                return Status::failure(QStringLiteral("%1: %2").arg(p.doc.billCode, r.message));
+        }
+        if (p.audit && p.cancelAndAgain) {
+            if (DocResult r = m_service.cancel(kind, p.doc.billCode, Operator); !r.ok())
+                return Status::failure(QStringLiteral("%1: %2").arg(p.doc.billCode, r.message));
+            if (DocResult r = m_service.audit(kind, p.doc.billCode, Operator); !r.ok())
+                return Status::failure(QStringLiteral("%1: %2").arg(p.doc.billCode, r.message));
+            ++m_sum.cancelled;
+        }
+        if (p.audit)
+            ++m_sum.audited;
+        ++m_sum.documents;
+        ++m_done;
+        if (m_progress)
+            m_progress(m_done, m_opt.documents);
+    }
+    return Status::success();
+}
+
+Status Generator::documents()
+{
+    const QDate first = m_opt.endDate.addDays(-729);
+    QList<PlannedDoc> batch;
+    batch.reserve(Batch);
+    for (qint64 i = 0; i < m_opt.documents; ++i) {
+        const QDate day = first.addDays(i * 730 / m_opt.documents);
+        batch.append(plan(i, day));
+        if (batch.size() >= Batch) {
+            if (Status s = writeBatch(batch); !s)
+                return s;
+            batch.clear();
+        }
+    }
+    if (!batch.isEmpty())
+        return writeBatch(batch);
+    return Status::success();
+}
+
+} // namespace Demo::detail
