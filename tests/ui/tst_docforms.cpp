@@ -17,6 +17,7 @@
 #include "ui/documents/TfrmSelectDBill.h"
 #include "ui/framework/ListGrid.h"
 #include "ui/master/TfrmMasterChooser.h"
+#include "ui/master/TfrmSelectSp.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,6 +38,8 @@
 #include <QToolButton>
 #include <QHeaderView>
 #include <QDebug>
+#include <QPainter>
+#include <QPixmap>
 
 using TestDatabases::Engine;
 
@@ -205,6 +208,41 @@ QString shotDir()
     return dir;
 }
 
+// Where the choosers' pictures go: QINGHE_SHOT_DIR (docs/screenshots when
+// they are renewed) or a scratch folder.
+QString chooserShotDir()
+{
+    const QString dir = qEnvironmentVariable("QINGHE_SHOT_DIR");
+    return dir.isEmpty() ? shotDir() : dir;
+}
+
+// A dialog as the user sees it: a title bar above its contents.
+QPixmap withTitleBar(QWidget *w)
+{
+    const QPixmap body = w->grab();
+    const int bar = 26;
+    QPixmap out(body.width() + 2, body.height() + bar + 1);
+    out.fill(QColor(58, 110, 165));
+    QPainter p(&out);
+    p.drawPixmap(1, bar, body);
+    p.setPen(Qt::white);
+    QFont f = w->font();
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(10, 0, out.width() - 20, bar), Qt::AlignVCenter | Qt::AlignLeft, w->windowTitle());
+    return out;
+}
+
+// `dialog` drawn over `form`, as it is shown on top of it.
+QPixmap dialogOverForm(QWidget *form, QWidget *dialog, QPoint at)
+{
+    QPixmap out = withTitleBar(form);
+    QPainter p(&out);
+    p.fillRect(QRect(at + QPoint(6, 6), dialog->size() + QSize(2, 27)), QColor(0, 0, 0, 60)); // shadow
+    p.drawPixmap(at, withTitleBar(dialog));
+    return out;
+}
+
 // The delivery list with the invoice box answered by the test.
 class InvoiceSXCH : public TfrmSXCH
 {
@@ -244,6 +282,7 @@ private slots:
     void recentPriceTakenIntoLine();
     void openBalanceChooser();
     void screenshots();
+    void chooserScreenshots();
 };
 
 // ---- headless line arithmetic -------------------------------------------------
@@ -825,6 +864,8 @@ void TestDocForms::deliveryFromOrder()
     });
     form.btnDBill->click();
     QVERIFY(chosen);
+    // Both grids' layouts are kept, the lines grid's under the form's name + "_2".
+    QVERIFY(QFile::exists(dm.appState().gridDir() + QStringLiteral("frmSelectDBill_2.db")));
     QCOMPARE(chooserSeen.value(0), QStringLiteral("请选择订单的商品明细。"));
     QCOMPARE(form.edtDBillCode->text(), order);
     QCOMPARE(form.edtCustomName->text(), QStringLiteral("K00001)东方商贸"));
@@ -1042,6 +1083,80 @@ void TestDocForms::screenshots()
     QTest::qWait(20);
     QVERIFY(page.grab().save(shotDir() + QStringLiteral("/sxch-list.png")));
     page.close();
+}
+
+// The goods chooser opened by a key typed into the delivery's grid, and the
+// order chooser of a delivery made from an order.
+void TestDocForms::chooserScreenshots()
+{
+    QH_OPEN_ACCOUNT_SET(set, Engine::SQLite);
+    Tdm &dm = set.dm();
+    QVERIFY(seed(dm));
+    QVERIFY(exec(dm, QStringLiteral(
+                         "INSERT INTO ZlSpInfo (SpCode, SpSN, SpName, SpKg, SpDw, SpColor, SpPrice, SpOutPrice, SpNote,"
+                         " SpState, IMCode) VALUES"
+                         " ('S00004', '6904', '黑色水笔', '0.5mm', '支', '黑', 6, 9, '', '启用', 'HSSB'),"
+                         " ('S00005', '6905', '水笔替芯', '0.5mm', '盒', '黑', 10, 15, '20支装', '启用', 'SBTX')")));
+    QVERIFY(exec(dm, QStringLiteral("INSERT INTO StockInfo (StockID, SpCode, SpName, SpCount, SpMoney) VALUES"
+                                    " (1, 'S00001', '红色水笔', 120, 8)")));
+    const QString dir = chooserShotDir();
+    {
+        TfrmSXCHBill form(dm);
+        QVERIFY(form.prepareAdd());
+        form.setPartner(QStringLiteral("K00001"));
+        form.edtRemark->setText(QStringLiteral("门市补货"));
+        form.resize(1100, 680);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QApplication::setActiveWindow(&form);
+        form.strGrid->goTo(0, 1);
+        bool saved = false;
+        whenModal("TfrmSelectSp", [&](QWidget *w) {
+            auto *c = static_cast<TfrmSelectSp *>(w);
+            c->resize(980, 440);
+            c->gdGrid->setCurrentCell(0, 0);
+            QTest::qWait(50);
+            saved = dialogOverForm(&form, c, QPoint(60, 190)).save(dir + QStringLiteral("/delivery-chooser.png"));
+            c->btnSelectClick();
+        });
+        QLineEdit *editor = openEditor(form.strGrid);
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("水笔")); // typed through an input method
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(saved);
+        QCOMPARE(form.lines().row(0).spCode, QStringLiteral("S00001"));
+        form.close();
+    }
+    const QString order = QStringLiteral("SD.20260301-00001");
+    QVERIFY(exec(dm, QStringLiteral("INSERT INTO SXCHD (BillCode, dDate, ODate, SXMan, SXNote, GetWay, UnitCode, TheUnit,"
+                                    " CKid, BillMoney, NotGetMoney, GetedMoney, IsSH, SHMan, DHState, BillQty, BillDHQty)"
+                                    " VALUES (?, ?, ?, '张三', '按订单发货', '月结', 'K00001', '东方商贸', 1, 205.5, 0, 0, 1,"
+                                    " '测试员', '部份到货', 23, 4)"),
+                 {order, dm.dialect().dateValue(QDate::currentDate()),
+                  dm.dialect().dateValue(QDate::currentDate().addDays(7))}));
+    QVERIFY(exec(dm, QStringLiteral("INSERT INTO SXCHD_2 (BillCode, SH, SpCode, SpName, SpColor, SpKg, SpDw, SpQty, SpDHQty,"
+                                    " SpPrice, JK, JKPrice, SpMoney, SpNote) VALUES"
+                                    " (?, 1, 'S00001', '红色水笔', '红', '0.5mm', '支', 10, 4, 12, 0.9, 10.8, 108, '加急'),"
+                                    " (?, 2, 'S00002', '蓝色水笔', '蓝', '0.7mm', '支', 5, 0, 7.5, 1, 7.5, 37.5, ''),"
+                                    " (?, 3, 'S00005', '水笔替芯', '黑', '0.5mm', '盒', 8, 0, 7.5, 1, 7.5, 60, '')"),
+                 {order, order, order}));
+    TfrmSXCHBill form(dm);
+    QVERIFY(form.prepareAdd());
+    form.setPartner(QStringLiteral("K00001"));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    bool saved = false;
+    whenModal("TfrmSelectDBill", [&](QWidget *w) {
+        auto *c = static_cast<TfrmSelectDBill *>(w);
+        c->setChecked(1, false);
+        QTest::qWait(50);
+        saved = withTitleBar(c).save(dir + QStringLiteral("/order-chooser.png"));
+        c->btnSelect->click();
+    });
+    form.btnDBill->click();
+    QVERIFY(saved);
+    QCOMPARE(form.edtDBillCode->text(), order);
+    form.close();
 }
 
 QTEST_MAIN(TestDocForms)

@@ -83,7 +83,7 @@ ListColumns openOrderColumns()
                      col(QStringLiteral("ODate"), QStringLiteral("交货日期"), ColumnKind::Date, 80),
                      col(QStringLiteral("Person"), QStringLiteral("经办人"), ColumnKind::Text, 60),
                      col(QStringLiteral("UnitCode"), QStringLiteral("往来单位编码"), ColumnKind::Text, 85),
-                     col(QStringLiteral("TheUnit"), QStringLiteral("往来单位名称"), ColumnKind::Text, 130),
+                     col(QStringLiteral("TheUnit"), QStringLiteral("往来单位名称"), ColumnKind::Text, 110),
                      col(QStringLiteral("BillMoney"), QStringLiteral("单据金额"), ColumnKind::Money, 75),
                      col(QStringLiteral("NotGetMoney"), QStringLiteral("优惠金额"), ColumnKind::Money, 70),
                      col(QStringLiteral("GetedMoney"), QStringLiteral("应收应付"), ColumnKind::Money, 70),

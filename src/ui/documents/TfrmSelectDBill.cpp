@@ -1,6 +1,7 @@
 #include "ui/documents/TfrmSelectDBill.h"
 
 #include "data/Tdm.h"
+#include "data/gridlayout/GridLayout.h"
 #include "data/models/ListModel.h"
 #include "ui/common/MsgDialog.h"
 #include "ui/framework/GridLayoutAdapter.h"
@@ -19,15 +20,27 @@ namespace {
 
 struct DetailColumn
 {
+    const char *field; // the key of the saved layout
     const char *caption;
     int width;
 };
 
 // The lower grid: the tick, then the order line.
-const DetailColumn DetailColumns[] = {{"选择", 40},     {"商品编码", 85}, {"商品名称", 130}, {"颜色", 50},
-                                      {"规格型号", 80}, {"单位", 45},     {"单价", 70},      {"订货数量", 70},
-                                      {"到货数量", 70}, {"金额", 80},     {"折扣", 50},      {"折后价", 70},
-                                      {"备注", 120}};
+constexpr DetailColumn DetailColumns[] = {
+    {"CheckedSp", "选择", 40},  {"SpCode", "商品编码", 85},  {"SpName", "商品名称", 130}, {"SpColor", "颜色", 50},
+    {"SpKg", "规格型号", 80},   {"SpDW", "单位", 45},        {"SpPrice", "单价", 70},      {"SpQty", "订货数量", 70},
+    {"SpDHQty", "到货数量", 70}, {"SpMoney", "金额", 80},     {"JK", "折扣", 50},           {"JKPrice", "折后价", 70},
+    {"SpNote", "备注", 120}};
+
+constexpr int DetailCount = int(std::size(DetailColumns));
+
+int detailColumn(const QString &field)
+{
+    for (int i = 0; i < DetailCount; ++i)
+        if (field.compare(QLatin1String(DetailColumns[i].field), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
 
 } // namespace
 
@@ -36,7 +49,7 @@ TfrmSelectDBill::TfrmSelectDBill(Tdm &dm, QWidget *parent) : TfrmBase(parent), m
     setObjectName(QStringLiteral("frmSelectDBill"));
     setWindowTitle(QStringLiteral("订单选择"));
     setSizeGripEnabled(true);
-    resize(900, 540);
+    resize(1090, 540);
 
     DBGrid = new ListGrid(this);
     DBGrid->setObjectName(QStringLiteral("DBGrid"));
@@ -48,11 +61,12 @@ TfrmSelectDBill::TfrmSelectDBill(Tdm &dm, QWidget *parent) : TfrmBase(parent), m
 
     DBGridDetail = new QTableWidget(this);
     DBGridDetail->setObjectName(QStringLiteral("DBGridDetail"));
-    DBGridDetail->setColumnCount(int(std::size(DetailColumns)));
-    for (int c = 0; c < int(std::size(DetailColumns)); ++c) {
+    DBGridDetail->setColumnCount(DetailCount);
+    for (int c = 0; c < DetailCount; ++c) {
         DBGridDetail->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromUtf8(DetailColumns[c].caption)));
         DBGridDetail->setColumnWidth(c, DetailColumns[c].width);
     }
+    DBGridDetail->horizontalHeader()->setSectionsMovable(true);
     DBGridDetail->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridDetail->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridDetail->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -114,6 +128,7 @@ void TfrmSelectDBill::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     GridLayoutAdapter::GetDBGridCol(m_dm, objectName(), DBGrid);
+    loadDetailLayout();
     refresh();
     DBGrid->setFocus();
 }
@@ -121,7 +136,46 @@ void TfrmSelectDBill::showEvent(QShowEvent *event)
 void TfrmSelectDBill::done(int result)
 {
     GridLayoutAdapter::SaveDBGridCol(m_dm, objectName(), DBGrid);
+    saveDetailLayout();
     TfrmBase::done(result);
+}
+
+QString TfrmSelectDBill::detailLayoutName() const
+{
+    return objectName() + QStringLiteral("_2");
+}
+
+void TfrmSelectDBill::loadDetailLayout()
+{
+    // Without a saved layout the declared widths stand.
+    const QString path = GridLayout::filePath(m_dm.appState().AppPath, detailLayoutName());
+    if (path.isEmpty() || !GridLayout::load(path))
+        return;
+    QStringList fields;
+    for (const DetailColumn &c : DetailColumns)
+        fields.append(QLatin1String(c.field));
+    QHeaderView *h = DBGridDetail->horizontalHeader();
+    int target = 0;
+    for (const GridColumnLayout &c : m_dm.GetDBGridCol(detailLayoutName(), fields)) {
+        const int logical = detailColumn(c.field);
+        if (logical < 0)
+            continue;
+        h->moveSection(h->visualIndex(logical), qMin(target++, h->count() - 1));
+        if (c.width > 0)
+            h->resizeSection(logical, c.width);
+    }
+}
+
+void TfrmSelectDBill::saveDetailLayout()
+{
+    const QHeaderView *h = DBGridDetail->horizontalHeader();
+    QList<GridColumnLayout> out;
+    for (int v = 0; v < h->count(); ++v) {
+        const int logical = h->logicalIndex(v);
+        if (logical >= 0 && logical < DetailCount)
+            out.append({QLatin1String(DetailColumns[logical].field), h->sectionSize(logical), true});
+    }
+    m_dm.SaveDBGridCol(detailLayoutName(), out); // a layout that cannot be written is not worth a message
 }
 
 void TfrmSelectDBill::refresh()

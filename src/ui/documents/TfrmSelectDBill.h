@@ -46,6 +46,10 @@ protected:
 
 private:
     void loadLines();
+    // The lower grid's layout, kept under the form's name + "_2".
+    QString detailLayoutName() const;
+    void loadDetailLayout();
+    void saveDetailLayout();
 
     Tdm &m_dm;
     ListModel *m_orders = nullptr;
