@@ -1,5 +1,6 @@
 // The login, lock, password and operator dialogs driven with the keyboard
 // and mouse as a user would, every modal answer scripted.
+#include "ModalDriver.h"
 #include "TestDatabases.h"
 
 #include "core/IniFile.h"
@@ -24,53 +25,11 @@
 #include <QTimer>
 
 using TestDatabases::Engine;
+using ModalDriver::answerMessage;
+using ModalDriver::onNextModal;
+using ModalDriver::saveShot;
 
 namespace {
-
-void onNextModal(std::function<void(QWidget *)> act)
-{
-    QPointer<QWidget> before = QApplication::activeModalWidget();
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, before, act] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || w == before)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(w);
-    });
-    timer->start();
-}
-
-// Closes the next message (ours or the system's) and records title and text.
-void answerMessage(QString *title, QString *text, bool yes = true)
-{
-    onNextModal([title, text, yes](QWidget *w) {
-        if (title)
-            *title = w->windowTitle();
-        if (auto *box = qobject_cast<QMessageBox *>(w)) {
-            if (text)
-                *text = box->text();
-            box->accept();
-            return;
-        }
-        if (text)
-            if (auto *label = w->findChild<QLabel *>(QStringLiteral("lbMsg")))
-                *text = label->text();
-        if (auto *d = qobject_cast<QDialog *>(w))
-            yes ? d->accept() : d->reject();
-    });
-}
-
-void saveShot(QWidget *w, const char *name)
-{
-    const QString dir = qEnvironmentVariable("QINGHE_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    w->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name));
-}
 
 template <typename T = QLineEdit>
 T *child(QWidget *w, const char *name)

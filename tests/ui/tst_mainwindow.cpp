@@ -1,5 +1,6 @@
 // The main window after a scripted login: the menu tree, the page host,
 // rights on menu and pages, the reminders panel and "备份退出".
+#include "ModalDriver.h"
 #include "TestDatabases.h"
 
 #include "core/IniFile.h"
@@ -35,46 +36,11 @@
 #include <QTreeWidget>
 
 using TestDatabases::Engine;
+using ModalDriver::answerMessage;
+using ModalDriver::onNextModal;
+using ModalDriver::saveShot;
 
 namespace {
-
-// Acts on the next modal dialog that opens on top of what is open now.
-void onNextModal(std::function<void(QWidget *)> act)
-{
-    QPointer<QWidget> before = QApplication::activeModalWidget();
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, before, act] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || w == before)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(w);
-    });
-    timer->start();
-}
-
-// Answers the next message dialog with its first button and keeps its text.
-void answerMessage(QString *text = nullptr, bool yes = true)
-{
-    onNextModal([text, yes](QWidget *w) {
-        if (text)
-            if (auto *label = w->findChild<QLabel *>(QStringLiteral("lbMsg")))
-                *text = label->text();
-        if (auto *d = qobject_cast<QDialog *>(w))
-            yes ? d->accept() : d->reject();
-    });
-}
-
-void saveShot(QWidget *w, const char *name)
-{
-    const QString dir = qEnvironmentVariable("QINGHE_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    w->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name));
-}
 
 // The main menu as the program must show it: "name caption" per item.
 const QList<std::pair<QString, QStringList>> &expectedMenu()
@@ -263,7 +229,7 @@ private slots:
             QVERIFY(!w.menuItem(QStringLiteral("mmOperMan"))->isEnabled());
             QVERIFY(w.menuItem(QStringLiteral("mmModPas"))->isEnabled()); // personal items stay
             QString message;
-            answerMessage(&message);
+            answerMessage(nullptr, &message);
             w.runFromHome(QStringLiteral("mmOperMan"));
             QCOMPARE(message, QStringLiteral("对不起，您没有查看该应用的权限，请与管理员联系。"));
             QCOMPARE(w.pageHost()->count(), 1);
@@ -301,7 +267,7 @@ private slots:
                 grid->setCurrentCell(r, 0);
         QCOMPARE(page->treeOwner(), QStringLiteral("u2"));
         QString message;
-        answerMessage(&message);
+        answerMessage(nullptr, &message);
         page->findChild<QToolButton *>(QStringLiteral("btnSave"))->click();
         QCOMPARE(message, QStringLiteral("您不是系统管理员，不能保存其它操作员信息，请联系管理员来操作。"));
     }

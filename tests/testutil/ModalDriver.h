@@ -1,0 +1,68 @@
+#pragma once
+
+// Driving modal dialogs from a widget test: the test arms an action before
+// the call that opens the dialog, and the action runs once the dialog is up.
+// Header only: just the widget tests include it.
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace ModalDriver {
+
+// Runs `act` on the next modal dialog that opens on top of what is open now.
+inline void onNextModal(std::function<void(QWidget *)> act)
+{
+    QPointer<QWidget> before = QApplication::activeModalWidget();
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, before, act] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || w == before)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(w);
+    });
+    timer->start();
+}
+
+// Answers the next message (the program's own or a system message box) with
+// yes or no, keeping its title and text.
+inline void answerMessage(QString *title, QString *text, bool yes = true)
+{
+    onNextModal([title, text, yes](QWidget *w) {
+        if (title)
+            *title = w->windowTitle();
+        if (auto *box = qobject_cast<QMessageBox *>(w)) {
+            if (text)
+                *text = box->text();
+            box->accept();
+            return;
+        }
+        if (text)
+            if (auto *label = w->findChild<QLabel *>(QStringLiteral("lbMsg")))
+                *text = label->text();
+        if (auto *d = qobject_cast<QDialog *>(w))
+            yes ? d->accept() : d->reject();
+    });
+}
+
+// Saves a picture of `w` when QINGHE_SCREENSHOT_DIR names a folder.
+inline void saveShot(QWidget *w, const char *name)
+{
+    const QString dir = qEnvironmentVariable("QINGHE_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    w->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name));
+}
+
+} // namespace ModalDriver
