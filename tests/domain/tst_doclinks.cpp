@@ -116,6 +116,15 @@ void TestDocLinks::openBalance()
                  qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": ") + listed(docs.value())));
     }
 
+    // The chooser's list for a type of no side runs and holds no rows.
+    {
+        const ListQuery none(OpenBalance::source({QStringLiteral("XX"), k1, {}, {}}, dm.dialect()), OpenBalance::columns(),
+                             dm.dialect());
+        QSqlQuery q = dm.query();
+        QVERIFY(none.all().exec(q));
+        QVERIFY(!q.next());
+    }
+
     // Each table's own person column (ThMan on purchase returns).
     const auto in = OpenBalance::list(dm, {QStringLiteral("IN"), k1, {}, {}});
     QVERIFY(in.ok());
@@ -211,6 +220,10 @@ void TestDocLinks::openOrdersAndLines()
     QCOMPARE(h.value()->moneyType, QStringLiteral("月结"));
     QCOMPARE(h.value()->note, QStringLiteral("订单备注"));
     QCOMPARE(h.value()->notGetMoney.toString(-1), QStringLiteral("1.5"));
+    // A purchase order's settlement type is FKWay, its remark JhNote.
+    auto purchase = OrderLookups::header(dm, 1, QStringLiteral("JD.1"));
+    QVERIFY(purchase.ok() && purchase.value());
+    QCOMPARE(purchase.value()->moneyType + u'/' + purchase.value()->note, QStringLiteral("月结/订单备注"));
     auto none = OrderLookups::header(dm, 2, QStringLiteral("SD.9"));
     QVERIFY(none.ok() && !none.value());
 }

@@ -685,6 +685,13 @@ void TestDocForms::keyboardFlowThroughHeader()
     auto enter = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
     enter();
     QCOMPARE(QApplication::focusWidget(), form.edtEmp);
+    // An empty handler field opens the employee chooser, which answers the name.
+    form.edtEmp->clear();
+    pickInChooser({QStringLiteral("E00001")});
+    enter();
+    QApplication::setActiveWindow(&form);
+    QCOMPARE(form.edtEmp->text(), QStringLiteral("张三"));
+    form.edtEmp->setFocus();
     // The empty partner field opens the partner chooser on Enter.
     pickInChooser({QStringLiteral("K00001")});
     enter();
@@ -714,6 +721,19 @@ void TestDocForms::keyboardFlowThroughHeader()
     QCOMPARE(form.lines().row(0).qty->toString(-1), QStringLiteral("2"));
     QCOMPARE(QApplication::focusWidget(), form.edtSn);
     QCOMPARE(form.edtMoney->text(), QStringLiteral("13.50")); // 2 x 7.50 x 0.9
+
+    // A barcode two goods share: the goods chooser lists just those, the one picked is added.
+    QVERIFY(exec(dm, QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpSN, SpName, SpDw, SpPrice, SpOutPrice, SpState, IMCode)"
+                                    " VALUES ('S00007', '6977', '橡皮甲', '块', 1, 2, '启用', 'XPJ'),"
+                                    " ('S00008', '6977', '橡皮乙', '块', 1, 3, '启用', 'XPY')")));
+    QStringList offered;
+    pickInChooser({QStringLiteral("S00008")}, &offered);
+    form.edtSn->setText(QStringLiteral("6977"));
+    QTest::keyClick(form.edtSn, Qt::Key_Return);
+    QCOMPARE(offered, (QStringList{QStringLiteral("S00007"), QStringLiteral("S00008")}));
+    QCOMPARE(form.lines().row(1).spCode, QStringLiteral("S00008"));
+    QCOMPARE(form.lines().row(1).price->toString(-1), QStringLiteral("3"));
+    QApplication::setActiveWindow(&form);
 
     // Enter in the remark column of the last row saves the document.
     form.strGrid->goTo(form.lines().rowCount() - 1, 11);
@@ -989,10 +1009,12 @@ void TestDocForms::openBalanceChooser()
                                     " ('SX.B', ?, 'K00001', '东方商贸', '张三', 50, 0, 0, 1)"),
                  {today, lastYear}));
     QStringList seen;
-    {
+    // A partner without open documents, and a type of no side: nothing listed.
+    for (const auto &[type, partner] : {std::pair{"OUT", "K00002"}, std::pair{"XX", "K00001"}}) {
+        seen.clear();
         TfrmSelectBill chooser(dm);
-        chooser.FType = QStringLiteral("OUT");
-        chooser.FCode = QStringLiteral("K00002");
+        chooser.FType = QString::fromLatin1(type);
+        chooser.FCode = QString::fromLatin1(partner);
         whenModal("TfrmSelectBill", [&](QWidget *w) {
             auto *c = static_cast<TfrmSelectBill *>(w);
             QCOMPARE(c->rowCount(), 0);

@@ -74,11 +74,20 @@ ListColumns columns()
             col(QStringLiteral("Note"), QStringLiteral("备注"), ColumnKind::Text, 140)};
 }
 
-std::optional<ListSource> source(const Request &request, const Dialect &dialect)
+bool knownType(const QString &type)
 {
+    return sideOf(type).has_value();
+}
+
+ListSource source(const Request &request, const Dialect &dialect)
+{
+    // Another type lists nothing: the same columns, no rows.
     const auto side = sideOf(request.type);
-    if (!side)
-        return std::nullopt;
+    if (!side) {
+        ListSource none = source({QStringLiteral("OUT"), request.partnerCode, {}, {}}, dialect);
+        none.where = SqlCondition::text(QStringLiteral("1=0"));
+        return none;
+    }
     ListSource s;
     s.from = QStringLiteral("(") + documentBranch(side->documents, QString()) + QStringLiteral(" UNION ALL ")
              + documentBranch(side->returns, QStringLiteral("0-")) + QStringLiteral(" UNION ALL ")
@@ -115,10 +124,9 @@ OpenDocument fromValues(const QList<QVariant> &v)
 Result<QList<OpenDocument>> list(Tdm &dm, const Request &request)
 {
     QList<OpenDocument> out;
-    const auto s = source(request, dm.dialect());
-    if (!s)
+    if (!knownType(request.type))
         return out;
-    const ListQuery query(*s, columns(), dm.dialect());
+    const ListQuery query(source(request, dm.dialect()), columns(), dm.dialect());
     QSqlQuery q = dm.query();
     if (!query.all().exec(q))
         return Status::failure(q.lastError().text());

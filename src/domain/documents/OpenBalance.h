@@ -36,8 +36,10 @@ struct Request
 // Columns: 单据编号, 业务日期, 往来单位简码, 往来单位, 经手人, 单据金额, 优惠金额,
 // 应收应付, 已结金额, 未结金额, 备注.
 ListColumns columns();
-// The list for the chooser's grid; nullopt for an unknown type.
-std::optional<ListSource> source(const Request &request, const Dialect &dialect);
+// Whether the type names a side ("OUT", "IN").
+bool knownType(const QString &type);
+// The list for the chooser's grid; for an unknown type a list of no rows.
+ListSource source(const Request &request, const Dialect &dialect);
 
 struct OpenDocument
 {

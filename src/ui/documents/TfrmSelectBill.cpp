@@ -108,11 +108,7 @@ void TfrmSelectBill::btnSearchClick()
         request.from = dDate1->date();
         request.to = dDate2->date();
     }
-    const auto source = OpenBalance::source(request, m_dm.dialect());
-    // Another type lists nothing.
-    m_model->setSource(source ? *source
-                              : ListSource{QStringLiteral("ZlInitMoney"), SqlCondition::text(QStringLiteral("1=0")),
-                                           QStringLiteral("BillCode")});
+    m_model->setSource(OpenBalance::source(request, m_dm.dialect()));
     if (Status s = m_model->reload(); !s)
         ShowError(s.error());
     if (m_model->rowCount() > 0)
