@@ -75,7 +75,7 @@ void TestDocLinks::openBalance()
     const QString k1 = QStringLiteral("K00001");
     bool ok = true;
     ok &= header(dm, "SXCH", "SX.1", k1, true, "100", "10", "30", "2026-03-05 10:00:00");   // open 60
-    ok &= header(dm, "SXCH", "SX.2", k1, true, "100.3", "0.1", "100.2", "2026-03-06 10:00:00"); // settled
+    ok &= header(dm, "SXCH", "SX.2", k1, true, "0.3", "0.1", "0.2", "2026-03-06 10:00:00"); // settled (0.3-0.1 is not 0.2 in REAL)
     ok &= header(dm, "SXCH", "SX.3", k1, false, "50", "0", "0", "2026-03-07 10:00:00");     // not audited
     ok &= header(dm, "SXCH", "SX.4", k1, true, "20", "20", "0", "2026-03-08 10:00:00");     // discount = amount
     ok &= header(dm, "SXCH", "SX.5", QStringLiteral("K00002"), true, "40", "0", "0", "2026-03-09 10:00:00");
