@@ -279,6 +279,7 @@ private slots:
     void validationAndStockQuestion();
     void deliveryFromOrder_data() { engineRows(); }
     void deliveryFromOrder();
+    void receiptFromPurchaseOrder();
     void recentPriceTakenIntoLine();
     void openBalanceChooser();
     void screenshots();
@@ -923,6 +924,66 @@ void TestDocForms::deliveryFromOrder()
     QVERIFY(open.ok());
     QCOMPARE(open->size(), 1);
     QCOMPARE(open->constFirst().spCode, QStringLiteral("S00002"));
+    form.close();
+}
+
+void TestDocForms::receiptFromPurchaseOrder()
+{
+    QH_OPEN_ACCOUNT_SET(set, Engine::SQLite);
+    Tdm &dm = set.dm();
+    QVERIFY(seed(dm));
+    dm.settings().SaveAndSh = 1;
+    // An audited purchase order from K00002, nothing received yet.
+    const QString order = QStringLiteral("JD.20260301-00001");
+    QVERIFY(exec(dm, QStringLiteral("INSERT INTO CKJHD (BillCode, dDate, JhMan, JhNote, FKWay, UnitCode, TheUnit, CKid,"
+                                    " BillMoney, NotGetMoney, GetedMoney, IsSH, DHState, BillQty, BillDHQty)"
+                                    " VALUES (?, ?, '张三', '季度备货', '转账', 'K00002', '西山工厂', 1, 115, 0, 0, 1,"
+                                    " '未到货', 15, 0)"),
+                 {order, dm.dialect().dateValue(QDate::currentDate())}));
+    QVERIFY(exec(dm, QStringLiteral("INSERT INTO CKJHD_2 (BillCode, SH, SpCode, SpName, SpDw, SpQty, SpDHQty, SpPrice, JK,"
+                                    " JKPrice, SpMoney) VALUES"
+                                    " (?, 1, 'S00001', '红色水笔', '支', 10, 0, 8.5, 1, 8.5, 85),"
+                                    " (?, 2, 'S00003', '笔记本', '本', 5, 0, 6, 1, 6, 30)"),
+                 {order, order}));
+    TfrmCKJHBill form(dm);
+    QVERIFY(form.prepareAdd());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QApplication::setActiveWindow(&form);
+    QStringList seen;
+    // A customer without purchase orders.
+    form.setPartner(QStringLiteral("K00001"));
+    answer(true, &seen);
+    form.btnDBill->click();
+    QCOMPARE(seen.value(0), QStringLiteral("目前还没有该供应商的采购订单。"));
+    // No partner chosen: every supplier's open orders; the order brings its supplier.
+    form.edtCustomName->clear();
+    whenModal("TfrmSelectDBill", [&](QWidget *w) {
+        auto *c = static_cast<TfrmSelectDBill *>(w);
+        QCOMPARE(c->orderCount(), 1);
+        QCOMPARE(c->DBGridDetail->rowCount(), 2);
+        c->btnSelect->click();
+    });
+    form.btnDBill->click();
+    QCOMPARE(form.edtCustomName->text(), QStringLiteral("K00002)西山工厂"));
+    QCOMPARE(form.cbbMoneyType->currentText(), QStringLiteral("转账"));
+    QCOMPARE(form.edtRemark->text(), QStringLiteral("季度备货"));
+    QCOMPARE(form.edtMoney->text(), QStringLiteral("115.00"));
+    seen.clear();
+    answer(true, &seen);
+    form.btnSave->click();
+    QCOMPARE(seen.value(0), QStringLiteral("单据信息已保存并审核入账成功。"));
+    // Received in full: the order is complete; the cost is the order's price.
+    QCOMPARE(Money::fromVariant(scalar(dm, QStringLiteral("SELECT BillDHQty FROM CKJHD WHERE BillCode=?"), {order}))
+                 .toString(-1),
+             QStringLiteral("15"));
+    QCOMPARE(scalar(dm, QStringLiteral("SELECT DHState FROM CKJHD WHERE BillCode=?"), {order}).toString(),
+             QStringLiteral("全部到货"));
+    QCOMPARE(stockOf(dm, 1, QStringLiteral("S00003")).count, QStringLiteral("5"));
+    QCOMPARE(stockOf(dm, 1, QStringLiteral("S00003")).cost, QStringLiteral("6"));
+    auto open = OrderLookups::openOrders(dm, 1, QString());
+    QVERIFY(open.ok());
+    QVERIFY(open->isEmpty());
     form.close();
 }
 
