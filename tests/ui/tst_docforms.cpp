@@ -1103,6 +1103,10 @@ void TestDocForms::openBalanceChooser()
         c->btnCheck->setChecked(false);
         c->btnSearch->click();
         QCOMPARE(c->rowCount(), 2);
+        // A title click sorts: by 未结金额, smallest first.
+        c->DBGrid->horizontalHeader()->setSortIndicator(9, Qt::AscendingOrder);
+        QCOMPARE(c->document(0).billCode, QStringLiteral("SX.B"));
+        QCOMPARE(c->DBGrid->currentIndex().row(), 0);
         c->DBGrid->selectAll();
         c->btnSelect->click();
     });

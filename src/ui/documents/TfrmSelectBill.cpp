@@ -77,6 +77,11 @@ TfrmSelectBill::TfrmSelectBill(Tdm &dm, QWidget *parent) : TfrmBase(parent), m_d
         dDate1->setEnabled(on);
         dDate2->setEnabled(on);
     });
+    // Listed again (searched, sorted): the first row is current.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_model->rowCount() > 0)
+            DBGrid->setCurrentIndex(m_model->index(0, 0));
+    });
     connect(btnSearch, &QPushButton::clicked, this, &TfrmSelectBill::btnSearchClick);
     connect(btnSelect, &QPushButton::clicked, this, &TfrmSelectBill::btnSelectClick);
     connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this] { btnSelectClick(); });
@@ -111,8 +116,6 @@ void TfrmSelectBill::btnSearchClick()
     m_model->setSource(OpenBalance::source(request, m_dm.dialect()));
     if (Status s = m_model->reload(); !s)
         ShowError(s.error());
-    if (m_model->rowCount() > 0)
-        DBGrid->setCurrentIndex(m_model->index(0, 0));
 }
 
 int TfrmSelectBill::rowCount() const

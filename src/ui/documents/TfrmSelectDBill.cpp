@@ -104,10 +104,12 @@ TfrmSelectDBill::TfrmSelectDBill(Tdm &dm, QWidget *parent) : TfrmBase(parent), m
     layout->addLayout(buttons);
 
     connect(DBGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { loadLines(); });
+    // Listed again (shown, sorted): the first order is current and its lines show.
     connect(m_orders, &QAbstractItemModel::modelReset, this, [this] {
         if (m_orders->rowCount() > 0)
             DBGrid->setCurrentIndex(m_orders->index(0, 0));
-        loadLines();
+        else
+            loadLines();
     });
     connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this] { btnSelectClick(); });
     connect(DBGridDetail, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
