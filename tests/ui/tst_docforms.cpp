@@ -1029,7 +1029,8 @@ void TestDocForms::recentPriceTakenIntoLine()
         QCOMPARE(q->dt1->date().day(), 1);
         QCOMPARE(q->dt2->date(), QDate(q->dt1->date().year(), q->dt1->date().month(), q->dt1->date().daysInMonth()));
         QCOMPARE(q->rowCount(), 1);
-        QCOMPARE(q->DBGrid->columnWidth(0), 120);
+        QVERIFY(q->DBGrid->columnWidth(0) >= 120);
+        QCOMPARE(q->DBGrid->columnWidth(4), 40);
         QCOMPARE(q->DBGrid->item(0, 3)->text(), QStringLiteral("11.50"));
         // Last month holds nothing: nothing to take.
         q->dt1->setDate(q->dt1->date().addMonths(-1));
@@ -1243,7 +1244,32 @@ void TestDocForms::chooserScreenshots()
     form.btnDBill->click();
     QVERIFY(saved);
     QCOMPARE(form.edtDBillCode->text(), order);
+    // Saved and audited, the delivery is open for settlement beside an earlier return.
+    dm.settings().SaveAndSh = 1;
+    answer(true, nullptr);
+    form.btnSaveClick();
     form.close();
+    QVERIFY(exec(dm, QStringLiteral("INSERT INTO SXTH (BillCode, dDate, UnitCode, TheUnit, SXMan, SXNote, BillMoney,"
+                                    " NotGetMoney, GetedMoney, IsSH) VALUES ('ST.20260302-00001', ?, 'K00001', '东方商贸',"
+                                    " '张三', '退回破损', 24, 0, 0, 1)"),
+                 {dm.dialect().dateValue(QDate::currentDate())}));
+    TfrmSelectBill bills(dm);
+    bills.FType = QStringLiteral("OUT");
+    bills.FCode = QStringLiteral("K00001");
+    saved = false;
+    whenModal("TfrmSelectBill", [&](QWidget *w) {
+        QTest::qWait(50);
+        saved = withTitleBar(w).save(dir + QStringLiteral("/open-balance-chooser.png"));
+        static_cast<QDialog *>(w)->reject();
+    });
+    bills.exec();
+    QVERIFY(saved);
+    TfrmQueryPrice prices(dm, DocumentKinds::salesDelivery(), QStringLiteral("S00001"), QStringLiteral("K00001"));
+    QVERIFY(prices.query());
+    prices.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&prices));
+    QVERIFY(withTitleBar(&prices).save(dir + QStringLiteral("/recent-prices.png")));
+    prices.close();
 }
 
 QTEST_MAIN(TestDocForms)

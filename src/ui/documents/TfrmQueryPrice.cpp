@@ -24,7 +24,7 @@ TfrmQueryPrice::TfrmQueryPrice(Tdm &dm, const DocumentKind &kind, QString spCode
 {
     setObjectName(QStringLiteral("frmQueryPrice"));
     setWindowTitle(QStringLiteral("近期价格比较"));
-    resize(520, 360);
+    resize(560, 360);
 
     // The current month.
     const QDate today = QDate::currentDate();
@@ -61,9 +61,11 @@ TfrmQueryPrice::TfrmQueryPrice(Tdm &dm, const DocumentKind &kind, QString spCode
     DBGrid->setColumnCount(6);
     DBGrid->setHorizontalHeaderLabels({QStringLiteral("单据编号"), QStringLiteral("业务日期"), QStringLiteral("经手人"),
                                        QStringLiteral("单价"), QStringLiteral("折扣"), QStringLiteral("折后价")});
+    // The widths of the old 9-point grid, the number column no narrower than a number.
     const int widths[] = {120, 80, 80, 70, 40, 70};
     for (int c = 0; c < 6; ++c)
         DBGrid->setColumnWidth(c, widths[c]);
+    DBGrid->setColumnWidth(0, qMax(120, DBGrid->fontMetrics().horizontalAdvance(QStringLiteral("SX.20260101-00000")) + 16));
     DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -19,7 +19,7 @@ TfrmSelectBill::TfrmSelectBill(Tdm &dm, QWidget *parent) : TfrmBase(parent), m_d
     setObjectName(QStringLiteral("frmSelectBill"));
     setWindowTitle(QStringLiteral("单据选择"));
     setSizeGripEnabled(true);
-    resize(900, 460);
+    resize(1060, 460);
 
     const QDate today = QDate::currentDate();
     Label1 = new QLabel(QStringLiteral("开始日期"), this);
@@ -34,6 +34,7 @@ TfrmSelectBill::TfrmSelectBill(Tdm &dm, QWidget *parent) : TfrmBase(parent), m_d
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         d->setCalendarPopup(true);
         d->setEnabled(false); // until "过滤" is ticked
+        d->setMinimumWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-31")) + 40);
     }
     Label1->setBuddy(dDate1);
     Label2->setBuddy(dDate2);
