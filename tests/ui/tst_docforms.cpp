@@ -985,6 +985,21 @@ void TestDocForms::receiptFromPurchaseOrder()
     QVERIFY(open.ok());
     QVERIFY(open->isEmpty());
     form.close();
+    // The chooser itself, with no open order left: nothing to confirm.
+    TfrmSelectDBill chooser(dm);
+    chooser.BillFlag = 1;
+    seen.clear();
+    whenModal("TfrmSelectDBill", [&](QWidget *w) {
+        auto *c = static_cast<TfrmSelectDBill *>(w);
+        QCOMPARE(c->orderCount(), 0);
+        QCOMPARE(c->DBGridDetail->rowCount(), 0);
+        answer(true, &seen);
+        c->btnSelectClick();
+        c->reject();
+    });
+    chooser.exec();
+    QCOMPARE(seen.value(0), QStringLiteral("没有订单信息。"));
+    QVERIFY(!chooser.FIsSelect);
 }
 
 void TestDocForms::recentPriceTakenIntoLine()
