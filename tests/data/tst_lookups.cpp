@@ -295,6 +295,13 @@ void TestLookups::openOrders()
     QVERIFY(order("CKJHD", "JD.20160315-00003", 0, "K00001", "10", "0"));
     QVERIFY(order("CKJHD", "JD.20160315-00004", 1, "K00002", "5", "0"));
     QVERIFY(order("SXCHD", "SD.20160315-00001", 1, "K00001", "3", "0"));
+    // Fully delivered, though 0.1 + 0.2 as REAL is not 0.3 bit for bit.
+    QVERIFY(order("SXCHD", "SD.20160315-00002", 1, "K00001", "0.3", "0"));
+    {
+        QSqlQuery q = dm.query();
+        QVERIFY(q.exec(QStringLiteral("UPDATE SXCHD SET BillQty = 0.1 + 0.2, BillDHQty = 0.3 "
+                                      "WHERE BillCode = 'SD.20160315-00002'")));
+    }
 
     auto codes = [](QSqlQuery &q) {
         QStringList out;

@@ -46,7 +46,10 @@ Result<bool> Tdm::ShowDBill(const QString &partnerCode, int kind, QSqlQuery *row
         " UnitCode AS \"往来单位编码\", TheUnit AS \"往来单位名称\", BillMoney AS \"单据金额\","
         " NotGetMoney AS \"优惠金额\", GetedMoney AS \"应收应付\", SHMan AS \"审核人\", DHState AS \"到货状态\","
         " BillQty AS \"订货总数量\", BillDHQty AS \"到货总数量\" FROM %2"
-        " WHERE IsSH=1 AND COALESCE(BillDHQty,0)<COALESCE(BillQty,0)")
+        // Open while at least half a ten-thousandth is still to come: SQLite
+        // keeps quantities as REAL, where a delivered sum need not equal the
+        // ordered one bit for bit.
+        " WHERE IsSH=1 AND COALESCE(BillQty,0)-COALESCE(BillDHQty,0)>=0.00005")
                       .arg(purchase ? QStringLiteral("JhMan") : QStringLiteral("SXMan"),
                            purchase ? QStringLiteral("CKJHD") : QStringLiteral("SXCHD"));
     const QString partner = partnerCode.trimmed();

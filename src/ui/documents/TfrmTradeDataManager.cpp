@@ -2,6 +2,7 @@
 
 #include "data/Tdm.h"
 #include "data/models/ListModel.h"
+#include "domain/documents/DocumentLists.h"
 #include "reports/printing/BillType.h"
 #include "ui/common/MsgDialog.h"
 #include "ui/documents/TfrmBaseBillInput.h"
@@ -38,66 +39,6 @@ private:
     int m_column;
 };
 
-ColumnKind kindOf(const QString &column)
-{
-    const QString c = column.toLower();
-    static const QStringList money = {"billmoney", "notgetmoney", "getpay", "getedmoney", "nopay"};
-    if (money.contains(c))
-        return ColumnKind::Money;
-    if (c == u"billqty")
-        return ColumnKind::Quantity;
-    if (c == u"ddate")
-        return ColumnKind::Date;
-    if (c == u"inputdate" || c == u"lastdate")
-        return ColumnKind::DateTime;
-    if (c == u"issh" || c == u"isfp" || c == u"isover" || c == u"isprint")
-        return ColumnKind::Bit;
-    if (c == u"ckid")
-        return ColumnKind::Integer;
-    return ColumnKind::Text;
-}
-
-ListColumns headerColumns(const DocumentKind &kind)
-{
-    ListColumns out;
-    for (const KindListColumn &k : kind.listColumns) {
-        const ColumnKind type = kindOf(k.column);
-        ListColumn c = col(k.column, k.caption.isEmpty() ? k.column : k.caption, type,
-                           type == ColumnKind::Text ? 110 : (type == ColumnKind::Bit ? 64 : 90));
-        if (k.column.compare(QStringLiteral("BillCode"), Qt::CaseInsensitive) == 0)
-            c.width = 150;
-        if (type == ColumnKind::DateTime)
-            c.width = 140;
-        c.visible = !k.hidden;
-        c.sum = kind.footerSums.contains(c.caption);
-        if (k.column.compare(QStringLiteral("GetPay"), Qt::CaseInsensitive) == 0)
-            c.expr = QStringLiteral("(COALESCE(BillMoney,0)-COALESCE(NotGetMoney,0))");
-        else if (k.column.compare(QStringLiteral("NoPay"), Qt::CaseInsensitive) == 0)
-            c.expr = QStringLiteral("(COALESCE(BillMoney,0)-COALESCE(NotGetMoney,0)-COALESCE(GetedMoney,0))");
-        out.append(c);
-    }
-    return out;
-}
-
-ListColumns lineColumns()
-{
-    ListColumns out = {col(QStringLiteral("SH"), QStringLiteral("序号"), ColumnKind::Integer, 50),
-                       col(QStringLiteral("SpCode"), QStringLiteral("商品编码"), ColumnKind::Text, 100),
-                       col(QStringLiteral("SpName"), QStringLiteral("商品名称"), ColumnKind::Text, 150),
-                       col(QStringLiteral("SpKg"), QStringLiteral("规格型号"), ColumnKind::Text, 90),
-                       col(QStringLiteral("SpColor"), QStringLiteral("颜色"), ColumnKind::Text, 60),
-                       col(QStringLiteral("SpDw"), QStringLiteral("单位"), ColumnKind::Text, 50),
-                       col(QStringLiteral("SpQty"), QStringLiteral("数量"), ColumnKind::Quantity, 80),
-                       col(QStringLiteral("SpPrice"), QStringLiteral("单价"), ColumnKind::Price, 80),
-                       col(QStringLiteral("JK"), QStringLiteral("折扣"), ColumnKind::Text, 60),
-                       col(QStringLiteral("JKPrice"), QStringLiteral("折后价"), ColumnKind::Price, 80),
-                       col(QStringLiteral("SpMoney"), QStringLiteral("金额"), ColumnKind::Money, 90),
-                       col(QStringLiteral("SpNote"), QStringLiteral("备注"), ColumnKind::Text, 150)};
-    out[6].sum = true;
-    out[10].sum = true;
-    return out;
-}
-
 } // namespace
 
 TfrmTradeDataManager::TfrmTradeDataManager(Tdm &dm, const DocumentKind &kind, FormFactory entryForm, QWidget *parent)
@@ -106,14 +47,15 @@ TfrmTradeDataManager::TfrmTradeDataManager(Tdm &dm, const DocumentKind &kind, Fo
     setObjectName(QStringLiteral("frm") + kind.code);
     setWindowTitle(kind.listTitle);
 
-    m_main->setColumns(headerColumns(kind));
-    m_main->setSource({kind.code, {}, QStringLiteral("BillCode")});
+    m_main->setColumns(DocumentLists::headerColumns(kind));
+    m_main->setSource(DocumentLists::headerSource(kind));
+    m_main->sort(DocumentLists::defaultSortColumn(kind), Qt::AscendingOrder);
     DBGridMain->applyColumnDefaults();
     DBGridMain->setItemDelegate(new AuditStateDelegate(m_main->columnOf(QStringLiteral("IsSH")), DBGridMain));
 
-    m_detail->setColumns(lineColumns());
-    m_detail->setSource({kind.linesTable, {}, QStringLiteral("SH")});
-    m_detail->setFilter(SqlCondition::text(QStringLiteral("1 = 0")));
+    m_detail->setColumns(DocumentLists::lineColumns());
+    m_detail->setSource(DocumentLists::lineSource(kind));
+    m_detail->setFilter(DocumentLists::linesOf({}));
     DBGridDetail->applyColumnDefaults();
 
     N19 = new QAction(QStringLiteral("更新发票号码"), this);
@@ -177,9 +119,7 @@ void TfrmTradeDataManager::RefreshRecord()
 void TfrmTradeDataManager::refreshDetail()
 {
     const QString code = currentBillCode();
-    m_detail->setFilter(SqlCondition::text(QStringLiteral("BillCode = ?"), {code}));
-    if (code.isEmpty())
-        m_detail->setFilter(SqlCondition::text(QStringLiteral("1 = 0")));
+    m_detail->setFilter(DocumentLists::linesOf(code));
     m_detail->reload();
 }
 
