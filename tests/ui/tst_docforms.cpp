@@ -1183,7 +1183,16 @@ void TestDocForms::screenshots()
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     page.mainModel()->ensureTotals();
     page.setCurrentRow(1);
+    page.detailModel()->ensureTotals();
     QTest::qWait(20);
+    // The sums rows stand under their grids (not at the page's corner).
+    for (const char *grid : {"DBGridMain", "DBGridDetail"}) {
+        QWidget *g = page.findChild<QWidget *>(QString::fromLatin1(grid));
+        QWidget *footer = g->parentWidget()->findChild<QWidget *>(QStringLiteral("DBGridFooter"));
+        QVERIFY(footer && footer->isVisible());
+        QCOMPARE(footer->mapTo(&page, QPoint(0, 0)).y(), g->mapTo(&page, QPoint(0, g->height())).y());
+    }
+    QCOMPARE(page.detailModel()->footerText(page.detailModel()->columnOf(QStringLiteral("SpMoney"))), QStringLiteral("6.75"));
     QVERIFY(page.grab().save(shotDir() + QStringLiteral("/sxch-list.png")));
     page.close();
 }

@@ -139,8 +139,8 @@ TfrmBaseDataManager::TfrmBaseDataManager(Tdm &dm, QWidget *parent) : TfrmBaseMan
 
     splitGrids = new QSplitter(Qt::Vertical, this);
     splitGrids->setObjectName(QStringLiteral("splitGrids"));
-    splitGrids->addWidget(DBGridMain);
-    splitGrids->addWidget(DBGridDetail);
+    splitGrids->addWidget(DBGridMain->withFooter());
+    splitGrids->addWidget(DBGridDetail->withFooter());
     splitGrids->setStretchFactor(0, 3);
     splitGrids->setStretchFactor(1, 2);
 

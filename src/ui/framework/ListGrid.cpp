@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
 
 // The sums row under the rows, aligned with the columns as they are shown.
 class GridFooter : public QWidget
@@ -103,6 +105,11 @@ void ListGrid::setListModel(ListModel *model)
     setModel(model);
     connect(model, &ListModel::totalsChanged, m_footer, qOverload<>(&QWidget::update));
     connect(model, &QAbstractItemModel::modelReset, m_footer, qOverload<>(&QWidget::update));
+    // The title shows the order the model has, also one the page set itself.
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        const QSignalBlocker quiet(horizontalHeader());
+        horizontalHeader()->setSortIndicator(m_model->sortColumn(), m_model->sortOrder());
+    });
     applyColumnDefaults();
 }
 
@@ -182,6 +189,18 @@ ListGrid::~ListGrid()
 QWidget *ListGrid::footer() const
 {
     return m_footer;
+}
+
+QWidget *ListGrid::withFooter()
+{
+    auto *box = new QWidget(parentWidget());
+    box->setObjectName(objectName() + QStringLiteral("Box"));
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(this, 1);
+    layout->addWidget(m_footer);
+    return box;
 }
 
 void ListGrid::scrollContentsBy(int dx, int dy)

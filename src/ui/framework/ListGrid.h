@@ -35,6 +35,9 @@ public:
 
     // The sums row; the page lays it out right under the grid.
     QWidget *footer() const;
+    // A new widget holding this grid with its sums row right under it, for
+    // pages that place the grid in a splitter or a tab.
+    QWidget *withFooter();
     int footerHeight() const;
 
 protected:
