@@ -493,6 +493,30 @@ private slots:
         QVERIFY(page.ok());
         QCOMPARE(page->size(), 1);
         QCOMPARE(page->at(0).value(QStringLiteral("SpCode")).toString(), QStringLiteral("S00003"));
+
+        // A clicked title: that column's order, windows by offset; a name that
+        // is not one of the chooser's columns keeps the code order.
+        struct Ordered { const char *key; const char *column; bool descending; int offset; QStringList codes; };
+        const QList<Ordered> orders = {
+            {"", "SpName", false, 0, {"S00003", "S00001"}},  // 梨 before 红 by code point
+            {"", "spname", true, 0, {"S00001", "S00003"}},
+            {"", "SpName", false, 1, {"S00001"}},
+            {"S", "SpName", false, 0, {"S00003", "S00001"}},
+            {"苹果", "SpName", false, 0, {"S00001"}},
+            {"", "SpName; DROP TABLE ZlSpInfo", false, 0, {"S00001", "S00003"}},
+        };
+        for (const Ordered &o : orders) {
+            ChooserSearch search{QString::fromUtf8(o.key), {}, 50, {}};
+            search.orderColumn = QString::fromUtf8(o.column);
+            search.descending = o.descending;
+            search.offset = o.offset;
+            const auto rows = Chooser::run(dm, Chooser::goods(search));
+            QVERIFY2(rows.ok(), qPrintable(rows.error()));
+            QStringList got;
+            for (const QVariantMap &row : *rows)
+                got.append(row.value(QStringLiteral("SpCode")).toString());
+            QVERIFY2(got == o.codes, qPrintable(QString::fromUtf8(o.column) + QStringLiteral(" -> ") + got.join(u',')));
+        }
     }
 
     void partnerAndEmployeeChoosers_data() { addEngineRows(); }

@@ -245,6 +245,27 @@ void TestMasterPages::chooserPriceColumnsAndPick()
     QCOMPARE(chooser.selected().size(), 2);
     QCOMPARE(chooser.selected().at(1).value("SpCode").toString(), QStringLiteral("S00004"));
 
+    // A title click orders by that column in the database, a second click
+    // the other way round; the typed key still applies.
+    {
+        TfrmSelectSp sorted(db.dm());
+        sorted.show();
+        const int nameCol = 2;
+        QCOMPARE(sorted.gdGrid->horizontalHeaderItem(nameCol)->text(), QStringLiteral("商品名称"));
+        QHeaderView *header = sorted.gdGrid->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(nameCol) + 5, header->height() / 2));
+        // 橙 U+6A59, 洗 U+6D17, 牙 U+7259, 矿 U+77FF, 绿 U+7EFF
+        QCOMPARE(listedCodes(sorted), QStringList({"S00002", "A10001", "S00004", "S00001", "S00003"}));
+        QCOMPARE(header->sortIndicatorSection(), nameCol);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(nameCol) + 5, header->height() / 2));
+        QCOMPARE(listedCodes(sorted), QStringList({"S00003", "S00001", "S00004", "A10001", "S00002"}));
+        typeText(sorted.edtKey, QStringLiteral("S0000"));
+        QCOMPARE(listedCodes(sorted), QStringList({"S00003", "S00001", "S00004", "S00002"}));
+        sorted.close();
+    }
+
     // Nothing listed: "确定" warns and stays open.
     TfrmSelectSp empty(db.dm());
     empty.show();

@@ -42,6 +42,52 @@ QString baseCondition(const SearchShape &shape, const ChooserSearch &search, QVa
     return where;
 }
 
+// The column a clicked title names, as the statement spells it; empty for
+// none, the code itself, or a name that is not one of the chooser's columns.
+QString orderColumn(const QStringList &columns, const QString &wanted)
+{
+    for (const QString &c : columns)
+        if (c.compare(wanted.trimmed(), Qt::CaseInsensitive) == 0)
+            return c;
+    return {};
+}
+
+// Ordered by a clicked title: one pass over the rows in use that match any
+// search column, sorted, one window at an offset. Slower than the code
+// order's index walks, but only after a title click.
+BoundQuery ordered(const SearchShape &shape, ChooserSearch search, const QString &order, BoundQuery q)
+{
+    search.afterCode.clear();
+    const QString code = QLatin1String(shape.codeColumn);
+    QString where = baseCondition(shape, search, q.binds);
+    const QString key = search.key.trimmed();
+    if (!key.isEmpty()) {
+        const QString escaped = likeEscaped(key);
+        const QString upper = likeEscaped(key.toUpper());
+        QStringList terms;
+        q.binds.insert(QStringLiteral(":pre"), escaped + u'%');
+        if (upper != escaped)
+            q.binds.insert(QStringLiteral(":preU"), upper + u'%');
+        for (const QString &c : shape.prefixColumns) {
+            terms.append(QStringLiteral("%1 LIKE :pre ESCAPE '\\'").arg(c));
+            if (upper != escaped)
+                terms.append(QStringLiteral("%1 LIKE :preU ESCAPE '\\'").arg(c));
+        }
+        if (!shape.containsColumns.isEmpty()) {
+            q.binds.insert(QStringLiteral(":part"), u'%' + escaped + u'%');
+            for (const QString &c : shape.containsColumns)
+                terms.append(QStringLiteral("%1 LIKE :part ESCAPE '\\'").arg(c));
+        }
+        where += QStringLiteral(" AND (%1)").arg(terms.join(QStringLiteral(" OR ")));
+    }
+    const QString dir = search.descending ? QStringLiteral(" DESC") : QString();
+    q.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4%5, %6%5")
+                .arg(QLatin1String(shape.select), QLatin1String(shape.table), where, order, dir, code);
+    if (search.limit > 0)
+        q.sql += QStringLiteral(" LIMIT %1 OFFSET %2").arg(search.limit).arg(qMax(0, search.offset));
+    return q;
+}
+
 // Without a key: the window of rows in code order. With one: each prefix
 // column is searched on its own index (a range scan that stops at the
 // window's size), the texts matched anywhere in one pass that stops as soon
@@ -59,6 +105,8 @@ BoundQuery build(const SearchShape &shape, const ChooserSearch &search)
     const QString base = baseCondition(shape, search, q.binds);
     const QString limit = search.limit > 0 ? QStringLiteral(" LIMIT %1").arg(search.limit) : QString();
     const QString key = search.key.trimmed();
+    if (const QString order = orderColumn(q.columns, search.orderColumn); !order.isEmpty())
+        return ordered(shape, search, order, std::move(q));
     if (key.isEmpty()) {
         q.sql = select + QStringLiteral(" WHERE ") + base + QStringLiteral(" ORDER BY ") + code + limit;
         return q;

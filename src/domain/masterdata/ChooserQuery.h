@@ -28,6 +28,12 @@ struct ChooserSearch
     QList<int> classIds;  // a class and its descendants; empty: every class
     int limit = 200;      // rows of one window
     QString afterCode;    // keyset paging: rows after this code
+    // A title clicked: rows ordered by this column (one of the chooser's
+    // own; anything else keeps the code order), then by code. Windows are
+    // then paged by `offset` instead of afterCode.
+    QString orderColumn;
+    bool descending = false;
+    int offset = 0;
 };
 
 namespace Chooser {

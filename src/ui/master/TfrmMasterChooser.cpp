@@ -111,6 +111,21 @@ TfrmMasterChooser::TfrmMasterChooser(Tdm &dm, ChooserSpec spec, QWidget *parent)
             rowChanged(m_rows.at(r));
     });
     // More rows as the list is scrolled to its end.
+    // A title click orders the rows in the database by that column (again:
+    // the other way round), the search and class staying as they are.
+    gdGrid->horizontalHeader()->setSortIndicatorShown(true);
+    gdGrid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    gdGrid->horizontalHeader()->setSectionsClickable(true);
+    connect(gdGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (column < 0 || column >= m_spec.columns.size())
+            return;
+        const QString field = m_spec.columns.at(column).field;
+        m_orderDescending = m_orderField == field ? !m_orderDescending : false;
+        m_orderField = field;
+        gdGrid->horizontalHeader()->setSortIndicator(column, m_orderDescending ? Qt::DescendingOrder
+                                                                               : Qt::AscendingOrder);
+        load(false);
+    });
     connect(gdGrid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
         if (m_more && v == gdGrid->verticalScrollBar()->maximum())
             load(true);
@@ -254,8 +269,12 @@ void TfrmMasterChooser::load(bool append)
     s.key = edtKey->text().trimmed();
     s.classIds = trvClass->selectedSubtreeIds();
     s.limit = kWindow;
-    if (append && !m_rows.isEmpty())
+    s.orderColumn = m_orderField;
+    s.descending = m_orderDescending;
+    if (append && !m_rows.isEmpty()) {
         s.afterCode = valueOf(m_rows.constLast(), m_spec.codeField).toString();
+        s.offset = int(m_rows.size());
+    }
     const QString field = cbbField ? cbbField->currentText() : QString();
     const auto rows = MasterData::Chooser::run(m_dm, m_spec.query(field, s));
     if (!rows.ok()) {

@@ -115,6 +115,8 @@ private:
     ChooserSpec m_spec;
     QList<QVariantMap> m_rows;
     QHash<int, int> m_widths; // last width of hidden columns
+    QString m_orderField;     // a clicked title's column; empty: code order
+    bool m_orderDescending = false;
     bool m_more = false;
     bool m_shown = false; // typing and class clicks list
     bool m_setUp = false; // the first show has run
