@@ -11,8 +11,12 @@
 #include "data/Transaction.h"
 #include "domain/masterdata/ChooserQuery.h"
 #include "domain/masterdata/MasterImport.h"
+#include "ui/master/TfrmSelectSp.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -99,7 +103,9 @@ bool insertAll(Tdm &dm, const QString &head, int columns, const QList<QVariantLi
         out << "   seed failed: " << s.error() << "\n";
         return false;
     }
-    QSqlQuery(dm.ADOCon()).exec(QStringLiteral("ANALYZE"));
+    // As a settled database is: statistics, and on PostgreSQL the visibility
+    // map that index-only scans need (autovacuum's work).
+    QSqlQuery(dm.ADOCon()).exec(dm.dialect().isPostgres() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
     return true;
 }
 
@@ -155,6 +161,41 @@ void report(QTextStream &out, Engine engine, const char *chooser, const char *wh
     out << "\n";
 }
 
+// The goods chooser window itself: each keystroke into its key line lists
+// again and the grid is painted, as the user sees it.
+void measureChooserWindow(Tdm &dm, const QList<Master> &goods, Engine engine, QTextStream &out)
+{
+    TfrmSelectSp chooser(dm);
+    chooser.resize(980, 520);
+    chooser.show();
+    QCoreApplication::processEvents();
+    QRandomGenerator rng(9);
+    const QList<Typing> typings = {
+        {"code", [](const Master &m) { return m.code.left(6).toLower(); }},
+        {"pinyin", [](const Master &m) { return m.im.left(4).toLower(); }},
+        {"barcode", [](const Master &m) { return m.sn.left(8); }},
+        {"no match", [](const Master &) { return QStringLiteral("ZZQX9"); }},
+    };
+    for (const Typing &typing : typings) {
+        QList<double> times;
+        qint64 rows = 0;
+        for (int i = 0; i < 10; ++i) {
+            const QString text = typing.text(goods.at(int(rng.bounded(int(goods.size())))));
+            for (int len = 1; len <= text.size(); ++len) {
+                QElapsedTimer t;
+                t.start();
+                chooser.edtKey->setText(text.left(len)); // lists again at once
+                chooser.gdGrid->viewport()->repaint();
+                times.append(double(t.nsecsElapsed()) / 1e6);
+                rows += chooser.rowCount();
+            }
+            chooser.edtKey->clear();
+        }
+        report(out, engine, "goods chooser window, typed and painted", typing.what, times, rows, {});
+    }
+    chooser.close();
+}
+
 void runChoosers(Engine engine, QTextStream &out)
 {
     TestDatabases::AccountSet set(engine);
@@ -199,15 +240,22 @@ void runChoosers(Engine engine, QTextStream &out)
     // Warm the caches as a chooser that was opened once would have them.
     qint64 ignored = 0;
     QString error;
-    typeAndSearch(dm, QStringLiteral("s0"), [](const QString &k) { return Chooser::goods({k, {}, 200, {}}); }, &ignored, &error);
+    const auto goodsQuery = [&dm](const QString &k) {
+        ChooserSearch search{k, {}, 200, {}};
+        return Chooser::goods(search);
+    };
+    const auto partnersQuery = [&dm](const QString &k) {
+        ChooserSearch search{k, {}, 200, {}};
+        return Chooser::partners(search);
+    };
+    typeAndSearch(dm, QStringLiteral("s0"), goodsQuery, &ignored, &error);
     for (const Typing &typing : goodsTyping) {
         QList<double> times, cpu;
         cpuTimes = &cpu;
         qint64 found = 0;
         for (int i = 0; i < 25; ++i) {
             const Master &m = goods.at(int(rng.bounded(GoodsCount)));
-            times += typeAndSearch(dm, typing.text(m), [](const QString &k) { return Chooser::goods({k, {}, 200, {}}); },
-                                   &found, &error);
+            times += typeAndSearch(dm, typing.text(m), goodsQuery, &found, &error);
             if (!error.isEmpty()) {
                 out << "   query failed: " << error << "\n";
                 return;
@@ -216,6 +264,7 @@ void runChoosers(Engine engine, QTextStream &out)
         cpuTimes = nullptr;
         report(out, engine, "goods chooser (100,000)", typing.what, times, found, cpu);
     }
+    measureChooserWindow(dm, goods, engine, out);
     const QList<Typing> partnerTyping = {
         {"code", [](const Master &m) { return m.code.left(6); }},
         {"pinyin", [](const Master &m) { return m.im.left(4).toLower(); }},
@@ -228,8 +277,7 @@ void runChoosers(Engine engine, QTextStream &out)
         qint64 found = 0;
         for (int i = 0; i < 25; ++i) {
             const Master &m = partners.at(int(rng.bounded(PartnerCount)));
-            times += typeAndSearch(dm, typing.text(m), [](const QString &k) { return Chooser::partners({k, {}, 200, {}}); },
-                                   &found, &error);
+            times += typeAndSearch(dm, typing.text(m), partnersQuery, &found, &error);
             if (!error.isEmpty()) {
                 out << "   query failed: " << error << "\n";
                 return;

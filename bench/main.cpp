@@ -3,7 +3,7 @@
 #include "core/Formats.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 
 namespace {
@@ -26,11 +26,11 @@ const QList<const BenchCase *> &BenchCase::all()
 
 int main(int argc, char *argv[])
 {
-    // The printing benchmarks lay text out with fonts: a GUI application,
-    // offscreen unless a platform is named.
+    // The printing benchmarks lay text out with fonts and the chooser case
+    // shows a window: a widget application, offscreen unless a platform is named.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     Formats::fixForRun();
     QTextStream out(stdout);
     const QStringList wanted = app.arguments().mid(1);

@@ -3,6 +3,8 @@
 // nothing, chooser searches, defaults written only after a save.
 #include "TestDatabases.h"
 
+#include "data/Transaction.h"
+
 #include "core/IniFile.h"
 #include "core/spreadsheet/SheetWriter.h"
 #include "data/Dialect.h"
@@ -481,7 +483,8 @@ private slots:
             {"S", {"S00001"}, {cls}},
         };
         for (const Case &c : cases) {
-            const auto rows = Chooser::run(dm, Chooser::goods({QString::fromUtf8(c.key), c.classes, 50, {}}));
+            ChooserSearch search{QString::fromUtf8(c.key), c.classes, 50, {}};
+            const auto rows = Chooser::run(dm, Chooser::goods(search));
             QVERIFY2(rows.ok(), qPrintable(rows.error()));
             QStringList got;
             for (const QVariantMap &row : *rows)
@@ -516,6 +519,43 @@ private slots:
             for (const QVariantMap &row : *rows)
                 got.append(row.value(QStringLiteral("SpCode")).toString());
             QVERIFY2(got == o.codes, qPrintable(QString::fromUtf8(o.column) + QStringLiteral(" -> ") + got.join(u',')));
+        }
+
+        // Scrolling through the matches of one key found by different
+        // columns (barcode, pinyin code, name), a few and then thousands of
+        // pinyin matches (each searched its own way): windows after the last
+        // code miss none.
+        QStringList expected;
+        auto addMatching = [&](int from, int to) {
+            Transaction tx(dm.ADOCon(), dm.dialect());
+            for (int i = from; i <= to; ++i) {
+                const QString code = QStringLiteral("P%1").arg(i, 5, 10, QChar(u'0'));
+                const int how = i % 3;
+                if (!exec(dm, QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, SpSN, IMCode, SpState, ClassID) "
+                                             "VALUES (?, ?, ?, ?, '启用', ?)"),
+                          {code, how == 2 ? QStringLiteral("货ZQ%1").arg(i) : QStringLiteral("货%1").arg(i),
+                           how == 1 ? QStringLiteral("ZQ%1").arg(i) : QString(),
+                           how == 0 || i > 30 ? QStringLiteral("ZQH%1").arg(i) : QStringLiteral("H"), cls}))
+                    return false;
+                expected.append(code);
+            }
+            return tx.commit().ok();
+        };
+        for (const auto &[from, to, window] : {std::tuple{1, 30, 7}, std::tuple{31, 2600, 250}}) {
+            QVERIFY(addMatching(from, to));
+            QStringList got;
+            QString after;
+            for (int n = 0; n < 100; ++n) {
+                ChooserSearch search{QStringLiteral("ZQ"), {}, window, after};
+                const auto rows = Chooser::run(dm, Chooser::goods(search));
+                QVERIFY2(rows.ok(), qPrintable(rows.error()));
+                for (const QVariantMap &row : *rows)
+                    got.append(row.value(QStringLiteral("SpCode")).toString());
+                if (rows->size() < window)
+                    break;
+                after = got.constLast();
+            }
+            QCOMPARE(got, expected);
         }
     }
 

@@ -19,9 +19,10 @@ QList<TableDef> masterTables()
                   {{QStringLiteral("SpSN")}, false, true},
                   {{QStringLiteral("SpName")}, false, true},
                   {{QStringLiteral("ClassID")}},
-                  // The chooser's "name or model contains" pass walks this
-                  // in code order without touching the wide table rows.
-                  {{QStringLiteral("SpState"), QStringLiteral("SpCode"), QStringLiteral("SpName"), QStringLiteral("SpKg")}}};
+                  // The chooser's search walks this in code order (every
+                  // searched column in it) without touching the wide rows.
+                  {{QStringLiteral("SpState"), QStringLiteral("SpCode"), QStringLiteral("SpName"), QStringLiteral("SpKg"),
+                    QStringLiteral("SpSN"), QStringLiteral("IMCode")}}};
     t.append(sp);
 
     TableDef cus = table(QStringLiteral("ZlCustom"),
@@ -35,7 +36,7 @@ QList<TableDef> masterTables()
                    {{QStringLiteral("CusPhone")}, false, true},
                    {{QStringLiteral("ClassID")}},
                    {{QStringLiteral("CusState"), QStringLiteral("CusCode"), QStringLiteral("CusName"),
-                     QStringLiteral("CusMan"), QStringLiteral("CusAddr")}}};
+                     QStringLiteral("CusMan"), QStringLiteral("CusAddr"), QStringLiteral("CusPhone"), QStringLiteral("IMCode")}}};
     t.append(cus);
 
     TableDef emp = table(QStringLiteral("ZlEmployee"),

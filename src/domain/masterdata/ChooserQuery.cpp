@@ -54,11 +54,13 @@ QString orderColumn(const QStringList &columns, const QString &wanted)
 
 // Ordered by a clicked title: one pass over the rows in use that match any
 // search column, sorted, one window at an offset. Slower than the code
-// order's index walks, but only after a title click.
-BoundQuery ordered(const SearchShape &shape, ChooserSearch search, const QString &order, BoundQuery q)
+// order's searches, but only after a title click.
+BoundQuery singlePass(const SearchShape &shape, ChooserSearch search, const QString &order, BoundQuery q)
 {
-    search.afterCode.clear();
     const QString code = QLatin1String(shape.codeColumn);
+    const bool byCode = order.compare(code, Qt::CaseInsensitive) == 0;
+    if (!byCode)
+        search.afterCode.clear();
     QString where = baseCondition(shape, search, q.binds);
     const QString key = search.key.trimmed();
     if (!key.isEmpty()) {
@@ -81,19 +83,25 @@ BoundQuery ordered(const SearchShape &shape, ChooserSearch search, const QString
         where += QStringLiteral(" AND (%1)").arg(terms.join(QStringLiteral(" OR ")));
     }
     const QString dir = search.descending ? QStringLiteral(" DESC") : QString();
-    q.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4%5, %6%5")
-                .arg(QLatin1String(shape.select), QLatin1String(shape.table), where, order, dir, code);
-    if (search.limit > 0)
-        q.sql += QStringLiteral(" LIMIT %1 OFFSET %2").arg(search.limit).arg(qMax(0, search.offset));
+    q.sql = byCode ? QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                         .arg(QLatin1String(shape.select), QLatin1String(shape.table), where, code)
+                   : QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4%5, %6%5")
+                         .arg(QLatin1String(shape.select), QLatin1String(shape.table), where, order, dir, code);
+    if (search.limit > 0) {
+        q.sql += QStringLiteral(" LIMIT %1").arg(search.limit);
+        if (!byCode)
+            q.sql += QStringLiteral(" OFFSET %1").arg(qMax(0, search.offset));
+    }
     return q;
 }
 
 // Without a key: the window of rows in code order. With one: each prefix
-// column is searched on its own index (a range scan that stops at the
-// window's size), the texts matched anywhere in one pass that stops as soon
-// as a window is full; the union of the codes found gives the rows, in code
-// order. A window that comes back full means more rows match: the user
-// types on.
+// column is searched on its own (its index range when few rows match, a walk
+// in code order when many do), the texts matched anywhere in one walk in
+// code order that stops as soon as a window is full; the union of the codes
+// found gives the rows, in code order. The window holds the first matching
+// codes; one that comes back full means more rows match: the user types on
+// (or scrolls: the next window after its last code).
 BoundQuery build(const SearchShape &shape, const ChooserSearch &search)
 {
     BoundQuery q;
@@ -106,7 +114,7 @@ BoundQuery build(const SearchShape &shape, const ChooserSearch &search)
     const QString limit = search.limit > 0 ? QStringLiteral(" LIMIT %1").arg(search.limit) : QString();
     const QString key = search.key.trimmed();
     if (const QString order = orderColumn(q.columns, search.orderColumn); !order.isEmpty())
-        return ordered(shape, search, order, std::move(q));
+        return singlePass(shape, search, order, std::move(q));
     if (key.isEmpty()) {
         q.sql = select + QStringLiteral(" WHERE ") + base + QStringLiteral(" ORDER BY ") + code + limit;
         return q;
@@ -122,10 +130,43 @@ BoundQuery build(const SearchShape &shape, const ChooserSearch &search)
                          .arg(code, table, base, condition, order, limit)
                          .arg(parts.size() + 1));
     };
+    // Every part takes its first rows in code order, so the union holds the
+    // window's first codes exactly and paging after a code misses none. How
+    // a prefix is best searched depends on its matches. PostgreSQL weighs
+    // that itself; SQLite does not (it sorted 90,000 barcode matches), so on
+    // SQLite run() counts them first: few are read on the column's index and
+    // sorted by code; many (a short key) are found walking in code order
+    // with the column's index left out ("|| ''"), which stops as soon as a
+    // window is full.
+    constexpr int ManyMatches = 2000;
     for (const QString &c : shape.prefixColumns) {
-        part(QStringLiteral("%1 LIKE :pre ESCAPE '\\'").arg(c), c);
-        if (upper != escaped)
-            part(QStringLiteral("%1 LIKE :preU ESCAPE '\\'").arg(c), c);
+        for (const QString &bind : {QStringLiteral(":pre"), QStringLiteral(":preU")}) {
+            if (bind == QLatin1String(":preU") && upper == escaped)
+                continue;
+            const QString like = QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(c, bind);
+            const int n = int(parts.size()) + 1;
+            PartChoice choice;
+            choice.placeholder = QStringLiteral("{part%1}").arg(n);
+            choice.plain = QStringLiteral("SELECT k FROM (SELECT %1 AS k FROM %2 WHERE %3 AND %4 ORDER BY %1%5) AS m%6")
+                               .arg(code, table, base, like, limit)
+                               .arg(n);
+            choice.probe = QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT %3) AS p")
+                               .arg(table, like).arg(ManyMatches);
+            choice.probeBind = bind;
+            choice.threshold = ManyMatches;
+            // The inner LIMIT keeps either engine from merging the sort into
+            // the search (which would bring back the walk).
+            choice.few = QStringLiteral("SELECT k FROM (SELECT k FROM (SELECT %1 AS k FROM %2 WHERE %3 AND %4 LIMIT 1000000000)"
+                                        " AS r%6 ORDER BY k%5) AS m%6")
+                             .arg(code, table, base, like, limit)
+                             .arg(n);
+            choice.many = QStringLiteral("SELECT k FROM (SELECT %1 AS k FROM %2 WHERE %3 AND %4 || '' LIKE %5 ESCAPE '\\'"
+                                         " ORDER BY %1%6) AS m%7")
+                              .arg(code, table, base, c, bind, limit)
+                              .arg(n);
+            parts.append(choice.placeholder);
+            q.choices.append(choice);
+        }
     }
     if (!shape.containsColumns.isEmpty()) {
         QStringList terms;
@@ -134,7 +175,11 @@ BoundQuery build(const SearchShape &shape, const ChooserSearch &search)
         q.binds.insert(QStringLiteral(":part"), u'%' + escaped + u'%');
         part(QStringLiteral("(%1)").arg(terms.join(QStringLiteral(" OR "))), code);
     }
-    q.sql = select + QStringLiteral(" WHERE %1 IN (%2) ORDER BY %1").arg(code, parts.join(QStringLiteral(" UNION "))) + limit;
+    // The window's codes are chosen among the few the parts found, then the
+    // rows fetched by key: a plan both engines keep (with "code IN (…)
+    // ORDER BY code LIMIT" PostgreSQL may walk the whole key index instead).
+    q.sql = QStringLiteral("SELECT %1 FROM (SELECT k FROM (%2) AS u ORDER BY k%3) AS f JOIN %4 ON %4.%5 = f.k ORDER BY %4.%5")
+                .arg(QLatin1String(shape.select), parts.join(QStringLiteral(" UNION ")), limit, table, code);
     return q;
 }
 
@@ -198,7 +243,18 @@ Result<QList<QVariantMap>> run(Tdm &dm, const BoundQuery &query)
     QVariantMap binds;
     for (auto it = query.binds.cbegin(); it != query.binds.cend(); ++it)
         binds.insert(it.key().mid(1), it.value());
-    if (Status s = Store::exec(q, query.sql, binds); !s)
+    QString sql = query.sql;
+    for (const PartChoice &c : query.choices) {
+        if (dm.dialect().isPostgres()) {
+            sql.replace(c.placeholder, c.plain);
+            continue;
+        }
+        if (Status s = Store::exec(q, c.probe, {{c.probeBind.mid(1), query.binds.value(c.probeBind)}}); !s)
+            return s;
+        const bool many = q.next() && q.value(0).toInt() >= c.threshold;
+        sql.replace(c.placeholder, many ? c.many : c.few);
+    }
+    if (Status s = Store::exec(q, sql, binds); !s)
         return s;
     QList<QVariantMap> rows;
     const QSqlRecord rec = q.record();

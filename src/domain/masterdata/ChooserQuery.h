@@ -15,11 +15,26 @@ class Tdm;
 // anywhere in the text. Only records in use ("启用" / "在职") are offered.
 namespace MasterData {
 
+// A part of a statement whose better form depends on how many rows match.
+// On PostgreSQL run() puts `plain` in place of `placeholder` (its planner
+// weighs that itself); on SQLite it counts the matches first (up to
+// `threshold`, on an index) and puts `many` or `few`.
+struct PartChoice
+{
+    QString placeholder;
+    QString plain;
+    QString probe;       // SELECT count(*) … LIMIT threshold, with one bind
+    QString probeBind;   // ":name"
+    int threshold = 0;
+    QString few, many;
+};
+
 struct BoundQuery
 {
     QString sql;
     QVariantMap binds;   // ":name" -> value
     QStringList columns; // the select list, in the case rows are keyed by
+    QList<PartChoice> choices;
 };
 
 struct ChooserSearch
