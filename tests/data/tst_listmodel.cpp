@@ -115,6 +115,7 @@ private slots:
     void modelTester_data() { engines(); }
     void modelTester();
     void staleLoadsDropped();
+    void unsortableColumnKeepsOrder();
     void searchMatchesLiterally_data() { engines(); }
     void searchMatchesLiterally();
     void searchRefusesBadDateAndUnknownField();
@@ -291,6 +292,28 @@ void TestListModel::modelTester()
     QVERIFY(m.reload());
     m.ensureTotals();
     QCOMPARE(m.rowCount(), 0);
+}
+
+// A column declared not sortable (a computed amount) leaves the order as it
+// was; the view is told so that its marker goes back.
+void TestListModel::unsortableColumnKeepsOrder()
+{
+    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
+    fill(db.dm(), 40);
+    ListModel m(db.dm());
+    ListColumns columns = goodsColumns();
+    columns[4].sortable = false;
+    m.setColumns(columns);
+    m.setSource({QStringLiteral("ZlSpInfo"), {}, QStringLiteral("SpCode")});
+    QVERIFY(m.reload());
+    m.sort(1, Qt::DescendingOrder);
+    QSignalSpy layout(&m, &QAbstractItemModel::layoutChanged);
+    const int before = m.statementsRun();
+    m.sort(4, Qt::AscendingOrder);
+    QCOMPARE(m.sortColumn(), 1);
+    QCOMPARE(m.sortOrder(), Qt::DescendingOrder);
+    QCOMPARE(m.statementsRun(), before);
+    QCOMPARE(layout.count(), 1);
 }
 
 void TestListModel::staleLoadsDropped()

@@ -30,6 +30,7 @@ struct ListColumn
     bool visible = true;
     bool sum = false; // part of the footer sums row
     QString expr;     // SQL expression when it is not simply `field` (e.g. "a.SpName")
+    bool sortable = true; // a title click orders the list by it
 
     QString sqlExpr() const { return expr.isEmpty() ? field : expr; }
 };

@@ -471,8 +471,10 @@ void ListModel::fetchMore(const QModelIndex &parent)
 
 void ListModel::sort(int column, Qt::SortOrder order)
 {
-    if (column >= m_columns.size())
+    if (column >= m_columns.size() || (column >= 0 && !m_columns.at(column).sortable)) {
+        emit layoutChanged(); // views put their sort marker back
         return;
+    }
     m_query.setOrder(column, order);
     if (m_open)
         reload();

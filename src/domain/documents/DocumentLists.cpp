@@ -40,11 +40,15 @@ ListColumns headerColumns(const DocumentKind &kind)
             c.width = 140;
         c.visible = !k.hidden;
         c.sum = kind.footerSums.contains(c.caption);
-        // The two computed amounts: receivable after discount, and still open.
-        if (k.column.compare(QStringLiteral("GetPay"), Qt::CaseInsensitive) == 0)
+        // The two computed amounts: receivable after discount, and still
+        // open. Titles do not sort them.
+        if (k.column.compare(QStringLiteral("GetPay"), Qt::CaseInsensitive) == 0) {
             c.expr = QStringLiteral("(COALESCE(BillMoney,0)-COALESCE(NotGetMoney,0))");
-        else if (k.column.compare(QStringLiteral("NoPay"), Qt::CaseInsensitive) == 0)
+            c.sortable = false;
+        } else if (k.column.compare(QStringLiteral("NoPay"), Qt::CaseInsensitive) == 0) {
             c.expr = QStringLiteral("(COALESCE(BillMoney,0)-COALESCE(NotGetMoney,0)-COALESCE(GetedMoney,0))");
+            c.sortable = false;
+        }
         out.append(c);
     }
     return out;

@@ -105,11 +105,14 @@ void ListGrid::setListModel(ListModel *model)
     setModel(model);
     connect(model, &ListModel::totalsChanged, m_footer, qOverload<>(&QWidget::update));
     connect(model, &QAbstractItemModel::modelReset, m_footer, qOverload<>(&QWidget::update));
-    // The title shows the order the model has, also one the page set itself.
-    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+    // The title shows the order the model has, also one the page set itself
+    // or kept when a column does not sort.
+    const auto showOrder = [this] {
         const QSignalBlocker quiet(horizontalHeader());
         horizontalHeader()->setSortIndicator(m_model->sortColumn(), m_model->sortOrder());
-    });
+    };
+    connect(model, &QAbstractItemModel::modelReset, this, showOrder);
+    connect(model, &QAbstractItemModel::layoutChanged, this, showOrder);
     applyColumnDefaults();
 }
 
