@@ -228,47 +228,33 @@ void TfrmTradeDataManager::PrintRecord()
 
 void TfrmTradeDataManager::ConfirRecord()
 {
-    if (!hasRows()) {
-        ShowInfo(m_kind.messages.noDocumentForAudit);
-        return;
-    }
-    if (isAudited()) {
-        ShowWarning(m_kind.messages.alreadyAudited);
-        return;
-    }
-    const QString code = currentBillCode();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const DocResult r = m_service.audit(m_kind, code);
-    QApplication::restoreOverrideCursor();
-    // The list shows what the database holds, whatever the outcome.
-    reloadAt(code);
-    if (r.ok())
-        ShowInfo(DocumentMessages::auditSuccess());
-    else if (r.outcome == DocResult::Outcome::DatabaseError)
-        ShowError(r.message);
-    else if (r.outcome == DocResult::Outcome::NotFound)
-        ShowInfo(r.message);
-    else
-        ShowWarning(r.message);
+    runLifeCycle(true);
 }
 
 void TfrmTradeDataManager::CancelRecord()
 {
+    runLifeCycle(false);
+}
+
+void TfrmTradeDataManager::runLifeCycle(bool audit)
+{
+    const DocumentMessages &m = m_kind.messages;
     if (!hasRows()) {
-        ShowInfo(m_kind.messages.noDocumentForCancel);
+        ShowInfo(audit ? m.noDocumentForAudit : m.noDocumentForCancel);
         return;
     }
-    if (!isAudited()) {
-        ShowWarning(m_kind.messages.alreadyNotAudited);
+    if (isAudited() == audit) {
+        ShowWarning(audit ? m.alreadyAudited : m.alreadyNotAudited);
         return;
     }
     const QString code = currentBillCode();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const DocResult r = m_service.cancel(m_kind, code);
+    const DocResult r = audit ? m_service.audit(m_kind, code) : m_service.cancel(m_kind, code);
     QApplication::restoreOverrideCursor();
+    // The list shows what the database holds, whatever the outcome.
     reloadAt(code);
     if (r.ok())
-        ShowInfo(DocumentMessages::cancelSuccess());
+        ShowInfo(audit ? DocumentMessages::auditSuccess() : DocumentMessages::cancelSuccess());
     else if (r.outcome == DocResult::Outcome::DatabaseError)
         ShowError(r.message);
     else if (r.outcome == DocResult::Outcome::NotFound)

@@ -45,6 +45,8 @@ protected:
     virtual std::optional<QString> askInvoiceNumber(const QString &billCode, const QString &current);
 
 private:
+    // Audit (true) or cancel audit of the current document, with the kind's messages.
+    void runLifeCycle(bool audit);
     void openForm(const std::function<void(TfrmBaseBillInput &)> &run);
     bool isAudited() const;
 
