@@ -204,22 +204,14 @@ bool TfrmBaseDataManager::hasRows() const
 
 int TfrmBaseDataManager::currentRow() const
 {
-    const QModelIndex i = DBGridMain->currentIndex();
-    return i.isValid() ? i.row() : -1;
+    return DBGridMain->currentRow();
 }
 
 void TfrmBaseDataManager::setCurrentRow(int row)
 {
     if (row < 0 || row >= m_main->rowCount())
         return;
-    int column = DBGridMain->currentIndex().isValid() ? DBGridMain->currentIndex().column() : -1;
-    if (column < 0) {
-        const QList<int> shown = DBGridMain->visibleColumnsInOrder();
-        column = shown.isEmpty() ? 0 : shown.first();
-    }
-    const QModelIndex i = m_main->index(row, column);
-    DBGridMain->setCurrentIndex(i);
-    DBGridMain->scrollTo(i);
+    DBGridMain->setCurrentRow(row);
     refreshDetail();
 }
 

@@ -194,6 +194,26 @@ QWidget *ListGrid::footer() const
     return m_footer;
 }
 
+int ListGrid::currentRow() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void ListGrid::setCurrentRow(int row)
+{
+    if (!model() || row < 0 || row >= model()->rowCount())
+        return;
+    int column = currentIndex().isValid() ? currentIndex().column() : -1;
+    if (column < 0) {
+        const QList<int> shown = visibleColumnsInOrder();
+        column = shown.isEmpty() ? 0 : shown.first();
+    }
+    const QModelIndex i = model()->index(row, column);
+    setCurrentIndex(i);
+    scrollTo(i);
+}
+
 QWidget *ListGrid::withFooter()
 {
     auto *box = new QWidget(parentWidget());

@@ -28,6 +28,10 @@ public:
     void applyColumnDefaults();
     // Model columns shown, in the order they are shown.
     QList<int> visibleColumnsInOrder() const;
+    // The current row (-1 for none); making a row current keeps the current
+    // column (or takes the first shown) and scrolls to it.
+    int currentRow() const;
+    void setCurrentRow(int row);
     // The footer's text for a model column ("合计" in the first shown column).
     QString footerText(int column) const;
 

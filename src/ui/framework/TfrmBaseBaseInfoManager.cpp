@@ -177,22 +177,12 @@ void TfrmBaseBaseInfoManager::RefreshRecord(const SqlCondition &AWhere)
 
 int TfrmBaseBaseInfoManager::currentRow() const
 {
-    const QModelIndex i = DBGrid->currentIndex();
-    return i.isValid() ? i.row() : -1;
+    return DBGrid->currentRow();
 }
 
 void TfrmBaseBaseInfoManager::setCurrentRow(int row)
 {
-    if (row < 0 || row >= m_model->rowCount())
-        return;
-    int column = DBGrid->currentIndex().isValid() ? DBGrid->currentIndex().column() : -1;
-    if (column < 0) {
-        const QList<int> shown = DBGrid->visibleColumnsInOrder();
-        column = shown.isEmpty() ? 0 : shown.first();
-    }
-    const QModelIndex i = m_model->index(row, column);
-    DBGrid->setCurrentIndex(i);
-    DBGrid->scrollTo(i);
+    DBGrid->setCurrentRow(row);
 }
 
 void TfrmBaseBaseInfoManager::First()
