@@ -1,5 +1,7 @@
 #include "domain/documents/EntryLookups.h"
 
+#include "domain/documents/RowReading.h"
+
 #include "data/Dialect.h"
 #include "data/Tdm.h"
 #include "domain/documents/DocumentKind.h"
@@ -13,40 +15,22 @@ namespace EntryLookups {
 
 namespace {
 
-Status run(QSqlQuery &q, const QString &sql, const QVariantList &binds)
-{
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        return Status::failure(q.lastError().text());
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds.at(i));
-    if (!q.exec())
-        return Status::failure(q.lastError().text());
-    return Status::success();
-}
-
-QString str(const QSqlQuery &q, const char *column)
-{
-    return q.value(QLatin1String(column)).toString().trimmed();
-}
-
-Money money(const QSqlQuery &q, const char *column)
-{
-    return Money::fromVariant(q.value(QLatin1String(column)));
-}
+using RowReading::money;
+using RowReading::run;
+using RowReading::text;
 
 const QString GoodsColumns = QStringLiteral("SpCode, SpSN, SpName, SpKg, SpColor, SpDw, SpPrice, SpOutPrice, SpNote");
 
 GoodsPick goodsOf(const QSqlQuery &q)
 {
     GoodsPick g;
-    g.spCode = str(q, "SpCode");
-    g.spSN = str(q, "SpSN");
-    g.spName = str(q, "SpName");
-    g.spKg = str(q, "SpKg");
-    g.spColor = str(q, "SpColor");
-    g.spDw = str(q, "SpDw");
-    g.spNote = str(q, "SpNote");
+    g.spCode = text(q, "SpCode");
+    g.spSN = text(q, "SpSN");
+    g.spName = text(q, "SpName");
+    g.spKg = text(q, "SpKg");
+    g.spColor = text(q, "SpColor");
+    g.spDw = text(q, "SpDw");
+    g.spNote = text(q, "SpNote");
     g.spPrice = money(q, "SpPrice");
     g.spOutPrice = money(q, "SpOutPrice");
     return g;
@@ -99,11 +83,11 @@ Result<std::optional<PartnerInfo>> partner(Tdm &dm, const QString &code)
     if (!q.next())
         return std::optional<PartnerInfo>();
     PartnerInfo p;
-    p.code = str(q, "CusCode");
-    p.name = str(q, "CusName");
-    p.addr = str(q, "CusAddr");
-    p.phone = str(q, "CusPhone");
-    p.man = str(q, "CusMan");
+    p.code = text(q, "CusCode");
+    p.name = text(q, "CusName");
+    p.addr = text(q, "CusAddr");
+    p.phone = text(q, "CusPhone");
+    p.man = text(q, "CusMan");
     p.cusPrice = money(q, "CusPrice");
     p.ysMoney = money(q, "YsMoney");
     p.yfMoney = money(q, "YfMoney");

@@ -1,5 +1,7 @@
 #include "domain/documents/OrderLookups.h"
 
+#include "domain/documents/RowReading.h"
+
 #include "data/Dialect.h"
 #include "data/Tdm.h"
 #include "domain/documents/DocumentKind.h"
@@ -33,27 +35,9 @@ Status badFlag(int billFlag)
     return Status::failure(QStringLiteral("订单种类无效：%1").arg(billFlag));
 }
 
-Status run(QSqlQuery &q, const QString &sql, const QVariantList &binds)
-{
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        return Status::failure(q.lastError().text());
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds.at(i));
-    if (!q.exec())
-        return Status::failure(q.lastError().text());
-    return Status::success();
-}
-
-QString text(const QSqlQuery &q, const char *column)
-{
-    return q.value(QLatin1String(column)).toString().trimmed();
-}
-
-Money money(const QSqlQuery &q, const char *column)
-{
-    return Money::fromVariant(q.value(QLatin1String(column)));
-}
+using RowReading::money;
+using RowReading::run;
+using RowReading::text;
 
 // Quantities are REAL on SQLite: a sum of deliveries may miss the ordered
 // quantity by a rounding error, which must not leave the order open.
