@@ -1,0 +1,89 @@
+#pragma once
+
+// The integrity check's working state, shared by its files: documents and
+// audit state (IntegrityDocuments.cpp), the stock replay (IntegrityReplay.cpp)
+// and the run (IntegrityCheck.cpp).
+
+#include "domain/integrity/IntegrityCheck.h"
+
+#include "data/schema/SchemaDef.h"
+#include "domain/documents/Document.h"
+#include "domain/documents/StockEffect.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace Integrity::detail {
+
+inline constexpr int JournalChunk = 5000;
+inline constexpr int InChunk = 500;
+
+using Key = QPair<int, QString>;
+
+inline QString keyText(const Key &k) { return QStringLiteral("仓库%1/%2").arg(k.first).arg(k.second); }
+
+class Checker
+{
+public:
+    Checker(QSqlDatabase db, const Dialect &dialect, const Progress &progress, bool snapshot)
+        : m_db(std::move(db)), m_dialect(dialect), m_progress(progress), m_snapshot(snapshot)
+    {
+    }
+
+    Result<Report> run();
+
+private:
+    struct LegacyDoc
+    {
+        QDateTime date;
+        QDateTime input;
+        QString billCode;
+        const DocumentKind *kind;
+    };
+
+    Result<QSqlQuery> query(const QString &sql, const QVariantList &values = {})
+    {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            return Result<QSqlQuery>::failure(q.lastError().text() + QStringLiteral(" (") + sql + u')');
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values.at(i));
+        if (!q.exec())
+            return Result<QSqlQuery>::failure(q.lastError().text() + QStringLiteral(" (") + sql + u')');
+        return q;
+    }
+    void find(const QString &category, const QString &table, const QString &key, const QString &text)
+    {
+        m_report.findings.append({category, table, key, text});
+    }
+    void progress(const QString &stage, qint64 done, qint64 total)
+    {
+        if (m_progress)
+            m_progress(stage, done, total);
+    }
+
+    Status documents(const DocumentKind &kind);
+    Status duplicateNumbers();
+    Status auditState(const DocumentKind &kind);
+    Status replay();
+    Status replayDocuments(const QList<QPair<const DocumentKind *, QString>> &order, const QList<int> &actions);
+    Result<QHash<QString, Document>> load(const DocumentKind &kind, const QStringList &codes);
+    Status compareStock();
+
+    QSqlDatabase m_db;
+    Dialect m_dialect;
+    Progress m_progress;
+    bool m_snapshot;
+    Report m_report;
+    QList<LegacyDoc> m_legacy;
+    QMap<Key, StockState> m_state;
+    qint64 m_missingDocs = 0;
+};
+
+inline bool tableExists(const QString &name) { return Schema::findTable(name) != nullptr; }
+
+} // namespace Integrity::detail
