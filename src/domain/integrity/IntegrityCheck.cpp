@@ -74,7 +74,6 @@ Result<Report> Checker::run()
     return m_report;
 }
 
-
 } // namespace detail
 
 using detail::Checker;
