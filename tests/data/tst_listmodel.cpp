@@ -116,6 +116,7 @@ private slots:
     void modelTester();
     void staleLoadsDropped();
     void unsortableColumnKeepsOrder();
+    void busyAroundDatabaseWork();
     void searchMatchesLiterally_data() { engines(); }
     void searchMatchesLiterally();
     void searchRefusesBadDateAndUnknownField();
@@ -314,6 +315,27 @@ void TestListModel::unsortableColumnKeepsOrder()
     QCOMPARE(m.sortOrder(), Qt::DescendingOrder);
     QCOMPARE(m.statementsRun(), before);
     QCOMPARE(layout.count(), 1);
+}
+
+// The row count and sums, and windows a view asked for, run with busy(true)
+// before and busy(false) after, in pairs.
+void TestListModel::busyAroundDatabaseWork()
+{
+    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
+    fill(db.dm(), 100);
+    ListModel m(db.dm());
+    m.setWindowSize(16);
+    setUp(m);
+    QVERIFY(m.reload());
+    QSignalSpy busy(&m, &ListModel::busy);
+    m.ensureTotals();
+    m.data(m.index(90, 0)); // not cached: asked for from the event loop
+    m.processPendingLoads();
+    QList<bool> seen;
+    for (const QList<QVariant> &args : busy)
+        seen.append(args.at(0).toBool());
+    QCOMPARE(seen, QList<bool>({true, false, true, false}));
+    QCOMPARE(m.value(90, 0).toString(), QStringLiteral("S00091"));
 }
 
 void TestListModel::staleLoadsDropped()

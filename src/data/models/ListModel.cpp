@@ -9,6 +9,19 @@
 #include <algorithm>
 
 namespace {
+
+// Emits busy(true) now and busy(false) however the scope is left.
+class BusyScope
+{
+public:
+    explicit BusyScope(ListModel *m) : m_model(m) { emit m_model->busy(true); }
+    ~BusyScope() { emit m_model->busy(false); }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    ListModel *m_model;
+};
 // Marks the emission of a structure change: a slot that asks for more rows
 // meanwhile gets them from the event loop, after the change is complete.
 struct SignalGuard
@@ -140,6 +153,7 @@ void ListModel::ensureTotals()
 
 void ListModel::computeTotals()
 {
+    const BusyScope busyNow(this);
     QSqlQuery q = m_dm.query();
     ++m_statements;
     const SqlStatement st = m_query.totals();
@@ -339,6 +353,7 @@ void ListModel::processPendingLoads()
     // screen, the cache holds at most maxCachedWindows().
     if (windows.size() > m_maxWindows / 2)
         windows = windows.mid(windows.size() - m_maxWindows / 2);
+    const BusyScope busyNow(this);
     for (int w : windows) {
         if (m_cache.contains(w) || rowsInWindow(w) <= 0)
             continue;

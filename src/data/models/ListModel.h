@@ -96,6 +96,10 @@ public:
 signals:
     void totalsChanged();
     void loadFailed(const QString &message);
+    // Around work the database does for the list while the user waits
+    // (windows a view asked for, the row count and sums): views show a
+    // busy cursor meanwhile.
+    void busy(bool on);
 
 private:
     using Row = QVector<QVariant>;

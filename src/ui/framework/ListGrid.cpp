@@ -2,6 +2,7 @@
 
 #include "data/models/ListModel.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
@@ -112,6 +113,12 @@ void ListGrid::setListModel(ListModel *model)
         horizontalHeader()->setSortIndicator(m_model->sortColumn(), m_model->sortOrder());
     };
     connect(model, &QAbstractItemModel::modelReset, this, showOrder);
+    connect(model, &ListModel::busy, this, [](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
     connect(model, &QAbstractItemModel::layoutChanged, this, showOrder);
     applyColumnDefaults();
 }
