@@ -32,6 +32,11 @@ int runChild()
     DocumentService service(dm);
     const QString code = qEnvironmentVariable("QH_CRASH_BILL");
     const DocumentKind &kind = DocumentKinds::salesDelivery();
+    // One round before "ready": the parent's kill then always lands on a
+    // workstation that has been posting (on a loaded machine the first audit
+    // alone can outlast the parent's wait).
+    service.audit(kind, code, QStringLiteral("child"));
+    service.cancel(kind, code, QStringLiteral("child"));
     fputs("ready\n", stdout);
     fflush(stdout);
     QElapsedTimer t;
