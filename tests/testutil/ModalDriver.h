@@ -4,6 +4,8 @@
 // the call that opens the dialog, and the action runs once the dialog is up.
 // Header only: just the widget tests include it.
 
+#include "ui/common/MsgDialog.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -64,5 +66,32 @@ inline void saveShot(QWidget *w, const char *name)
     QDir().mkpath(dir);
     w->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name));
 }
+
+// Answers the program's message dialogs as they come up, for as long as it
+// lives, with the given answers in turn (then yes), and keeps their texts.
+class MessageDriver : public QObject
+{
+public:
+    explicit MessageDriver(QList<bool> answers = {}) : m_answers(std::move(answers))
+    {
+        connect(&m_timer, &QTimer::timeout, this, &MessageDriver::poll);
+        m_timer.start(5);
+    }
+    QStringList seen;
+
+private:
+    void poll()
+    {
+        auto *dlg = qobject_cast<TfrmMsgDialog *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        auto *msg = dlg->findChild<QLabel *>(QStringLiteral("lbMsg"));
+        seen.append(msg ? msg->text() : QString());
+        const bool yes = m_answers.isEmpty() ? true : m_answers.takeFirst();
+        yes ? dlg->accept() : dlg->reject();
+    }
+    QTimer m_timer;
+    QList<bool> m_answers;
+};
 
 } // namespace ModalDriver

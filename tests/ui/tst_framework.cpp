@@ -1,6 +1,7 @@
 // The form framework driven offscreen: a small warehouse list page and a
 // goods page with class tree and search bar built on the bases, the edit
 // dialog protocol, the column chooser, the export and the class chooser.
+#include "ModalDriver.h"
 #include "TestDatabases.h"
 
 #include "data/Transaction.h"
@@ -35,35 +36,10 @@
 #include <QTimer>
 #include <QToolBar>
 
+using ModalDriver::MessageDriver;
 using TestDatabases::Engine;
 
 namespace {
-
-// Answers the program's message dialogs as they come up and keeps their texts.
-class MessageDriver : public QObject
-{
-public:
-    explicit MessageDriver(QList<bool> answers = {}) : m_answers(std::move(answers))
-    {
-        connect(&m_timer, &QTimer::timeout, this, &MessageDriver::poll);
-        m_timer.start(5);
-    }
-    QStringList seen;
-
-private:
-    void poll()
-    {
-        auto *dlg = qobject_cast<TfrmMsgDialog *>(QApplication::activeModalWidget());
-        if (!dlg)
-            return;
-        auto *msg = dlg->findChild<QLabel *>(QStringLiteral("lbMsg"));
-        seen.append(msg ? msg->text() : QString());
-        const bool yes = m_answers.isEmpty() ? true : m_answers.takeFirst();
-        yes ? dlg->accept() : dlg->reject();
-    }
-    QTimer m_timer;
-    QList<bool> m_answers;
-};
 
 // A small concrete page: columns and query, and one operation.
 class TfrmZlCKInfoSample : public TfrmBaseBaseInfoNotLeftManager

@@ -1,6 +1,7 @@
 // The master-data pages driven offscreen: the goods, partner and employee
 // choosers searching as keys are typed, the goods dialog (add, code change),
 // the list page's delete check, the import with a bad row, barcode labels.
+#include "ModalDriver.h"
 #include "TestDatabases.h"
 
 #include "core/spreadsheet/SheetWriter.h"
@@ -40,35 +41,10 @@
 #include <QScopeGuard>
 #include <QToolButton>
 
+using ModalDriver::MessageDriver;
 using TestDatabases::Engine;
 
 namespace {
-
-// Answers the program's message dialogs as they come up and keeps their texts.
-class MessageDriver : public QObject
-{
-public:
-    explicit MessageDriver(QList<bool> answers = {}) : m_answers(std::move(answers))
-    {
-        connect(&m_timer, &QTimer::timeout, this, &MessageDriver::poll);
-        m_timer.start(5);
-    }
-    QStringList seen;
-
-private:
-    void poll()
-    {
-        auto *dlg = qobject_cast<TfrmMsgDialog *>(QApplication::activeModalWidget());
-        if (!dlg)
-            return;
-        auto *msg = dlg->findChild<QLabel *>(QStringLiteral("lbMsg"));
-        seen.append(msg ? msg->text() : QString());
-        const bool yes = m_answers.isEmpty() ? true : m_answers.takeFirst();
-        yes ? dlg->accept() : dlg->reject();
-    }
-    QTimer m_timer;
-    QList<bool> m_answers;
-};
 
 bool exec(Tdm &dm, const QString &sql, const QVariantList &binds = {})
 {
