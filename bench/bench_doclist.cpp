@@ -4,6 +4,7 @@
 // count and footer sums after them, a whole year, and the lines of the
 // clicked document (target <= 50 ms), against the raw statements.
 #include "BenchCase.h"
+#include "RawTiming.h"
 #include "TestDatabases.h"
 
 #include "data/models/ListModel.h"
@@ -24,8 +25,6 @@ namespace {
 
 constexpr int Days = 730;
 constexpr int LinesPerDocument = 3;
-
-double ms(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
 
 // Documents spread evenly over the last two years up to today, numbered
 // per day as the program numbers them, most of them audited.
@@ -82,25 +81,8 @@ bool generate(Tdm &dm, int docs, QTextStream &out)
     return true;
 }
 
-double rawMs(Tdm &dm, const QString &sql, const QList<QVariant> &binds)
-{
-    QList<double> times;
-    for (int i = 0; i < 5; ++i) {
-        QSqlQuery q = dm.query();
-        q.setForwardOnly(true);
-        QElapsedTimer t;
-        t.start();
-        q.prepare(sql);
-        for (const QVariant &v : binds)
-            q.addBindValue(v);
-        q.exec();
-        while (q.next())
-            q.value(0);
-        times.append(ms(t));
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(2);
-}
+using RawTiming::ms;
+using RawTiming::rawMs;
 
 void runEngine(Engine engine, int docs, QTextStream &out)
 {

@@ -3,6 +3,7 @@
 // scrolling, and the export of 100,000 rows x 15 columns, against the raw
 // statements a list needs (measured in the same run).
 #include "BenchCase.h"
+#include "RawTiming.h"
 #include "TestDatabases.h"
 
 #include "data/models/ListExport.h"
@@ -93,31 +94,8 @@ ListColumns goodsColumns()
     return c;
 }
 
-double ms(QElapsedTimer &t)
-{
-    return t.nsecsElapsed() / 1e6;
-}
-
-// Median of n runs of a raw statement (fetching its rows).
-double rawMs(Tdm &dm, const QString &sql, const QList<QVariant> &binds = {}, int n = 5)
-{
-    QList<double> times;
-    for (int i = 0; i < n; ++i) {
-        QSqlQuery q = dm.query();
-        q.setForwardOnly(true);
-        QElapsedTimer t;
-        t.start();
-        q.prepare(sql);
-        for (const QVariant &v : binds)
-            q.addBindValue(v);
-        q.exec();
-        while (q.next())
-            q.value(0);
-        times.append(ms(t));
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(n / 2);
-}
+using RawTiming::ms;
+using RawTiming::rawMs;
 
 void exportRows(Tdm &dm, QTextStream &out, const SqlCondition &filter);
 
