@@ -1,5 +1,7 @@
 #include "ui/classtree/TfrmBaseInfoClass.h"
 
+#include "ui/framework/PageToolBar.h"
+
 #include "ui/classtree/ClassTreeView.h"
 #include "ui/common/MsgDialog.h"
 #include "ui/framework/TfrmBaseBaseInfoManager.h"
@@ -13,10 +15,7 @@
 TfrmBaseInfoClass::TfrmBaseInfoClass(Tdm &dm, const QString &classTable, const QString &masterTable, QWidget *parent)
     : TfrmBaseManager(dm, parent), m_classTable(classTable), m_masterTable(masterTable)
 {
-    ttBar = new QToolBar(this);
-    ttBar->setObjectName(QStringLiteral("ttBar"));
-    ttBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    ttBar->setIconSize(QSize(24, 24));
+    ttBar = PageToolBar::create(this);
     using SP = QStyle::StandardPixmap;
     btnAdd = addButton("btnAdd", QStringLiteral("  新建同级  "), SP::SP_FileIcon);
     btnAddSub = addButton("btnAddSub", QStringLiteral("新建下级"), SP::SP_FileDialogNewFolder);
@@ -54,7 +53,7 @@ TfrmBaseInfoClass::TfrmBaseInfoClass(Tdm &dm, const QString &classTable, const Q
         QAction *a = PopupMenu1->addAction(item.first);
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, [button] {
-            if (TfrmBaseBaseInfoManager::usable(button))
+            if (PageToolBar::usable(button))
                 button->trigger();
         });
     }
@@ -70,12 +69,7 @@ TfrmBaseInfoClass::TfrmBaseInfoClass(Tdm &dm, const QString &classTable, const Q
 
 QAction *TfrmBaseInfoClass::addButton(const char *name, const QString &caption, int icon)
 {
-    auto *a = new QAction(style()->standardIcon(QStyle::StandardPixmap(icon)), caption, this);
-    a->setObjectName(QString::fromLatin1(name));
-    ttBar->addAction(a);
-    if (QWidget *b = ttBar->widgetForAction(a))
-        b->setObjectName(QString::fromLatin1(name));
-    return a;
+    return PageToolBar::addButton(ttBar, name, caption, {}, icon);
 }
 
 void TfrmBaseInfoClass::firstShow()

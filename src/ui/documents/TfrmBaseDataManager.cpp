@@ -3,6 +3,8 @@
 #include "data/Tdm.h"
 #include "data/models/ListModel.h"
 #include "ui/common/MsgDialog.h"
+#include "ui/common/RefillCombo.h"
+#include "ui/framework/PageToolBar.h"
 #include "ui/framework/GridLayoutAdapter.h"
 #include "ui/framework/ListGrid.h"
 #include "ui/framework/TfrmSetCol.h"
@@ -29,51 +31,29 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace {
-
-// A combo box that asks for its items each time it drops down.
-class FieldCombo : public QComboBox
-{
-public:
-    std::function<void()> beforePopup;
-    using QComboBox::QComboBox;
-    void showPopup() override
-    {
-        if (beforePopup)
-            beforePopup();
-        QComboBox::showPopup();
-    }
-};
-
-} // namespace
-
 // ---- TfrmBaseDataManager ----------------------------------------------------
 
 TfrmBaseDataManager::TfrmBaseDataManager(Tdm &dm, QWidget *parent) : TfrmBaseManager(dm, parent)
 {
-    ttBar = new QToolBar(this);
-    ttBar->setObjectName(QStringLiteral("ttBar"));
-    ttBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    ttBar->setIconSize(QSize(24, 24));
-    ttBar->setMovable(false);
+    ttBar = PageToolBar::create(this);
 
     using SP = QStyle::StandardPixmap;
-    btnAdd = addTool("btnAdd", QStringLiteral("     新开单     "), QStringLiteral("打开新增记录窗体"), SP::SP_FileIcon);
-    btnMod = addTool("btnMod", QStringLiteral("修改"), QStringLiteral("打开修改当前记录的窗体"), SP::SP_FileDialogDetailedView);
-    btnDel = addTool("btnDel", QStringLiteral("删除"), QStringLiteral("删除记录选中的记录"), SP::SP_TrashIcon);
-    btnView = addTool("btnView", QStringLiteral("查看"), QStringLiteral("打开查看当前记录的窗体"), SP::SP_FileDialogContentsView);
-    btnRefresh = addTool("btnRefresh", QStringLiteral("刷新"), QStringLiteral("刷新当前数据列表"), SP::SP_BrowserReload);
-    btnExcel = addTool("btnExcel", QStringLiteral("导出"), QStringLiteral("把当前数据列表中的所有记录导出到EXCEL文件"), SP::SP_DialogSaveButton);
-    btnPrint = addTool("btnPrint", QStringLiteral("打印"), QStringLiteral("打印当前数据列表中的所有记录"), SP::SP_FileDialogInfoView);
-    btnSh = addTool("btnSh", QStringLiteral("审核"), QStringLiteral("过帐(审核)当前记录"), SP::SP_DialogApplyButton);
-    btnNoSh = addTool("btnNoSh", QStringLiteral("去审"), QStringLiteral("出帐(去审)当前记录"), SP::SP_DialogCancelButton);
-    btnClose = addTool("btnClose", QStringLiteral("退出"), QStringLiteral("退出当前窗体"), SP::SP_DialogCloseButton);
-    btnSet = addTool("btnSet", QStringLiteral("设置"), QString(), SP::SP_FileDialogListView);
+    btnAdd = PageToolBar::addButton(ttBar, "btnAdd", QStringLiteral("     新开单     "), QStringLiteral("打开新增记录窗体"), SP::SP_FileIcon);
+    btnMod = PageToolBar::addButton(ttBar, "btnMod", QStringLiteral("修改"), QStringLiteral("打开修改当前记录的窗体"), SP::SP_FileDialogDetailedView);
+    btnDel = PageToolBar::addButton(ttBar, "btnDel", QStringLiteral("删除"), QStringLiteral("删除记录选中的记录"), SP::SP_TrashIcon);
+    btnView = PageToolBar::addButton(ttBar, "btnView", QStringLiteral("查看"), QStringLiteral("打开查看当前记录的窗体"), SP::SP_FileDialogContentsView);
+    btnRefresh = PageToolBar::addButton(ttBar, "btnRefresh", QStringLiteral("刷新"), QStringLiteral("刷新当前数据列表"), SP::SP_BrowserReload);
+    btnExcel = PageToolBar::addButton(ttBar, "btnExcel", QStringLiteral("导出"), QStringLiteral("把当前数据列表中的所有记录导出到EXCEL文件"), SP::SP_DialogSaveButton);
+    btnPrint = PageToolBar::addButton(ttBar, "btnPrint", QStringLiteral("打印"), QStringLiteral("打印当前数据列表中的所有记录"), SP::SP_FileDialogInfoView);
+    btnSh = PageToolBar::addButton(ttBar, "btnSh", QStringLiteral("审核"), QStringLiteral("过帐(审核)当前记录"), SP::SP_DialogApplyButton);
+    btnNoSh = PageToolBar::addButton(ttBar, "btnNoSh", QStringLiteral("去审"), QStringLiteral("出帐(去审)当前记录"), SP::SP_DialogCancelButton);
+    btnClose = PageToolBar::addButton(ttBar, "btnClose", QStringLiteral("退出"), QStringLiteral("退出当前窗体"), SP::SP_DialogCloseButton);
+    btnSet = PageToolBar::addButton(ttBar, "btnSet", QStringLiteral("设置"), QString(), SP::SP_FileDialogListView);
     ttBar->addSeparator();
-    btnFirst = addTool("btnFirst", QStringLiteral("首笔"), QStringLiteral("定位到第一条记录"), SP::SP_MediaSkipBackward);
-    btnUp = addTool("btnUp", QStringLiteral("上笔"), QStringLiteral("当前记录的上一条记录"), SP::SP_ArrowUp);
-    btnNext = addTool("btnNext", QStringLiteral("下笔"), QStringLiteral("当前记录的下一条记录"), SP::SP_ArrowDown);
-    btnLast = addTool("btnLast", QStringLiteral("尾笔"), QStringLiteral("定位到最后一条记录"), SP::SP_MediaSkipForward);
+    btnFirst = PageToolBar::addButton(ttBar, "btnFirst", QStringLiteral("首笔"), QStringLiteral("定位到第一条记录"), SP::SP_MediaSkipBackward);
+    btnUp = PageToolBar::addButton(ttBar, "btnUp", QStringLiteral("上笔"), QStringLiteral("当前记录的上一条记录"), SP::SP_ArrowUp);
+    btnNext = PageToolBar::addButton(ttBar, "btnNext", QStringLiteral("下笔"), QStringLiteral("当前记录的下一条记录"), SP::SP_ArrowDown);
+    btnLast = PageToolBar::addButton(ttBar, "btnLast", QStringLiteral("尾笔"), QStringLiteral("定位到最后一条记录"), SP::SP_MediaSkipForward);
 
     connect(btnAdd, &QAction::triggered, this, [this] { AddRecord(); });
     connect(btnMod, &QAction::triggered, this, [this] { EditRecord(); });
@@ -96,24 +76,24 @@ TfrmBaseDataManager::TfrmBaseDataManager(Tdm &dm, QWidget *parent) : TfrmBaseMan
 
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
-    N1 = addMenuItem("N1", QStringLiteral("新增单据"), btnAdd);
-    N2 = addMenuItem("N2", QStringLiteral("修改单据"), btnMod);
-    N3 = addMenuItem("N3", QStringLiteral("删除单据"), btnDel);
-    N4 = addMenuItem("N4", QStringLiteral("查看单据"), btnView);
-    N5 = addMenuItem("N5", QStringLiteral("刷新单据"), btnRefresh);
+    N1 = PageToolBar::addMenuItem(PopupMenu, "N1", QStringLiteral("新增单据"), btnAdd);
+    N2 = PageToolBar::addMenuItem(PopupMenu, "N2", QStringLiteral("修改单据"), btnMod);
+    N3 = PageToolBar::addMenuItem(PopupMenu, "N3", QStringLiteral("删除单据"), btnDel);
+    N4 = PageToolBar::addMenuItem(PopupMenu, "N4", QStringLiteral("查看单据"), btnView);
+    N5 = PageToolBar::addMenuItem(PopupMenu, "N5", QStringLiteral("刷新单据"), btnRefresh);
     PopupMenu->addSeparator()->setObjectName(QStringLiteral("N6"));
-    N7 = addMenuItem("N7", QStringLiteral("导出EXCEL文件"), btnExcel);
-    N8 = addMenuItem("N8", QStringLiteral("打印报表"), btnPrint);
+    N7 = PageToolBar::addMenuItem(PopupMenu, "N7", QStringLiteral("导出EXCEL文件"), btnExcel);
+    N8 = PageToolBar::addMenuItem(PopupMenu, "N8", QStringLiteral("打印报表"), btnPrint);
     PopupMenu->addSeparator()->setObjectName(QStringLiteral("N9"));
-    N10 = addMenuItem("N10", QStringLiteral("定位到首笔单据"), btnFirst);
-    N11 = addMenuItem("N11", QStringLiteral("定位到上笔单据"), btnUp);
-    N12 = addMenuItem("N12", QStringLiteral("定位到下笔单据"), btnNext);
-    N13 = addMenuItem("N13", QStringLiteral("定位到尾笔单据"), btnLast);
+    N10 = PageToolBar::addMenuItem(PopupMenu, "N10", QStringLiteral("定位到首笔单据"), btnFirst);
+    N11 = PageToolBar::addMenuItem(PopupMenu, "N11", QStringLiteral("定位到上笔单据"), btnUp);
+    N12 = PageToolBar::addMenuItem(PopupMenu, "N12", QStringLiteral("定位到下笔单据"), btnNext);
+    N13 = PageToolBar::addMenuItem(PopupMenu, "N13", QStringLiteral("定位到尾笔单据"), btnLast);
     PopupMenu->addSeparator()->setObjectName(QStringLiteral("N14"));
-    N15 = addMenuItem("N15", QStringLiteral("审核当前单据"), btnSh);
-    N16 = addMenuItem("N16", QStringLiteral("去审当前单据"), btnNoSh);
+    N15 = PageToolBar::addMenuItem(PopupMenu, "N15", QStringLiteral("审核当前单据"), btnSh);
+    N16 = PageToolBar::addMenuItem(PopupMenu, "N16", QStringLiteral("去审当前单据"), btnNoSh);
     PopupMenu->addSeparator()->setObjectName(QStringLiteral("N17"));
-    N18 = addMenuItem("N18", QStringLiteral("关闭当前窗口"), btnClose);
+    N18 = PageToolBar::addMenuItem(PopupMenu, "N18", QStringLiteral("关闭当前窗口"), btnClose);
 
     DBGridMain = new ListGrid(this);
     DBGridMain->setObjectName(QStringLiteral("DBGridMain"));
@@ -130,7 +110,7 @@ TfrmBaseDataManager::TfrmBaseDataManager(Tdm &dm, QWidget *parent) : TfrmBaseMan
     connect(DBGridMain, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu->popup(DBGridMain->viewport()->mapToGlobal(pos)); });
     connect(DBGridMain, &QAbstractItemView::doubleClicked, this, [this] {
-        if (usable(btnView))
+        if (PageToolBar::usable(btnView))
             ViewRecord();
     });
     connect(DBGridMain, &QAbstractItemView::clicked, this, [this] { refreshDetail(); });
@@ -154,41 +134,12 @@ TfrmBaseDataManager::TfrmBaseDataManager(Tdm &dm, QWidget *parent) : TfrmBaseMan
     layout->addWidget(m_split, 1);
 }
 
-QAction *TfrmBaseDataManager::addTool(const char *name, const QString &caption, const QString &hint, int icon)
-{
-    auto *a = new QAction(style()->standardIcon(QStyle::StandardPixmap(icon)), caption, this);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setToolTip(hint.isEmpty() ? caption.trimmed() : hint);
-    a->setStatusTip(hint);
-    ttBar->addAction(a);
-    if (QWidget *b = ttBar->widgetForAction(a))
-        b->setObjectName(QString::fromLatin1(name));
-    return a;
-}
-
-QAction *TfrmBaseDataManager::addMenuItem(const char *name, const QString &caption, QAction *button)
-{
-    auto *item = new QAction(caption, this);
-    item->setObjectName(QString::fromLatin1(name));
-    connect(item, &QAction::triggered, this, [button] {
-        if (usable(button))
-            button->trigger();
-    });
-    PopupMenu->addAction(item);
-    return item;
-}
-
 void TfrmBaseDataManager::setLeftPanel(QWidget *panel)
 {
     m_split->insertWidget(0, panel);
     m_split->setStretchFactor(0, 0);
     m_split->setStretchFactor(1, 1);
     m_split->setSizes({220, 900});
-}
-
-bool TfrmBaseDataManager::usable(const QAction *button)
-{
-    return button && button->isEnabled() && button->isVisible();
 }
 
 void TfrmBaseDataManager::closeEvent(QCloseEvent *event)
@@ -265,7 +216,7 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm &dm, QWidget *parent) : Tfr
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label1 = new QLabel(QStringLiteral("查询字段 "), stLeft);
     Label1->setObjectName(QStringLiteral("Label1"));
-    auto *fieldCombo = new FieldCombo(stLeft);
+    auto *fieldCombo = new RefillCombo(stLeft);
     fieldCombo->beforePopup = [this] { refillFields(); };
     cbbField = fieldCombo;
     cbbField->setObjectName(QStringLiteral("cbbField"));

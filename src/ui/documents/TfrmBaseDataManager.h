@@ -67,11 +67,9 @@ public:
     // The lines of the current header in the detail grid.
     virtual void refreshDetail() {}
 
-    static bool usable(const QAction *button);
 
 protected:
     // Adds an item to the grid's context menu acting as `button`.
-    QAction *addMenuItem(const char *name, const QString &caption, QAction *button);
     // The area left of the grids (the query panel).
     void setLeftPanel(QWidget *panel);
 
@@ -81,7 +79,6 @@ protected:
     ListModel *m_detail = nullptr;
 
 private:
-    QAction *addTool(const char *name, const QString &caption, const QString &hint, int icon);
     QSplitter *m_split = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "data/Tdm.h"
 #include "reports/printing/BillType.h"
 #include "ui/common/MsgDialog.h"
+#include "ui/common/RefillCombo.h"
 #include "ui/documents/EntryGrid.h"
 #include "ui/master/TfrmSelectCustom.h"
 #include "ui/printing/TfrmReport.h"
@@ -19,21 +20,6 @@
 #include <QToolButton>
 
 namespace {
-
-// A combo box that refills its items each time it drops down; typing is
-// not possible (it is not editable).
-class RefillCombo : public QComboBox
-{
-public:
-    std::function<void()> beforePopup;
-    using QComboBox::QComboBox;
-    void showPopup() override
-    {
-        if (beforePopup)
-            beforePopup();
-        QComboBox::showPopup();
-    }
-};
 
 QLineEdit *totalEdit(QWidget *parent, const char *name, bool readOnly)
 {

@@ -1,5 +1,7 @@
 #include "ui/framework/TfrmBaseBaseInfoManager.h"
 
+#include "ui/framework/PageToolBar.h"
+
 #include "data/Tdm.h"
 #include "data/models/ListModel.h"
 #include "ui/common/MsgDialog.h"
@@ -19,11 +21,7 @@
 
 TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(Tdm &dm, QWidget *parent) : TfrmBaseManager(dm, parent)
 {
-    ttBar = new QToolBar(this);
-    ttBar->setObjectName(QStringLiteral("ttBar"));
-    ttBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    ttBar->setIconSize(QSize(24, 24));
-    ttBar->setMovable(false);
+    ttBar = PageToolBar::create(this);
 
     using SP = QStyle::StandardPixmap;
     btnAdd = addButton("btnAdd", QStringLiteral("      新增      "), QStringLiteral("打开新增记录窗体"), SP::SP_FileIcon, true);
@@ -57,24 +55,24 @@ TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(Tdm &dm, QWidget *parent) : Tfr
 
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
-    N1 = addItem("N1", QStringLiteral("新增记录"), btnAdd, QKeySequence(Qt::CTRL | Qt::Key_A));
-    N2 = addItem("N2", QStringLiteral("修改记录"), btnMod, QKeySequence(Qt::CTRL | Qt::Key_M));
-    N3 = addItem("N3", QStringLiteral("删除记当"), btnDel, QKeySequence(Qt::CTRL | Qt::Key_D));
-    N4 = addItem("N4", QStringLiteral("查看记录"), btnView);
-    N5 = addItem("N5", QStringLiteral("刷新记录"), btnRefresh);
+    N1 = PageToolBar::addMenuItem(PopupMenu, "N1", QStringLiteral("新增记录"), btnAdd, QKeySequence(Qt::CTRL | Qt::Key_A));
+    N2 = PageToolBar::addMenuItem(PopupMenu, "N2", QStringLiteral("修改记录"), btnMod, QKeySequence(Qt::CTRL | Qt::Key_M));
+    N3 = PageToolBar::addMenuItem(PopupMenu, "N3", QStringLiteral("删除记当"), btnDel, QKeySequence(Qt::CTRL | Qt::Key_D));
+    N4 = PageToolBar::addMenuItem(PopupMenu, "N4", QStringLiteral("查看记录"), btnView);
+    N5 = PageToolBar::addMenuItem(PopupMenu, "N5", QStringLiteral("刷新记录"), btnRefresh);
     PopupMenu->addSeparator()->setObjectName(QStringLiteral("N13"));
-    N6 = addItem("N6", QStringLiteral("导出EXCEL文件"), btnExcel, QKeySequence(Qt::CTRL | Qt::Key_E));
-    N7 = addItem("N7", QStringLiteral("打印报表"), btnPrint);
+    N6 = PageToolBar::addMenuItem(PopupMenu, "N6", QStringLiteral("导出EXCEL文件"), btnExcel, QKeySequence(Qt::CTRL | Qt::Key_E));
+    N7 = PageToolBar::addMenuItem(PopupMenu, "N7", QStringLiteral("打印报表"), btnPrint);
     N7->setVisible(false);
     PopupMenu->addSeparator()->setObjectName(QStringLiteral("N14"));
-    N8 = addItem("N8", QStringLiteral("定位到首笔记录"), btnFirst);
-    N9 = addItem("N9", QStringLiteral("定位到上笔记录"), btnUp);
-    N10 = addItem("N10", QStringLiteral("定位到下笔记录"), btnNext);
-    N11 = addItem("N11", QStringLiteral("定位到尾笔记录"), btnLast);
+    N8 = PageToolBar::addMenuItem(PopupMenu, "N8", QStringLiteral("定位到首笔记录"), btnFirst);
+    N9 = PageToolBar::addMenuItem(PopupMenu, "N9", QStringLiteral("定位到上笔记录"), btnUp);
+    N10 = PageToolBar::addMenuItem(PopupMenu, "N10", QStringLiteral("定位到下笔记录"), btnNext);
+    N11 = PageToolBar::addMenuItem(PopupMenu, "N11", QStringLiteral("定位到尾笔记录"), btnLast);
     for (QAction *a : {N8, N9, N10, N11})
         a->setVisible(false);
     PopupMenu->addSeparator()->setObjectName(QStringLiteral("N15"));
-    N12 = addItem("N12", QStringLiteral("关闭当前窗口"), btnClose);
+    N12 = PageToolBar::addMenuItem(PopupMenu, "N12", QStringLiteral("关闭当前窗口"), btnClose);
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -89,7 +87,7 @@ TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(Tdm &dm, QWidget *parent) : Tfr
     panelLayout->addWidget(DBGrid->footer());
     connect(DBGrid, &QWidget::customContextMenuRequested, this, &TfrmBaseBaseInfoManager::contextMenu);
     connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this] {
-        if (usable(btnMod))
+        if (PageToolBar::usable(btnMod))
             EditRecord();
     });
     connect(m_model, &ListModel::loadFailed, this, [](const QString &message) { ShowError(message); });
@@ -104,38 +102,9 @@ TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(Tdm &dm, QWidget *parent) : Tfr
 QAction *TfrmBaseBaseInfoManager::addButton(const char *name, const QString &caption, const QString &hint, int icon,
                                             bool shown)
 {
-    auto *a = new QAction(style()->standardIcon(QStyle::StandardPixmap(icon)), caption, this);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setToolTip(hint.isEmpty() ? caption.trimmed() : hint);
-    a->setStatusTip(hint);
-    ttBar->addAction(a);
-    if (QWidget *b = ttBar->widgetForAction(a))
-        b->setObjectName(QString::fromLatin1(name));
+    QAction *a = PageToolBar::addButton(ttBar, name, caption, hint, icon);
     a->setVisible(shown);
     return a;
-}
-
-QAction *TfrmBaseBaseInfoManager::addItem(const char *name, const QString &caption, QAction *button,
-                                          const QKeySequence &key)
-{
-    auto *item = new QAction(caption, this);
-    item->setObjectName(QString::fromLatin1(name));
-    if (!key.isEmpty()) {
-        item->setShortcut(key);
-        item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(item); // the short cut works anywhere on the page
-    }
-    connect(item, &QAction::triggered, this, [button] {
-        if (usable(button))
-            button->trigger();
-    });
-    PopupMenu->addAction(item);
-    return item;
-}
-
-bool TfrmBaseBaseInfoManager::usable(const QAction *button)
-{
-    return button && button->isEnabled() && button->isVisible();
 }
 
 void TfrmBaseBaseInfoManager::contextMenu(const QPoint &pos)

@@ -56,7 +56,6 @@ public:
     void btnExcelClick();
     void btnSetClick();
     // True when the button is both enabled and visible (context menu rule).
-    static bool usable(const QAction *button);
 
 protected:
     // Declares the grid: its columns and its query. Call in the constructor.
@@ -71,7 +70,6 @@ protected:
 
 private:
     QAction *addButton(const char *name, const QString &caption, const QString &hint, int icon, bool shown);
-    QAction *addItem(const char *name, const QString &caption, QAction *button, const QKeySequence &key = {});
     void contextMenu(const QPoint &pos);
 
     ListModel *m_model = nullptr;

@@ -6,6 +6,7 @@
 #include "printing/ReportBinding.h"
 #include "printing/ReportEngine.h"
 #include "ui/common/MsgDialog.h"
+#include "ui/common/RefillCombo.h"
 #include "ui/printing/TfrmPreview.h"
 #include "ui/printing/TfrmReportDesigner.h"
 
@@ -31,19 +32,6 @@ const QString NoPrinter = QStringLiteral("请选择打印机");
 // The menu item that grants designing templates (admin may always).
 const QString DesignRight = QStringLiteral("mmDesReport");
 
-class PrinterCombo : public QComboBox
-{
-public:
-    std::function<void()> beforePopup;
-    using QComboBox::QComboBox;
-    void showPopup() override
-    {
-        if (beforePopup)
-            beforePopup();
-        QComboBox::showPopup();
-    }
-};
-
 } // namespace
 
 TfrmReport::TfrmReport(Tdm &dm, QWidget *parent) : TfrmBase(parent), m_dm(dm)
@@ -60,7 +48,7 @@ TfrmReport::TfrmReport(Tdm &dm, QWidget *parent) : TfrmBase(parent), m_dm(dm)
     auto *printerRow = new QHBoxLayout;
     Label1 = new QLabel(QStringLiteral("选择打印机 "), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    auto *combo = new PrinterCombo(this);
+    auto *combo = new RefillCombo(this);
     combo->beforePopup = [this] { fillPrinters(); };
     ComboBox1 = combo;
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
