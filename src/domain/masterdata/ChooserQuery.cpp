@@ -52,46 +52,66 @@ QString orderColumn(const QStringList &columns, const QString &wanted)
     return {};
 }
 
+// The typed key's conditions, its values bound: each prefix column with the
+// key as typed and upper-cased (":pre", ":preU"), and the texts matched
+// anywhere (":part") as one condition.
+struct KeyTerms
+{
+    QList<QPair<QString, QString>> prefix; // column, bind
+    QString contains;                      // "(a LIKE :part … OR b LIKE :part …)"; empty without such columns
+
+    static QString like(const QString &column, const QString &bind)
+    {
+        return QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(column, bind);
+    }
+};
+
+KeyTerms keyTerms(const SearchShape &shape, const QString &key, QVariantMap &binds)
+{
+    KeyTerms t;
+    const QString escaped = likeEscaped(key);
+    const QString upper = likeEscaped(key.toUpper());
+    binds.insert(QStringLiteral(":pre"), escaped + u'%');
+    if (upper != escaped)
+        binds.insert(QStringLiteral(":preU"), upper + u'%');
+    for (const QString &c : shape.prefixColumns) {
+        t.prefix.append({c, QStringLiteral(":pre")});
+        if (upper != escaped)
+            t.prefix.append({c, QStringLiteral(":preU")});
+    }
+    if (!shape.containsColumns.isEmpty()) {
+        binds.insert(QStringLiteral(":part"), u'%' + escaped + u'%');
+        QStringList terms;
+        for (const QString &c : shape.containsColumns)
+            terms.append(KeyTerms::like(c, QStringLiteral(":part")));
+        t.contains = QStringLiteral("(%1)").arg(terms.join(QStringLiteral(" OR ")));
+    }
+    return t;
+}
+
 // Ordered by a clicked title: one pass over the rows in use that match any
 // search column, sorted, one window at an offset. Slower than the code
 // order's searches, but only after a title click.
 BoundQuery singlePass(const SearchShape &shape, ChooserSearch search, const QString &order, BoundQuery q)
 {
-    const QString code = QLatin1String(shape.codeColumn);
-    const bool byCode = order.compare(code, Qt::CaseInsensitive) == 0;
-    if (!byCode)
-        search.afterCode.clear();
+    search.afterCode.clear();
     QString where = baseCondition(shape, search, q.binds);
     const QString key = search.key.trimmed();
     if (!key.isEmpty()) {
-        const QString escaped = likeEscaped(key);
-        const QString upper = likeEscaped(key.toUpper());
+        const KeyTerms t = keyTerms(shape, key, q.binds);
         QStringList terms;
-        q.binds.insert(QStringLiteral(":pre"), escaped + u'%');
-        if (upper != escaped)
-            q.binds.insert(QStringLiteral(":preU"), upper + u'%');
-        for (const QString &c : shape.prefixColumns) {
-            terms.append(QStringLiteral("%1 LIKE :pre ESCAPE '\\'").arg(c));
-            if (upper != escaped)
-                terms.append(QStringLiteral("%1 LIKE :preU ESCAPE '\\'").arg(c));
-        }
-        if (!shape.containsColumns.isEmpty()) {
-            q.binds.insert(QStringLiteral(":part"), u'%' + escaped + u'%');
-            for (const QString &c : shape.containsColumns)
-                terms.append(QStringLiteral("%1 LIKE :part ESCAPE '\\'").arg(c));
-        }
+        for (const auto &[column, bind] : t.prefix)
+            terms.append(KeyTerms::like(column, bind));
+        if (!t.contains.isEmpty())
+            terms.append(t.contains);
         where += QStringLiteral(" AND (%1)").arg(terms.join(QStringLiteral(" OR ")));
     }
     const QString dir = search.descending ? QStringLiteral(" DESC") : QString();
-    q.sql = byCode ? QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
-                         .arg(QLatin1String(shape.select), QLatin1String(shape.table), where, code)
-                   : QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4%5, %6%5")
-                         .arg(QLatin1String(shape.select), QLatin1String(shape.table), where, order, dir, code);
-    if (search.limit > 0) {
-        q.sql += QStringLiteral(" LIMIT %1").arg(search.limit);
-        if (!byCode)
-            q.sql += QStringLiteral(" OFFSET %1").arg(qMax(0, search.offset));
-    }
+    q.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4%5, %6%5")
+                .arg(QLatin1String(shape.select), QLatin1String(shape.table), where, order, dir,
+                     QLatin1String(shape.codeColumn));
+    if (search.limit > 0)
+        q.sql += QStringLiteral(" LIMIT %1 OFFSET %2").arg(search.limit).arg(qMax(0, search.offset));
     return q;
 }
 
@@ -119,16 +139,13 @@ BoundQuery build(const SearchShape &shape, const ChooserSearch &search)
         q.sql = select + QStringLiteral(" WHERE ") + base + QStringLiteral(" ORDER BY ") + code + limit;
         return q;
     }
-    const QString escaped = likeEscaped(key);
-    const QString upper = likeEscaped(key.toUpper());
-    q.binds.insert(QStringLiteral(":pre"), escaped + u'%');
-    if (upper != escaped)
-        q.binds.insert(QStringLiteral(":preU"), upper + u'%');
+    const KeyTerms terms = keyTerms(shape, key, q.binds);
     QStringList parts;
-    auto part = [&](const QString &condition, const QString &order) {
-        parts.append(QStringLiteral("SELECT k FROM (SELECT %1 AS k FROM %2 WHERE %3 AND %4 ORDER BY %5%6) AS m%7")
-                         .arg(code, table, base, condition, order, limit)
-                         .arg(parts.size() + 1));
+    // One part: the first matching codes of `condition`, in code order.
+    const auto partSql = [&](const QString &condition, int n) {
+        return QStringLiteral("SELECT k FROM (SELECT %1 AS k FROM %2 WHERE %3 AND %4 ORDER BY %1%5) AS m%6")
+            .arg(code, table, base, condition, limit)
+            .arg(n);
     };
     // Every part takes its first rows in code order, so the union holds the
     // window's first codes exactly and paging after a code misses none. How
@@ -139,42 +156,29 @@ BoundQuery build(const SearchShape &shape, const ChooserSearch &search)
     // with the column's index left out ("|| ''"), which stops as soon as a
     // window is full.
     constexpr int ManyMatches = 2000;
-    for (const QString &c : shape.prefixColumns) {
-        for (const QString &bind : {QStringLiteral(":pre"), QStringLiteral(":preU")}) {
-            if (bind == QLatin1String(":preU") && upper == escaped)
-                continue;
-            const QString like = QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(c, bind);
-            const int n = int(parts.size()) + 1;
-            PartChoice choice;
-            choice.placeholder = QStringLiteral("{part%1}").arg(n);
-            choice.plain = QStringLiteral("SELECT k FROM (SELECT %1 AS k FROM %2 WHERE %3 AND %4 ORDER BY %1%5) AS m%6")
-                               .arg(code, table, base, like, limit)
-                               .arg(n);
-            choice.probe = QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT %3) AS p")
-                               .arg(table, like).arg(ManyMatches);
-            choice.probeBind = bind;
-            choice.threshold = ManyMatches;
-            // The inner LIMIT keeps either engine from merging the sort into
-            // the search (which would bring back the walk).
-            choice.few = QStringLiteral("SELECT k FROM (SELECT k FROM (SELECT %1 AS k FROM %2 WHERE %3 AND %4 LIMIT 1000000000)"
-                                        " AS r%6 ORDER BY k%5) AS m%6")
-                             .arg(code, table, base, like, limit)
-                             .arg(n);
-            choice.many = QStringLiteral("SELECT k FROM (SELECT %1 AS k FROM %2 WHERE %3 AND %4 || '' LIKE %5 ESCAPE '\\'"
-                                         " ORDER BY %1%6) AS m%7")
-                              .arg(code, table, base, c, bind, limit)
-                              .arg(n);
-            parts.append(choice.placeholder);
-            q.choices.append(choice);
-        }
+    for (const auto &[c, bind] : terms.prefix) {
+        const QString like = KeyTerms::like(c, bind);
+        const int n = int(parts.size()) + 1;
+        PartChoice choice;
+        choice.placeholder = QStringLiteral("{part%1}").arg(n);
+        choice.plain = partSql(like, n);
+        choice.probe = QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT %3) AS p")
+                           .arg(table, like)
+                           .arg(ManyMatches);
+        choice.probeBind = bind;
+        choice.threshold = ManyMatches;
+        // The inner LIMIT keeps either engine from merging the sort into the
+        // search (which would bring back the walk).
+        choice.few = QStringLiteral("SELECT k FROM (SELECT k FROM (SELECT %1 AS k FROM %2 WHERE %3 AND %4 LIMIT 1000000000)"
+                                    " AS r%6 ORDER BY k%5) AS m%6")
+                         .arg(code, table, base, like, limit)
+                         .arg(n);
+        choice.many = partSql(KeyTerms::like(c + QStringLiteral(" || ''"), bind), n);
+        parts.append(choice.placeholder);
+        q.choices.append(choice);
     }
-    if (!shape.containsColumns.isEmpty()) {
-        QStringList terms;
-        for (const QString &c : shape.containsColumns)
-            terms.append(QStringLiteral("%1 LIKE :part ESCAPE '\\'").arg(c));
-        q.binds.insert(QStringLiteral(":part"), u'%' + escaped + u'%');
-        part(QStringLiteral("(%1)").arg(terms.join(QStringLiteral(" OR "))), code);
-    }
+    if (!terms.contains.isEmpty())
+        parts.append(partSql(terms.contains, int(parts.size()) + 1));
     // The window's codes are chosen among the few the parts found, then the
     // rows fetched by key: a plan both engines keep (with "code IN (…)
     // ORDER BY code LIMIT" PostgreSQL may walk the whole key index instead).
