@@ -4,6 +4,7 @@
 #include "data/StartUp.h"
 #include "data/Tdm.h"
 #include "domain/demo/DemoGenerator.h"
+#include "ui/common/ChineseUi.h"
 #include "ui/common/MsgDialog.h"
 #include "ui/login/TfrmLogin.h"
 #include "ui/shell/TfrmMain.h"
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("青禾进销存标准版"));
     QApplication::setApplicationVersion(QStringLiteral("0.1.0"));
     Formats::fixForRun();
+    ChineseUi::install(app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("青禾进销存标准版"));

@@ -277,6 +277,8 @@ private slots:
     void keyboardFlowThroughHeader();
     void viewPrintAndGeometry();
     void validationAndStockQuestion();
+    void numericCellsTakeOnlyNumbers();
+    void closingWithTypedDataAsks();
     void deliveryFromOrder_data() { engineRows(); }
     void deliveryFromOrder();
     void receiptFromPurchaseOrder();
@@ -429,6 +431,8 @@ void TestDocForms::receiveThenDeliverThroughForms()
         QVERIFY(!form.btnSave->isEnabled());
         QVERIFY(!form.cbbInStock->isEnabled()); // the header is frozen once saved
         QVERIFY(form.imgNo->isVisible());
+        // The frozen grid had the focus; the keyboard goes on at 审核.
+        QCOMPARE(form.focusWidget(), form.btnSh);
         QCOMPARE(scalar(dm, QStringLiteral("SELECT COUNT(*) FROM CKJH_2 WHERE BillCode=?"), {form.storedBillCode()}).toInt(), 1);
         QCOMPARE(Money::fromVariant(scalar(dm, QStringLiteral("SELECT BillMoney FROM CKJH WHERE BillCode=?"),
                                            {form.storedBillCode()}))
@@ -444,6 +448,7 @@ void TestDocForms::receiveThenDeliverThroughForms()
         QVERIFY(form.imgYes->isVisible());
         QVERIFY(!form.btnSh->isEnabled());
         QVERIFY(form.btnAdd->isEnabled());
+        QCOMPARE(form.focusWidget(), form.btnAdd);
         form.close();
     }
     QCOMPARE(stockOf(dm, 1, QStringLiteral("S00001")).count, QStringLiteral("10"));
@@ -768,7 +773,9 @@ void TestDocForms::validationAndStockQuestion()
     seen.clear();
     answer(true, &seen);
     form.btnSaveClick();
-    QCOMPARE(seen.value(0), QStringLiteral("表格中的商品资料填写不完整。如数量，单价等"));
+    // The kind's text, then the row and column to mend.
+    QCOMPARE(seen.value(0), QStringLiteral("表格中的商品资料填写不完整。如数量，单价等\n第1行“售价”不能为空。"));
+    QCOMPARE(form.strGrid->currentIndex().column(), 7);
     // With a price, the stock question (no stock row counts as 0); No abandons.
     l.setText(0, EntryField::Price, QStringLiteral("4.25"), dm.settings());
     seen.clear();
@@ -777,6 +784,78 @@ void TestDocForms::validationAndStockQuestion()
     QCOMPARE(seen.value(0), QStringLiteral("商品【S00003】的当前出库数量大于该商品的库存数量，是否继续保存该单据？"));
     QVERIFY(form.storedBillCode().isEmpty());
     QVERIFY(form.btnSave->isEnabled());
+}
+
+// Only a number can be typed into a numeric cell; what is left half-typed
+// ("-") or a discount out of range is refused at the cell, naming it.
+void TestDocForms::numericCellsTakeOnlyNumbers()
+{
+    QH_OPEN_ACCOUNT_SET(set, Engine::SQLite);
+    Tdm &dm = set.dm();
+    QVERIFY(seed(dm));
+    TfrmSXCHBill form(dm);
+    QVERIFY(form.prepareAdd());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QApplication::setActiveWindow(&form);
+    form.setPartner(QStringLiteral("K00001"));
+    form.strGrid->goTo(0, 1);
+    pickInChooser({QStringLiteral("S00001")});
+    QVERIFY(typeCell(form.strGrid, QStringLiteral("S00001")));
+    QCOMPARE(form.strGrid->currentIndex().column(), 6);
+
+    QVERIFY(typeCell(form.strGrid, QStringLiteral("5..3"))); // the second point is not taken
+    QCOMPARE(form.lines().row(0).qty->toString(-1), QStringLiteral("5.3"));
+
+    QStringList seen;
+    form.strGrid->goTo(0, 6);
+    answer(true, &seen);
+    QVERIFY(typeCell(form.strGrid, QStringLiteral("-")));
+    QTRY_COMPARE(seen.value(0), QStringLiteral("第1行“数量”不是有效的数字。"));
+    QCOMPARE(form.lines().row(0).qty->toString(-1), QStringLiteral("5.3"));
+    QTRY_COMPARE(form.strGrid->currentIndex().column(), 6); // back at the cell
+
+    seen.clear();
+    form.strGrid->goTo(0, 8);
+    answer(true, &seen);
+    QVERIFY(typeCell(form.strGrid, QStringLiteral("95")));
+    QTRY_VERIFY(seen.value(0).startsWith(QStringLiteral("第1行“折扣”必须大于 0 且不大于 1")));
+    QCOMPARE(form.lines().row(0).jk->toString(-1), QStringLiteral("0.9")); // the customer's rate stays
+}
+
+// Closing with typed, unsaved data asks first: 取消 stays, 否 drops it.
+void TestDocForms::closingWithTypedDataAsks()
+{
+    QH_OPEN_ACCOUNT_SET(set, Engine::SQLite);
+    Tdm &dm = set.dm();
+    QVERIFY(seed(dm));
+    TfrmSXCHBill form(dm);
+    QVERIFY(form.prepareAdd());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QApplication::setActiveWindow(&form);
+    // Nothing typed: Escape closes at once.
+    QTest::keyClick(form.edtEmp, Qt::Key_Escape);
+    QVERIFY(!form.isVisible());
+
+    TfrmSXCHBill typed(dm);
+    QVERIFY(typed.prepareAdd());
+    typed.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&typed));
+    QApplication::setActiveWindow(&typed);
+    QTest::keyClicks(typed.edtRemark, QStringLiteral("rush"));
+    QString text;
+    whenModal("TfrmMsgDialog", [&text](QWidget *w) {
+        text = w->findChild<QLabel *>(QStringLiteral("lbMsg"))->text();
+        static_cast<QDialog *>(w)->done(TfrmMsgDialog::Cancelled);
+    });
+    QTest::keyClick(typed.edtRemark, Qt::Key_Escape);
+    QCOMPARE(text, QStringLiteral("数据已修改，是否保存？"));
+    QVERIFY(typed.isVisible());
+    answer(false, nullptr); // 否: dropped
+    typed.btnClose->click();
+    QVERIFY(!typed.isVisible());
+    QVERIFY(typed.storedBillCode().isEmpty());
 }
 
 void TestDocForms::viewPrintAndGeometry()
@@ -1071,6 +1150,7 @@ void TestDocForms::recentPriceTakenIntoLine()
     QCOMPARE(form.lines().text(0, EntryField::Price, s), QStringLiteral("11.50"));
     QCOMPARE(form.lines().text(0, EntryField::DiscountedPrice, s), QStringLiteral("9.20"));
     QCOMPARE(form.edtMoney->text(), QStringLiteral("9.20"));
+    answer(false, nullptr); // "数据已修改，是否保存？" No: the line is dropped
     form.close();
 }
 
@@ -1237,6 +1317,7 @@ void TestDocForms::chooserScreenshots()
         QTest::keyClick(editor, Qt::Key_Return);
         QVERIFY(saved);
         QCOMPARE(form.lines().row(0).spCode, QStringLiteral("S00001"));
+        answer(false, nullptr); // not saved
         form.close();
     }
     const QString order = QStringLiteral("SD.20260301-00001");

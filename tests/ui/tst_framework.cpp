@@ -302,9 +302,9 @@ void TestFramework::enterMovesFocusNeverPressesDefault()
     QTest::keyClick(dlg.btnSave, Qt::Key_Return);
     QCOMPARE(dlg.inserts, 0);
     QVERIFY(dlg.isVisible());
-    // Escape means nothing.
+    // Escape closes the dialog as "关闭" does (nothing was typed).
     QTest::keyClick(dlg.edtName, Qt::Key_Escape);
-    QVERIFY(dlg.isVisible());
+    QVERIFY(!dlg.isVisible());
 }
 
 void TestFramework::editDialogProtocol()

@@ -425,7 +425,7 @@ void TestMasterPages::goodsDialogAddsRow()
             QCOMPARE(driver.seen.first(), QStringLiteral("该商品所属分类不能为空，请检查是否添加了商品分类信息。"));
         }
         QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpName='绿豆糕'")), 0);
-        qobject_cast<QLineEdit *>(d.field(QStringLiteral("edtClass")))->setText(QStringLiteral("1)饮料"));
+        d.setClass(QStringLiteral("1)饮料"));
         saveShot(&d, QStringLiteral("goods-dialog.png"));
         {
             MessageDriver driver;
@@ -435,7 +435,8 @@ void TestMasterPages::goodsDialogAddsRow()
         }
         // Ready for the next one, with a fresh code; the class is kept.
         QCOMPARE(d.edtCode->text(), QStringLiteral("S00007"));
-        QCOMPARE(qobject_cast<QLineEdit *>(d.field(QStringLiteral("edtClass")))->text(), QStringLiteral("1)饮料"));
+        // The field shows the class's name, not its number.
+        QCOMPARE(qobject_cast<QLineEdit *>(d.field(QStringLiteral("edtClass")))->text(), QStringLiteral("饮料"));
         d.reject();
     });
     d.showAdd();
@@ -749,7 +750,7 @@ void TestMasterPages::defaultMarkColumns()
     };
     const ListColumns emp = TfrmZlEmployee::employeeSpec().columns;
     const QStringList empFields = fields(emp);
-    QCOMPARE(empFields.indexOf(QStringLiteral("IfDefault")), empFields.indexOf(QStringLiteral("ClassID")) + 1);
+    QCOMPARE(empFields.indexOf(QStringLiteral("IfDefault")), empFields.indexOf(QStringLiteral("ClassName")) + 1);
     QCOMPARE(empFields.indexOf(QStringLiteral("IMCode")), empFields.indexOf(QStringLiteral("IfDefault")) + 1);
     QCOMPARE(emp.at(empFields.indexOf(QStringLiteral("IfDefault"))).caption, QStringLiteral("是否默认"));
     const ListColumns ck = TfrmZlCKInfo::warehouseSpec().columns;

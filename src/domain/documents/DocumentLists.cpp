@@ -31,6 +31,17 @@ ListColumns headerColumns(const DocumentKind &kind)
 {
     ListColumns out;
     for (const KindListColumn &k : kind.listColumns) {
+        // Bookkeeping flags without a caption are nothing a user reads.
+        if (k.caption.isEmpty())
+            continue;
+        // The warehouse is stored by its number; the list shows its name.
+        if (k.column.compare(QStringLiteral("CKid"), Qt::CaseInsensitive) == 0) {
+            ListColumn c = col(QStringLiteral("CKName"), QStringLiteral("仓库"), ColumnKind::Text, 100);
+            c.expr = QStringLiteral("(SELECT w.CKName FROM ZlCKInfo w WHERE w.ID = %1.CKid)").arg(kind.code);
+            c.sortable = false;
+            out.append(c);
+            continue;
+        }
         const ColumnKind type = kindOf(k.column);
         ListColumn c = col(k.column, k.caption.isEmpty() ? k.column : k.caption, type,
                            type == ColumnKind::Text ? 110 : (type == ColumnKind::Bit ? 64 : 90));

@@ -4,6 +4,7 @@
 #include "data/Transaction.h"
 #include "domain/documents/DocumentMath.h"
 #include "domain/documents/DocumentRows.h"
+#include "domain/documents/EntryLines.h"
 #include "domain/documents/PostingRule.h"
 #include "domain/documents/StockLedger.h"
 
@@ -63,6 +64,12 @@ DocResult DocumentService::check(const Document &doc, bool isNew) const
             if (line.spName.trimmed().isEmpty() || !line.spQty || !line.spPrice || !line.jk || !line.jkPrice
                 || !line.spMoney)
                 return DocResult::failure(Outcome::Invalid, m.linesIncomplete, QStringLiteral("strGrid"));
+            if (!DiscountRate::isValid(*line.jk))
+                return DocResult::failure(Outcome::Invalid,
+                                          m.linesIncomplete + QStringLiteral("\n")
+                                              + EntryLines::cellMessage(line.sh - 1, QStringLiteral("折扣"),
+                                                                        DiscountRate::rangeMessage(QString())),
+                                          QStringLiteral("strGrid"));
         }
         if (filled == 0)
             return DocResult::failure(Outcome::Invalid, m.linesIncomplete, QStringLiteral("strGrid"));

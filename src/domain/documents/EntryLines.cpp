@@ -241,17 +241,58 @@ QList<DocumentLine> EntryLines::documentLines() const
     return out;
 }
 
-bool EntryLines::hasIncompleteRow() const
+std::optional<EntryLines::Problem> EntryLines::firstProblem() const
 {
-    for (const EntryRow &r : m_rows) {
+    const QString notNumber = QStringLiteral("不是有效的数字");
+    const QString empty = QStringLiteral("不能为空");
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const EntryRow &r = m_rows.at(i);
         if (!r.hasGoods())
             continue;
-        if (!r.badQty.isEmpty() || !r.badPrice.isEmpty() || !r.badJk.isEmpty() || !r.badJkPrice.isEmpty())
-            return true;
-        if (r.spName.trimmed().isEmpty() || !r.qty || !r.price || !r.jk || !r.jkPrice || !r.amount)
-            return true;
+        auto problem = [i](EntryField f, const QString &message) { return Problem{i, f, message}; };
+        if (r.spName.trimmed().isEmpty())
+            return problem(EntryField::SpName, empty);
+        const struct
+        {
+            EntryField field;
+            const std::optional<Money> &value;
+            const QString &bad;
+        } numbers[] = {{EntryField::Qty, r.qty, r.badQty},
+                       {EntryField::Price, r.price, r.badPrice},
+                       {EntryField::Discount, r.jk, r.badJk},
+                       {EntryField::DiscountedPrice, r.jkPrice, r.badJkPrice}};
+        for (const auto &n : numbers) {
+            if (!n.bad.isEmpty())
+                return problem(n.field, notNumber);
+            if (!n.value)
+                return problem(n.field, empty);
+        }
+        if (!DiscountRate::isValid(*r.jk))
+            return problem(EntryField::Discount, DiscountRate::rangeMessage(QString()));
+        if (!r.amount)
+            return problem(EntryField::Amount, empty);
     }
-    return false;
+    return std::nullopt;
+}
+
+QString EntryLines::cellProblem(EntryField field, const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    const std::optional<Money> value = parseNumber(text);
+    if (!value)
+        return QStringLiteral("不是有效的数字");
+    if (field == EntryField::Discount && !DiscountRate::isValid(*value))
+        return DiscountRate::rangeMessage(QString());
+    return {};
+}
+
+QString EntryLines::cellMessage(int row, const QString &columnTitle, const QString &problem)
+{
+    QString p = problem;
+    if (!p.endsWith(u'。'))
+        p += u'。';
+    return QStringLiteral("第%1行“%2”%3").arg(row + 1).arg(columnTitle, p);
 }
 
 QString EntryLines::copyText(const QList<EntryColumn> &columns, const Settings &settings) const

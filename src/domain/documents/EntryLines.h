@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DiscountRate.h"
 #include "core/Money.h"
 #include "core/Settings.h"
 #include "domain/documents/Document.h"
@@ -105,9 +106,24 @@ public:
     // The lines to save: the rows with goods, in grid order, numbered by
     // their row number.
     QList<DocumentLine> documentLines() const;
-    // True when a row with goods lacks a name, quantity, price, discount,
-    // discounted price or amount, or holds text that is no number.
-    bool hasIncompleteRow() const;
+    // The first row with goods that lacks a name, quantity, price, discount,
+    // discounted price or amount, holds text that is no number, or a
+    // discount out of range: its index and the cell to look at.
+    struct Problem
+    {
+        int row = -1;
+        EntryField field = EntryField::SpName;
+        QString message; // "不是有效的数字", "不能为空" …
+    };
+    std::optional<Problem> firstProblem() const;
+    bool hasIncompleteRow() const { return firstProblem().has_value(); }
+
+    // Why a typed numeric cell cannot be taken (empty when it can): text
+    // that is no number, or a discount rate out of 0 < rate <= 1. A blank
+    // cell is taken (the save check asks for it).
+    static QString cellProblem(EntryField field, const QString &text);
+    // "第3行“数量”：不是有效的数字。" for the message box.
+    static QString cellMessage(int row, const QString &columnTitle, const QString &problem);
 
     // Grid copy ("复制表格信息"): the title row and every row with goods,
     // columns 1 to the last, each cell trimmed and followed by a tab.

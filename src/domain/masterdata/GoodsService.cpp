@@ -76,6 +76,9 @@ CheckResult check(Tdm &dm, GoodsRecord &r, EditMode mode)
         const QString f = QString::fromUtf8(field);
         if (!Text::isNumber(*text))
             return CheckResult::fail(f.section(u'|', 0, 0), f.section(u'|', 1) + QStringLiteral("不是有效的数字。"));
+        // A negative price or stock limit is always a typing slip.
+        if (Money::fromString(*text).isNegative())
+            return CheckResult::fail(f.section(u'|', 0, 0), f.section(u'|', 1) + QStringLiteral("不能为负数。"));
     }
     GoodsRecord probe = r;
     if (probe.SpCode.isEmpty())

@@ -8,12 +8,19 @@ namespace MasterData {
 namespace {
 
 using K = ImportColumn::Kind;
+constexpr auto NotNegative = ImportColumn::Range::NotNegative;
 
 ImportColumn col(const char *column, const char *control, const char *caption, K kind = K::Text,
                  QVariant unmapped = QString(), const char *required = nullptr)
 {
     return {QString::fromLatin1(column), QString::fromLatin1(control), QString::fromUtf8(caption), kind,
             std::move(unmapped), required ? QString::fromUtf8(required) : QString()};
+}
+
+ImportColumn ranged(ImportColumn c, ImportColumn::Range range)
+{
+    c.range = range;
+    return c;
 }
 
 QString help(const char *first, const char *third, const char *fourth)
@@ -46,11 +53,11 @@ const ImportSpec &goodsImport()
                      col("SpPinPai", "cbbSpPinPai", "商品品牌"),
                      col("SpColor", "cbbSpColor", "商品颜色"),
                      col("SpDw", "cbbSpDw", "计量单位"),
-                     col("SpPrice", "cbbSpInPrice", "预设进价", K::Money, zero),
-                     col("SpOutPrice", "cbbSpOutPrice", "预设售价", K::Money, zero),
+                     ranged(col("SpPrice", "cbbSpInPrice", "预设进价", K::Money, zero), NotNegative),
+                     ranged(col("SpOutPrice", "cbbSpOutPrice", "预设售价", K::Money, zero), NotNegative),
                      col("SpNote", "cbbSpNote", "备注"),
-                     col("SpHi", "cbbSpHi", "库存上限", K::Quantity, 0.0),
-                     col("SpLow", "cbbSpLow", "库存下限", K::Quantity, 0.0)};
+                     ranged(col("SpHi", "cbbSpHi", "库存上限", K::Quantity, 0.0), NotNegative),
+                     ranged(col("SpLow", "cbbSpLow", "库存下限", K::Quantity, 0.0), NotNegative)};
         s.classControl = QStringLiteral("cbbSpClass");
         s.classMessage = QStringLiteral("请选择商品类别，如果没有商品类别请在商品资料中新增。");
         s.stateControl = QStringLiteral("cbbSpState");
@@ -81,7 +88,8 @@ const ImportSpec &partnerImport()
         s.columns = {col("CusCode", "cbbCode", "单位编码", K::Text, QString(), "请选择单位编码对应的EXCEL列。"),
                      col("CusName", "cbbName", "单位名称", K::Text, QString(), "请选择单位名称对应的EXCEL列。"),
                      col("CusMan", "cbbMan", "联系人"),
-                     col("CusPrice", "cbbJK", "商品折扣", K::Money, Money::fromInt(1).toVariant()),
+                     ranged(col("CusPrice", "cbbJK", "商品折扣", K::Money, Money::fromInt(1).toVariant()),
+                            ImportColumn::Range::DiscountRate),
                      col("CusPhone", "cbbPhone", "联系电话"),
                      col("CusAddr", "cbbAddr", "联系地址"),
                      col("CusEmail", "cbbEmail", "电子邮箱"),

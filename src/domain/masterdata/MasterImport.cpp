@@ -1,5 +1,6 @@
 #include "domain/masterdata/MasterImport.h"
 
+#include "core/DiscountRate.h"
 #include "core/Money.h"
 #include "core/pinyin/IMCode.h"
 #include "data/Dialect.h"
@@ -77,6 +78,22 @@ private:
 QString rowMessage(int row, const QString &message)
 {
     return QStringLiteral("EXCEL第%1行：%2").arg(row).arg(message);
+}
+
+// Empty when the number suits its column, else the refusal naming it.
+QString rangeProblem(const ImportColumn &c, Money value)
+{
+    switch (c.range) {
+    case ImportColumn::Range::Any:
+        return {};
+    case ImportColumn::Range::NotNegative:
+        return value.isNegative() ? QStringLiteral("“%1”不能为负数：%2").arg(c.caption, value.toString(-1)) : QString();
+    case ImportColumn::Range::DiscountRate:
+        return DiscountRate::isValid(value) ? QString()
+                                            : QStringLiteral("“%1”必须大于 0 且不大于 1（%2）：%3")
+                                                  .arg(c.caption, DiscountRate::hint(), value.toString(-1));
+    }
+    return {};
 }
 
 std::optional<QDate> dateOf(const Cell &cell)
@@ -259,6 +276,10 @@ Result<ImportOutcome> run(Tdm &dm, const ImportSpec &spec, const Spreadsheet::Wo
                     m = Money::parse(cell.text.trimmed());
                 if (!m || (cell.type == Cell::Type::Number && std::abs(cell.number) > 9e11)) {
                     failure = rowMessage(rowNumber, QStringLiteral("“%1”不是数字：%2").arg(c.caption, cell.toText()));
+                    return false;
+                }
+                if (const QString why = rangeProblem(c, *m); !why.isEmpty()) {
+                    failure = rowMessage(rowNumber, why);
                     return false;
                 }
                 if (c.kind == ImportColumn::Kind::Money)

@@ -15,6 +15,9 @@ namespace MasterData {
 struct ImportColumn
 {
     enum class Kind { Text, Money, Quantity, Date };
+    // What a number may be: prices and stock limits are never negative, a
+    // discount rate keeps to 0 < rate <= 1.
+    enum class Range { Any, NotNegative, DiscountRate };
 
     QString column;          // ZlSpInfo.SpPrice
     QString control;         // cbbSpInPrice
@@ -22,6 +25,7 @@ struct ImportColumn
     Kind kind = Kind::Text;
     QVariant unmapped;       // stored when no sheet column is chosen (Date: today)
     QString requiredMessage; // not empty: the column must be mapped
+    Range range = Range::Any;
 };
 
 // What differs between the imports of goods, partners and employees.

@@ -1,5 +1,6 @@
 #include "domain/masterdata/PartnerService.h"
 
+#include "core/DiscountRate.h"
 #include "data/Dialect.h"
 #include "core/pinyin/IMCode.h"
 #include "data/Tdm.h"
@@ -72,6 +73,8 @@ CheckResult check(Tdm &dm, PartnerRecord &r, EditMode mode)
         r.CusPrice = QStringLiteral("1");
     if (!Text::isNumber(r.CusPrice))
         return CheckResult::fail(QStringLiteral("edtJK"), QStringLiteral("商品折扣不是有效的数字。"));
+    if (!DiscountRate::isValid(Money::fromString(r.CusPrice)))
+        return CheckResult::fail(QStringLiteral("edtJK"), DiscountRate::rangeMessage(QStringLiteral("商品折扣")));
     PartnerRecord probe = r;
     Values all = columns(dm, probe);
     all.prepend({QStringLiteral("CusCode"), probe.CusCode});

@@ -11,8 +11,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TfrmMsgDialog::TfrmMsgDialog(const QString &message, const QString &title, bool withNo, QWidget *parent)
-    : QDialog(parent ? parent : QApplication::activeWindow(), Qt::Dialog | Qt::FramelessWindowHint)
+TfrmMsgDialog::TfrmMsgDialog(const QString &message, const QString &title, bool withNo, QWidget *parent,
+                             bool withCancel)
+    : QDialog(parent ? parent : QApplication::activeWindow(), Qt::Dialog | Qt::FramelessWindowHint),
+      m_withCancel(withCancel)
 {
     setObjectName(QStringLiteral("TfrmMsgDialog"));
     setWindowTitle(title);
@@ -31,7 +33,7 @@ TfrmMsgDialog::TfrmMsgDialog(const QString &message, const QString &title, bool 
     auto *close = new QToolButton(titleBar);
     close->setObjectName(QStringLiteral("SpeedButton1"));
     close->setText(QStringLiteral("X"));
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    connect(close, &QToolButton::clicked, this, [this] { m_withCancel ? done(Cancelled) : reject(); });
     auto *titleLayout = new QHBoxLayout(titleBar);
     titleLayout->setContentsMargins(10, 4, 4, 4);
     titleLayout->addWidget(m_title, 1);
@@ -56,6 +58,12 @@ TfrmMsgDialog::TfrmMsgDialog(const QString &message, const QString &title, bool 
         connect(no, &QPushButton::clicked, this, &QDialog::reject);
         buttons->addWidget(no);
     }
+    if (withCancel) {
+        auto *cancel = new QPushButton(QStringLiteral("取消"), this);
+        cancel->setObjectName(QStringLiteral("btnAbort"));
+        connect(cancel, &QPushButton::clicked, this, [this] { done(Cancelled); });
+        buttons->addWidget(cancel);
+    }
     buttons->addStretch(1);
 
     auto *layout = new QVBoxLayout(this);
@@ -79,6 +87,10 @@ void TfrmMsgDialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && m_withCancel) {
+        done(Cancelled);
         return;
     }
     QDialog::keyPressEvent(event); // Escape rejects
@@ -110,3 +122,14 @@ void ShowWarning(const QString &message, const QString &title) { run(message, ti
 void ShowError(const QString &message, const QString &title) { run(message, title, false); }
 bool AskYesNo(const QString &message, const QString &title) { return run(message, title, true); }
 void ShowNotice(const QString &message, const QString &title) { run(message, title, true); }
+
+YesNoCancel AskYesNoCancel(const QString &message, const QString &title)
+{
+    TfrmMsgDialog dialog(message, title, true, nullptr, true);
+    QApplication::beep();
+    switch (dialog.exec()) {
+    case QDialog::Accepted: return YesNoCancel::Yes;
+    case QDialog::Rejected: return YesNoCancel::No;
+    default: return YesNoCancel::Cancel;
+    }
+}

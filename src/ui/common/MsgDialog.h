@@ -9,11 +9,15 @@ class QPushButton;
 // The program's one message dialog: a borderless box with a title bar that
 // can be dragged, the message (selectable, so error texts can be copied),
 // and "是" / "否". Enter answers "是", Escape, "否" and "X" answer "否".
+// The three-way question adds "取消" (result Cancelled), which Escape and
+// "X" then answer.
 class TfrmMsgDialog : public QDialog
 {
     Q_OBJECT
 public:
-    TfrmMsgDialog(const QString &message, const QString &title, bool withNo, QWidget *parent = nullptr);
+    enum { Cancelled = 2 };
+    TfrmMsgDialog(const QString &message, const QString &title, bool withNo, QWidget *parent = nullptr,
+                  bool withCancel = false);
 
     static constexpr int MinWidth = 399;
     static constexpr int MinHeight = 187;
@@ -26,6 +30,7 @@ private:
     QLabel *m_title = nullptr;
     QLabel *m_message = nullptr;
     QPoint m_dragOffset;
+    bool m_withCancel = false;
 };
 
 // Wrappers; each creates the dialog, shows it modally and destroys it.
@@ -34,3 +39,7 @@ void ShowWarning(const QString &message, const QString &title = QStringLiteral("
 void ShowError(const QString &message, const QString &title = QStringLiteral("错误提示"));
 bool AskYesNo(const QString &message, const QString &title = QStringLiteral("系统询问"));
 void ShowNotice(const QString &message, const QString &title = QStringLiteral("友情提示"));
+
+// "是" / "否" / "取消" (Escape: 取消), e.g. "数据已修改，是否保存？".
+enum class YesNoCancel { Yes, No, Cancel };
+YesNoCancel AskYesNoCancel(const QString &message, const QString &title = QStringLiteral("系统询问"));

@@ -1,11 +1,14 @@
 #include "ui/documents/EntryGrid.h"
 
+#include "ui/common/MsgDialog.h"
+
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 
 // ---- model ------------------------------------------------------------------
@@ -115,7 +118,9 @@ void EntryCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     painter->setPen(Qt::black);
     const QString text = index.data(Qt::DisplayRole).toString();
     const int align = index.data(Qt::TextAlignmentRole).toInt();
-    painter->drawText(option.rect.adjusted(2, 2, -3, -2), align, text);
+    const auto *grid = qobject_cast<const EntryGrid *>(parent());
+    const int button = grid ? grid->buttonWidthAt(index) : 0;
+    painter->drawText(option.rect.adjusted(2, 2, -3 - button, -2), align, text);
     painter->setPen(QColor(215, 215, 215));
     painter->drawRect(option.rect.adjusted(-1, -1, 0, 0));
     painter->restore();
@@ -127,8 +132,13 @@ QWidget *EntryCellDelegate::createEditor(QWidget *parent, const QStyleOptionView
     auto *model = qobject_cast<const EntryLinesModel *>(index.model());
     auto *edit = new QLineEdit(parent);
     edit->setFrame(false);
+    edit->setProperty("qhOriginal", index.data(Qt::EditRole));
+    if (const auto *grid = qobject_cast<const EntryGrid *>(this->parent()))
+        edit->setTextMargins(0, 0, grid->buttonWidthAt(index), 0);
     if (model && model->entryColumns().value(index.column()).numeric) {
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.]*")), edit));
+        // What can be typed is a number or the start of one.
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), edit));
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto *writable = const_cast<EntryLinesModel *>(model);
         const int row = index.row();
@@ -150,12 +160,42 @@ void EntryCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index)
         edit->setText(text);
 }
 
+void EntryCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    auto *edit = qobject_cast<QLineEdit *>(editor);
+    auto *lines = qobject_cast<EntryLinesModel *>(model);
+    if (edit && lines && lines->entryColumns().value(index.column()).numeric) {
+        const QString problem = EntryLines::cellProblem(lines->fieldAt(index.column()), edit->text());
+        if (!problem.isEmpty()) {
+            // The typed text went into the row as it was typed: put back
+            // what the cell held when the editor opened.
+            const QString original = edit->property("qhOriginal").toString();
+            lines->setData(index, original);
+            edit->setText(original);
+            emit refused(EntryLines::cellMessage(index.row(), lines->entryColumns().value(index.column()).title, problem),
+                         index);
+            return;
+        }
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
 // ---- view -------------------------------------------------------------------
 
 EntryGrid::EntryGrid(QWidget *parent) : QTableView(parent)
 {
     setObjectName(QStringLiteral("strGrid"));
-    setItemDelegate(new EntryCellDelegate(this));
+    auto *delegate = new EntryCellDelegate(this);
+    setItemDelegate(delegate);
+    // The refusal is shown once the editor has closed, then the cell is
+    // opened again for the correction.
+    connect(delegate, &EntryCellDelegate::refused, this, [this](const QString &message, const QModelIndex &index) {
+        const int row = index.row(), column = index.column();
+        QTimer::singleShot(0, this, [this, message, row, column] {
+            ShowWarning(message);
+            goTo(row, column);
+        });
+    });
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::AnyKeyPressed
@@ -230,6 +270,16 @@ QString EntryGrid::currentText() const
                 return e->text();
     }
     return i.data(Qt::EditRole).toString();
+}
+
+int EntryGrid::buttonWidthAt(const QModelIndex &index) const
+{
+    if (viewOnly || !m_model || index != currentIndex())
+        return 0;
+    const EntryField f = m_model->fieldAt(index.column());
+    const bool hasButton = f == EntryField::SpCode || f == EntryField::SpName
+                           || (f == EntryField::Price && queryPriceColumn);
+    return hasButton ? qMax(16, visualRect(index).height() - 2) : 0;
 }
 
 void EntryGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)

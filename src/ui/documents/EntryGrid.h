@@ -50,7 +50,10 @@ private:
 };
 
 // Draws the cells as the entry forms do (title row blue-grey, odd rows
-// light grey, a thin frame) and edits numbers with only digits, "-" and ".".
+// light grey, a thin frame) and edits numbers: only a number can be typed
+// (digits, one point, a leading minus), and a cell left with text that is
+// still no number ("-", ".") or a discount out of range is refused — the
+// cell keeps its value and refused() names the row and column.
 class EntryCellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -59,6 +62,10 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+signals:
+    void refused(const QString &message, const QModelIndex &index) const;
 };
 
 // strGrid: the lines grid with the floating "..." buttons btnSelectSP
@@ -84,6 +91,9 @@ public:
     void commitEditor();
     // The text of the open editor, or the cell's text.
     QString currentText() const;
+    // The width the floating "..." button takes from the cell (0: none), so
+    // that the cell's text and editor stay clear of it.
+    int buttonWidthAt(const QModelIndex &index) const;
 
 signals:
     void chooserRequested(); // double click in columns 1 and 2, or "..."

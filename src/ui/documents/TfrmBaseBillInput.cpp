@@ -177,9 +177,10 @@ TfrmBaseBillInput::TfrmBaseBillInput(Tdm &dm, const DocumentKind &kind, QWidget 
     connect(strGrid, &EntryGrid::queryPriceRequested, this, [this] { queryPrice(); });
     connect(btnEmp, &QToolButton::clicked, this, [this] {
         TfrmSelectEmp chooser(m_dm, this);
-        chooser.exec();
-        // The chosen employee's name; empty when nothing was chosen.
-        edtEmp->setText(chooser.GetEmpCode().trimmed());
+        // The chosen employee's name; a chooser closed without a choice
+        // keeps the handler there was.
+        if (chooser.exec() == QDialog::Accepted)
+            edtEmp->setText(chooser.GetEmpCode().trimmed());
     });
 
     // Creation: not saved, "开单(&A)" disabled, today's date.
@@ -219,7 +220,10 @@ void TfrmBaseBillInput::setColumns(const QList<EntryColumn> &columns)
 {
     m_model = new EntryLinesModel(m_lines, columns, m_dm.settings(), this);
     strGrid->setLinesModel(m_model);
-    connect(m_model, &EntryLinesModel::linesEdited, this, [this] { updateTotals(); });
+    connect(m_model, &EntryLinesModel::linesEdited, this, [this] {
+        updateTotals();
+        setModified(true);
+    });
 }
 
 QList<QWidget *> TfrmBaseBillInput::headerControls() const
@@ -269,6 +273,7 @@ bool TfrmBaseBillInput::prepareAdd()
     if (!NewBill())
         return false;
     setHeaderFrozen(false);
+    setModified(false);
     return true;
 }
 
@@ -344,6 +349,24 @@ void TfrmBaseBillInput::done(int result)
     TfrmBaseInput::done(result);
 }
 
+bool TfrmBaseBillInput::saveBeforeClose()
+{
+    btnSaveClick();
+    return FIfSave && !isModified();
+}
+
+void TfrmBaseBillInput::focusNextStep()
+{
+    for (QPushButton *b : {btnSh, btnAdd, btnPrint, btnClose}) {
+        if (b->isEnabled() && !b->isHidden()) {
+            // The messages of the save may have left no window active.
+            activateWindow();
+            b->setFocus();
+            return;
+        }
+    }
+}
+
 // ---- save and audit ---------------------------------------------------------
 
 void TfrmBaseBillInput::btnSaveClick()
@@ -369,6 +392,13 @@ void TfrmBaseBillInput::btnSaveClick()
     if (FOpt == otAdd)
         btnAdd->setEnabled(true);
     FIfSave = true;
+    setModified(false);
+    // Every way out of here leaves the keyboard on the next step.
+    struct FocusOnReturn
+    {
+        TfrmBaseBillInput *form;
+        ~FocusOnReturn() { form->focusNextStep(); }
+    } focusOnReturn{this};
     const Settings &s = m_dm.settings();
     const bool mayAudit = btnSh->isEnabled() && !btnSh->isHidden();
     auto printAfter = [&] {
@@ -431,6 +461,7 @@ void TfrmBaseBillInput::btnShClick()
     } else {
         ShowError(QStringLiteral("单据（审核）失败！"));
     }
+    focusNextStep();
 }
 
 void TfrmBaseBillInput::btnAddClick()
@@ -443,4 +474,5 @@ void TfrmBaseBillInput::btnAddClick()
     btnSh->setEnabled(FisSh);
     setHeaderFrozen(false);
     edtEmp->setFocus();
+    setModified(false);
 }

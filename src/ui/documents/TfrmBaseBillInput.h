@@ -150,6 +150,11 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
+    bool saveBeforeClose() override;
+    bool tracksChanges() const override { return FOpt != otView; }
+    // After a save or an audit the controls that had the focus are frozen:
+    // the keyboard goes on at the next step's button.
+    void focusNextStep();
 
     const DocumentKind &m_kind;
     DocumentService m_service;

@@ -321,8 +321,17 @@ bool TfrmTradeBillInput::CheckBill()
 {
     const Document d = formDocument();
     DocResult r = m_service.check(d, FOpt == otAdd);
-    if (r.ok() && m_lines.hasIncompleteRow())
-        r = DocResult::failure(DocResult::Outcome::Invalid, m_kind.check.linesIncomplete, QStringLiteral("strGrid"));
+    // Incomplete lines: the kind's text, then the row and column to mend.
+    if (r.ok() || r.focus == u"strGrid") {
+        if (const auto problem = m_lines.firstProblem()) {
+            const int column = m_model->columnOf(problem->field);
+            const QString title = m_model->entryColumns().value(column).title;
+            ShowWarning(m_kind.check.linesIncomplete + QStringLiteral("\n")
+                        + EntryLines::cellMessage(problem->row, title, problem->message));
+            strGrid->goTo(problem->row, column);
+            return false;
+        }
+    }
     if (!r.ok()) {
         ShowWarning(r.message);
         if (QWidget *w = findChild<QWidget *>(r.focus))

@@ -40,9 +40,14 @@ protected:
         // chooses there.
         if (w->window()->windowType() == Qt::Popup)
             return false;
+        // The rule belongs to the form the widget sits in. A window of
+        // another kind on the way up (a message box, an input box, a file
+        // dialog opened over a form) keeps Enter for its own buttons.
         for (QWidget *p = w; p; p = p->parentWidget()) {
             if (auto *form = qobject_cast<TfrmBase *>(p))
                 return form->enterPressed(w);
+            if (p->isWindow())
+                return false;
         }
         return false;
     }
@@ -64,9 +69,12 @@ bool TfrmBase::enterPressed(QWidget *focus)
 
 void TfrmBase::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
+    // A page in the main window is no dialog: Escape does not close it.
+    if (event->key() == Qt::Key_Escape && !isWindow()) {
         event->accept();
         return;
     }
+    // A form of its own window closes as with its cancel button
+    // (reject(), which a form with typed data turns into a question).
     QDialog::keyPressEvent(event);
 }

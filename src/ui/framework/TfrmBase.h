@@ -8,8 +8,12 @@
 // The Enter rule: while a widget of the form has the focus, the form sees
 // Enter first; it is swallowed and the focus moves to the next control in
 // tab order, so Enter never presses a default button. A form can give a
-// control its own Enter action by overriding enterPressed(). Escape means
-// nothing of its own.
+// control its own Enter action by overriding enterPressed(). The rule stops
+// at the form's window: a message or input box opened over a form answers
+// Enter itself.
+//
+// Escape closes a form that is a window of its own (dialogs, choosers) as
+// its cancel button would; a page hosted in the main window ignores it.
 class TfrmBase : public QDialog
 {
     Q_OBJECT

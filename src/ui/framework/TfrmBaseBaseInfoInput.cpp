@@ -149,6 +149,15 @@ void TfrmBaseBaseInfoInput::btnAddClick()
     const QString code = nextAutoCode();
     if (!code.isEmpty())
         edtCode->setText(code);
+    setModified(false);
+}
+
+bool TfrmBaseBaseInfoInput::saveBeforeClose()
+{
+    // A stored record leaves the dialog unmodified (a new one starts over,
+    // a modified one closes); a refused save leaves it as it was.
+    btnSaveClick();
+    return !isModified();
 }
 
 void TfrmBaseBaseInfoInput::btnSaveClick()

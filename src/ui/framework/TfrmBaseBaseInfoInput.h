@@ -59,6 +59,8 @@ protected:
     virtual void AddRecord();
     virtual bool EditRecord(const QString &ACode);
     virtual bool ViewRecord(const QString &ACode);
+    bool saveBeforeClose() override;
+    bool tracksChanges() const override { return FOpt != Viewing; }
 
     // Empties plain edits and memos, sets date editors to today; chooser
     // fields and combo boxes keep their contents.

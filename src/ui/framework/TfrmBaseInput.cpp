@@ -1,8 +1,14 @@
 #include "ui/framework/TfrmBaseInput.h"
 
+#include "ui/common/MsgDialog.h"
 #include "ui/shell/TfrmClose.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QFrame>
 #include <QMainWindow>
 #include <QGridLayout>
@@ -107,9 +113,52 @@ void TfrmBaseInput::showEvent(QShowEvent *event)
     // there and makes no second one.
     if (!m_layerTried) {
         m_layerTried = true;
+        // What was filled in before the dialog showed is the starting point.
+        watchInputs();
+        m_modified = false;
         QWidget *host = mainWindow();
         if (host && !host->findChild<QWidget *>(QStringLiteral("frmLayer"), Qt::FindDirectChildrenOnly))
             m_layer = new TfrmLayer(host);
     }
     TfrmBase::showEvent(event);
+}
+
+void TfrmBaseInput::watchInputs()
+{
+    const auto touched = [this] { m_modified = true; };
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        connect(e, &QLineEdit::textChanged, this, touched);
+    for (QComboBox *c : findChildren<QComboBox *>())
+        connect(c, &QComboBox::currentTextChanged, this, touched);
+    for (QDateTimeEdit *d : findChildren<QDateTimeEdit *>())
+        connect(d, &QDateTimeEdit::dateTimeChanged, this, touched);
+    for (QTextEdit *t : findChildren<QTextEdit *>())
+        connect(t, &QTextEdit::textChanged, this, touched);
+    for (QPlainTextEdit *t : findChildren<QPlainTextEdit *>())
+        connect(t, &QPlainTextEdit::textChanged, this, touched);
+    for (QAbstractButton *b : findChildren<QAbstractButton *>())
+        if (b->isCheckable())
+            connect(b, &QAbstractButton::toggled, this, touched);
+}
+
+void TfrmBaseInput::done(int result)
+{
+    if (result == QDialog::Rejected && m_modified && tracksChanges() && isVisible()) {
+        switch (AskYesNoCancel(QStringLiteral("数据已修改，是否保存？"))) {
+        case YesNoCancel::Cancel:
+            return;
+        case YesNoCancel::No:
+            break;
+        case YesNoCancel::Yes:
+            if (!saveBeforeClose())
+                return;
+            // A save that closed the dialog itself is done.
+            if (!isVisible())
+                return;
+            result = QDialog::Accepted;
+            break;
+        }
+    }
+    m_modified = false;
+    TfrmBase::done(result);
 }

@@ -12,6 +12,12 @@ class Tdm;
 // A modal input dialog: a field area (the code field "编码" first), a bevel
 // and the buttons "新增(&A)" (disabled at first), "保存(&S)", "关闭(&C)".
 // While it is open the main window lies under the dimming layer.
+//
+// Typed data is never dropped without a word: once the dialog is shown,
+// every edit of its inputs marks it modified, and closing it (关闭, Escape,
+// the title bar's close box) with modified data asks "数据已修改，是否保存？"
+// — 是 saves first (the dialog stays when the save fails), 否 drops the data,
+// 取消 goes back to the dialog.
 class TfrmBaseInput : public TfrmBase
 {
     Q_OBJECT
@@ -42,13 +48,26 @@ protected:
     void addButton(QPushButton *button);
 
     void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+
+    // Unsaved typed data. A concrete dialog clears it where its data is
+    // stored or freshly loaded (after a save, on a new record).
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified) { m_modified = modified; }
+    // The save of the close question; true when the data is stored.
+    virtual bool saveBeforeClose() { return false; }
+    // False in a mode that cannot change data (viewing).
+    virtual bool tracksChanges() const { return true; }
 
     Tdm &m_dm;
 
 private:
+    void watchInputs();
+
     QGridLayout *m_fields = nullptr;
     class QHBoxLayout *m_buttons = nullptr;
     QWidget *m_lastField = nullptr;
     QWidget *m_layer = nullptr;
     bool m_layerTried = false;
+    bool m_modified = false;
 };

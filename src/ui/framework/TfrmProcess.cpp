@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -70,4 +71,17 @@ void TfrmProcess::closeEvent(QCloseEvent *event)
 {
     // No close box: it goes when the step ends.
     event->ignore();
+}
+
+void TfrmProcess::keyPressEvent(QKeyEvent *event)
+{
+    // Escape asks a counting step to stop, as "取消" does; the wait window
+    // itself stays until its step ends.
+    if (event->key() == Qt::Key_Escape) {
+        if (m_cancel->isVisible() && m_cancel->isEnabled())
+            m_cancel->click();
+        event->accept();
+        return;
+    }
+    TfrmBase::keyPressEvent(event);
 }

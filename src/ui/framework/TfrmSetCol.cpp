@@ -21,6 +21,9 @@ TfrmSetCol::TfrmSetCol(QTableView *grid, QWidget *parent) : TfrmBase(parent), m_
     const QHeaderView *h = grid->horizontalHeader();
     for (int visual = 0; model && visual < h->count(); ++visual) {
         const int logical = h->logicalIndex(visual);
+        // Columns without a title are the list's own bookkeeping.
+        if (model->headerData(logical, Qt::Horizontal).toString().trimmed().isEmpty())
+            continue;
         auto *item = new QListWidgetItem(model->headerData(logical, Qt::Horizontal).toString(), lstCols);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         item->setCheckState(grid->isColumnHidden(logical) ? Qt::Unchecked : Qt::Checked);

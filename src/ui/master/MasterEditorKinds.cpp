@@ -2,6 +2,8 @@
 // services as data for TfrmMasterEdit, and the record <-> field map.
 #include "ui/master/MasterEditors.h"
 
+#include "core/DiscountRate.h"
+
 #include "core/Settings.h"
 #include "data/Tdm.h"
 #include "domain/masterdata/EmployeeService.h"
@@ -173,7 +175,7 @@ EditSpec TfrmEditCustom::partnerSpec()
         {"edtBank", "开  户  行", "CusBank", F::Text},
         {"edtAcc", "开户帐号", "CusAccNo", F::Text},
         {"edtTax", "企业税号", "CusTaxNo", F::Text},
-        {"edtJK", "商品折扣", "CusPrice", F::Number},
+        {"edtJK", "商品折扣", "CusPrice", F::Number, {}, 0, -1, 0, DiscountRate::hint()},
         {"cbbState", "使用状态 ", "CusState", F::Choice, {QStringLiteral("启用"), QStringLiteral("停用")}},
         {"edtAddr", "联系地址", "CusAddr", F::Text},
         {"edtRemark", "备注说明", "CusNote", F::Text},

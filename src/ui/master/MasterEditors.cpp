@@ -1,5 +1,6 @@
 #include "ui/master/MasterEditors.h"
 
+#include "core/CommonText.h"
 #include "core/Money.h"
 #include "core/Settings.h"
 #include "core/pinyin/IMCode.h"
@@ -131,6 +132,20 @@ TfrmMasterEdit::TfrmMasterEdit(Tdm &dm, EditSpec spec, QWidget *parent)
                 edtIMCode = e;
             }
             control = e;
+            if (!f.hint.isEmpty()) {
+                auto *hint = new QLabel(f.hint, this);
+                hint->setObjectName(QStringLiteral("lbl") + f.name.mid(3) + QStringLiteral("Hint"));
+                hint->setStyleSheet(QStringLiteral("QLabel { color: #777; }"));
+                e->setMaximumWidth(80);
+                auto *box = new QWidget(this);
+                auto *h = new QHBoxLayout(box);
+                h->setContentsMargins(0, 0, 0, 0);
+                h->setSpacing(6);
+                h->addWidget(e);
+                h->addWidget(hint, 1);
+                box->setFocusProxy(e);
+                placed = box;
+            }
             break;
         }
         case EditField::Choice:
@@ -246,7 +261,9 @@ QVariantMap TfrmMasterEdit::values() const
     m.insert(m_spec.codeColumn, edtCode->text());
     for (const EditField &f : m_spec.fields) {
         QWidget *w = m_widgets.value(f.name);
-        if (auto *e = qobject_cast<QLineEdit *>(w))
+        if (f.type == EditField::Class)
+            m.insert(f.column, w->property("qhClassRef").toString());
+        else if (auto *e = qobject_cast<QLineEdit *>(w))
             m.insert(f.column, e->text());
         else if (auto *c = qobject_cast<QComboBox *>(w))
             m.insert(f.column, c->currentText());
@@ -265,7 +282,7 @@ void TfrmMasterEdit::setValues(const QVariantMap &m)
         QWidget *w = m_widgets.value(f.name);
         const QVariant v = m.value(f.column);
         if (f.type == EditField::Class) {
-            static_cast<QLineEdit *>(w)->setText(classRefOf(m_dm, m_spec.classTable, v.toInt()));
+            setClassRef(static_cast<QLineEdit *>(w), classRefOf(m_dm, m_spec.classTable, v.toInt()));
         } else if (f.type == EditField::Price) {
             static_cast<QLineEdit *>(w)->setText(
                 m_dm.settings().priceFormat().format(Money::fromString(v.toString().trimmed())));
@@ -290,7 +307,22 @@ void TfrmMasterEdit::chooseClass(QLineEdit *edit)
 {
     TfrmClassSelect chooser(m_dm, this);
     chooser.ShowMe(m_spec.classTable);
-    edit->setText(chooser.GetClass());
+    // A chooser closed without a choice keeps the class there was.
+    if (!chooser.GetClass().isEmpty())
+        setClassRef(edit, chooser.GetClass());
+}
+
+void TfrmMasterEdit::setClassRef(QLineEdit *edit, const QString &ref)
+{
+    edit->setProperty("qhClassRef", ref);
+    edit->setText(CommonText::TextAfter(ref, u')'));
+}
+
+void TfrmMasterEdit::setClass(const QString &ref)
+{
+    for (const EditField &f : m_spec.fields)
+        if (f.type == EditField::Class)
+            setClassRef(static_cast<QLineEdit *>(m_widgets.value(f.name)), ref);
 }
 
 void TfrmMasterEdit::AddRecord()

@@ -28,7 +28,7 @@ struct EditField
         Number,   // digits, ".", "-" only
         Choice,   // a fixed list, typing blocked
         Dict,     // a dictionary list (Dictionary type in `dict`), typing allowed
-        Class,    // read-only class reference "12)食品" with the class chooser
+        Class,    // read-only class name "食品" with the class chooser (the value is "12)食品")
         Date,
         IMCode,   // read-only, greyed; follows the name
         Price,    // a number shown as a price (Settings.PriceSet)
@@ -40,6 +40,7 @@ struct EditField
     QStringList items; // Choice
     int dict = 0;      // Dict
     int row = -1, col = 0;
+    QString hint; // a grey note beside the field: what its value means
 };
 
 struct EditSpec
@@ -80,6 +81,8 @@ public:
     void setValues(const QVariantMap &values);
     // "..." : asks for the new code and rewrites it everywhere.
     void btn1Click();
+    // The class of the record as "id)name" (the field shows the name).
+    void setClass(const QString &ref);
     // The code stored by the last successful insert.
     QString lastSavedCode() const { return m_lastCode; }
 
@@ -99,6 +102,7 @@ protected:
 private:
     bool fill(const QString &code);
     void chooseClass(QLineEdit *edit);
+    static void setClassRef(QLineEdit *edit, const QString &ref);
 
     EditSpec m_spec;
     QHash<QString, QWidget *> m_widgets;

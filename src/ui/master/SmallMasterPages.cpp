@@ -56,8 +56,8 @@ TfrmSmallEdit::TfrmSmallEdit(Tdm &dm, const SmallSpec &spec, QWidget *parent)
             placed = box;
             connect(b, &QToolButton::clicked, this, [this, e] {
                 TfrmSelectEmp chooser(m_dm, this);
-                chooser.exec();
-                e->setText(chooser.GetEmpCode());
+                if (chooser.exec() == QDialog::Accepted)
+                    e->setText(chooser.GetEmpCode());
             });
         }
         addField(f.caption, placed);

@@ -367,8 +367,13 @@ void TfrmMasterChooser::btnSelectClick()
 
 void TfrmMasterChooser::btnOutClick()
 {
-    cleared();
     reject();
+}
+
+void TfrmMasterChooser::reject()
+{
+    cleared();
+    TfrmBase::reject();
 }
 
 void TfrmMasterChooser::btnAddClick()

@@ -85,6 +85,9 @@ public:
     bool enterPressed(QWidget *focus) override;
     // Saves the grid layout (GridDB/<objectName>.db) however the chooser closes.
     void done(int r) override;
+    // Closing without a choice (the cancel button, Escape, the close box)
+    // leaves no result.
+    void reject() override;
 
     // Runs the kind's edit dialog in add mode (set by the concrete chooser).
     std::function<void(QWidget *parent)> addDialog;

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QStyle>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -35,6 +36,8 @@ TfrmMasterPage::TfrmMasterPage(Tdm &dm, PageSpec spec, QWidget *parent)
     btnRefresh->setVisible(true);
     btnPrint->setText(QStringLiteral("导入"));
     btnPrint->setToolTip(QStringLiteral("导入"));
+    // Its own picture (opening a workbook), not the print button's.
+    btnPrint->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     btnPrint->setVisible(true);
     btnPrint->setEnabled(true);
 
@@ -193,6 +196,21 @@ void TfrmMasterPage::BitBtn1Click()
 
 // ---- the three kinds ------------------------------------------------------
 
+namespace {
+
+// "所属类别" shows the class's name: the number it is stored by means
+// nothing to a user.
+ListColumn classNameColumn(const MasterKind *kind)
+{
+    ListColumn c = col(QStringLiteral("ClassName"), QStringLiteral("所属类别"), ColumnKind::Text, 90);
+    c.expr = QStringLiteral("(SELECT c.ClassName FROM %1 c WHERE c.MainID = %2.ClassID)").arg(kind->classTable,
+                                                                                            kind->table);
+    c.sortable = false;
+    return c;
+}
+
+} // namespace
+
 PageSpec TfrmZlSp::goodsSpec()
 {
     PageSpec s;
@@ -205,17 +223,17 @@ PageSpec TfrmZlSp::goodsSpec()
     s.columns = {col("SpCode", "商品编码", ColumnKind::Text, 90),
                  col("SpName", "商品名称", ColumnKind::Text, 150),
                  col("SpKg", "规格型号", ColumnKind::Text, 90),
-                 hidden(col("ClassID", "所属类别", ColumnKind::Integer)),
+                 hidden(classNameColumn(s.kind)),
                  col("SpDw", "计量单位", ColumnKind::Text, 60),
                  col("SpPrice", "预设进价", ColumnKind::Price, 80),
                  col("SpOutPrice", "预设售价", ColumnKind::Price, 80),
                  col("SpNote", "备注说明", ColumnKind::Text, 120),
-                 hidden(col("SpCount", "SpCount", ColumnKind::Quantity)),
+                 hidden(col("SpCount", QString(), ColumnKind::Quantity)),
                  col("InputDate", "录入时间", ColumnKind::DateTime, 140),
                  col("LastModDate", "最后修改时间", ColumnKind::DateTime, 140),
                  col("OperMan", "操作员", ColumnKind::Text, 70),
                  col("SpState", "商品状态", ColumnKind::Text, 60),
-                 hidden(col("SpCosPrice", "SpCosPrice", ColumnKind::Price)),
+                 hidden(col("SpCosPrice", QString(), ColumnKind::Price)),
                  col("SpLow", "库存下限", ColumnKind::Quantity, 70),
                  col("SpHi", "库存上限", ColumnKind::Quantity, 70),
                  col("SpColor", "商品颜色", ColumnKind::Text, 60),
@@ -277,7 +295,7 @@ PageSpec TfrmZlCustom::partnerSpec()
                  hidden(col("YsMoney", "预收款余额", ColumnKind::Money)),
                  hidden(col("YfMoney", "预付款余额", ColumnKind::Money)),
                  col("CusPrice", "商品折扣", ColumnKind::Text, 60),
-                 hidden(col("ClassID", "所属类别", ColumnKind::Integer)),
+                 hidden(classNameColumn(s.kind)),
                  col("IMCode", "拼音简码", ColumnKind::Text, 80)};
     s.searchFields = {{"CusCode", "编码"},     {"CusName", "单位名称"}, {"CusMan", "负责人"},
                       {"CusAddr", "联系地址"}, {"CusPhone", "联系电话"}, {"CusEmail", "电子邮箱"},
@@ -315,7 +333,7 @@ PageSpec TfrmZlEmployee::employeeSpec()
                  col("OperMan", "操作员", ColumnKind::Text, 70),
                  col("InputDate", "录入时间", ColumnKind::DateTime, 140),
                  col("LastModDate", "最后修改时间", ColumnKind::DateTime, 140),
-                 hidden(col("ClassID", "所属类别", ColumnKind::Integer)),
+                 hidden(classNameColumn(s.kind)),
                  col("IfDefault", "是否默认", ColumnKind::Bit, 60),
                  col("IMCode", "拼音简码", ColumnKind::Text, 80)};
     s.searchFields = {{"EmpCode", "工号"},     {"EmpName", "姓名"},     {"EmpSex", "性别"},

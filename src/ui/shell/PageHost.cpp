@@ -17,7 +17,12 @@ PageHost::PageHost(QWidget *parent) : QWidget(parent)
     m_tabs->setDocumentMode(true);
     m_tabs->setExpanding(false);
     m_tabs->setElideMode(Qt::ElideNone);
+    m_tabs->setTabsClosable(true);
     m_tabs->installEventFilter(this);
+    connect(m_tabs, &QTabBar::tabCloseRequested, this, [this](int index) {
+        if (QWidget *page = m_tabs->tabData(index).value<QWidget *>())
+            page->close();
+    });
     m_stack = new QStackedWidget(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -68,6 +73,12 @@ QWidget *PageHost::ShowMPIForm(const QString &pageClass, const std::function<QWi
         const QSignalBlocker block(m_tabs);
         const int index = m_tabs->addTab(page->windowTitle().trimmed());
         m_tabs->setTabData(index, QVariant::fromValue<QWidget *>(page));
+        if (m_pinned.contains(pageClass))
+            for (auto side : {QTabBar::LeftSide, QTabBar::RightSide})
+                if (QWidget *button = m_tabs->tabButton(index, side)) {
+                    m_tabs->setTabButton(index, side, nullptr);
+                    button->deleteLater();
+                }
         connect(page, &QWidget::windowTitleChanged, this, [this, page](const QString &title) {
             if (const int i = indexOf(page); i >= 0)
                 m_tabs->setTabText(i, title.trimmed());
@@ -131,7 +142,8 @@ bool PageHost::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_tabs && event->type() == QEvent::MouseButtonDblClick) {
         auto *me = static_cast<QMouseEvent *>(event);
         if (me->button() == Qt::LeftButton && m_tabs->tabAt(me->position().toPoint()) >= 0) {
-            if (QWidget *page = currentPage())
+            QWidget *page = currentPage();
+            if (page && !m_pinned.contains(page->property(PageClassProperty).toString()))
                 page->close();
             return true;
         }

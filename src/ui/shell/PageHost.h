@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -11,7 +12,8 @@ class QTabBar;
 
 // The page host of the main window: a row of tabs (MainPage) over the open
 // pages, one page per page class. A page is any QWidget; its windowTitle is
-// its tab's caption; it leaves with close() and is deleted then.
+// its tab's caption; it leaves with close() and is deleted then. Each tab
+// has a close button, except the tabs of pinned pages (the home page).
 class PageHost : public QWidget
 {
     Q_OBJECT
@@ -32,6 +34,9 @@ public:
     QWidget *currentPage() const;
     int count() const;
     QTabBar *tabBar() const { return m_tabs; }
+    // The page class's tab has no close button and a double click leaves it
+    // open ("软件首页"); closeAll() still closes it.
+    void setPinned(const QString &pageClass) { m_pinned.insert(pageClass); }
 
 signals:
     // A page is about to be shown (first opening or tab change).
@@ -47,4 +52,5 @@ private:
     QTabBar *m_tabs;
     QStackedWidget *m_stack;
     QHash<QString, QPointer<QWidget>> m_open;
+    QSet<QString> m_pinned;
 };

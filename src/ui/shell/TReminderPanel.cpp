@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QStatusBar>
@@ -129,14 +130,13 @@ bool TReminderPanel::isSliding() const { return m_timer->isActive(); }
 
 void TReminderPanel::place()
 {
+    // In a layout (the main window's client column) the layout places it.
     QWidget *window = parentWidget();
-    if (!window)
+    if (!window || (window->layout() && window->layout()->indexOf(this) >= 0))
         return;
     int statusHeight = 0;
     if (auto *main = qobject_cast<QMainWindow *>(window); main && main->statusBar())
         statusHeight = main->statusBar()->height();
-    // Client coordinates: the window frame and title bar are not part of
-    // height() here, so only a small margin stays above the status bar.
     move(window->width() - width() - 20, window->height() - height() - statusHeight - 8);
 }
 

@@ -8,7 +8,8 @@ class QLabel;
 class QTimer;
 
 // "系统提醒": the sixteen counts of documents awaiting audit or settlement,
-// sliding in at the lower right of the main window. Clicking a count opens
+// sliding in at the lower right of the main window, in a column of its own
+// beside the pages (it pushes them aside instead of covering them). Clicking a count opens
 // the page of its documents.
 class TReminderPanel : public QFrame
 {
@@ -35,7 +36,8 @@ public:
     // Starts the slide-in from height 0.
     void slideIn();
     bool isSliding() const;
-    // Keeps the panel at the window's lower right.
+    // Keeps a free-floating panel at its window's lower right (a panel in a
+    // layout is placed by the layout).
     void place();
 
 signals:

@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
+#include <QHBoxLayout>
 #include <QUrl>
 
 namespace {
@@ -55,8 +56,16 @@ TfrmMain::TfrmMain(Tdm &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     registerShellItems();
     registerSubsystemActions(m_actions);
 
-    m_host = new PageHost(this);
-    setCentralWidget(m_host);
+    // The page host and, at its right, the reminders: the panel takes its
+    // own column while it shows, so it never covers a page's figures.
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("pnlClient"));
+    auto *columns = new QHBoxLayout(central);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(4);
+    m_host = new PageHost(central);
+    columns->addWidget(m_host, 1);
+    setCentralWidget(central);
     connect(m_host, &PageHost::pageShown, this, [this](QWidget *page, const QString &pageClass) {
         const QString parent = m_rightsParents.value(pageClass);
         if (!parent.isEmpty())
@@ -67,7 +76,8 @@ TfrmMain::TfrmMain(Tdm &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     buildStatusBar();
     MenuPop();
 
-    m_reminders = new TReminderPanel(this);
+    m_reminders = new TReminderPanel(central);
+    columns->addWidget(m_reminders, 0, Qt::AlignBottom);
     connect(m_reminders, &TReminderPanel::openItem, this, [this](const QString &item) { runFromHome(item); });
     connect(m_reminders, &TReminderPanel::refreshRequested, this, &TfrmMain::refreshReminders);
     connect(m_reminders, &TReminderPanel::noMoreRequested, this, [this] {
@@ -75,6 +85,7 @@ TfrmMain::TfrmMain(Tdm &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
         m_reminders->hidePanel();
     });
 
+    m_host->setPinned(QStringLiteral("TfrmUI"));
     m_host->ShowMPIForm(QStringLiteral("TfrmUI"),
                         [this] { return new TfrmUI([this](const QString &item) { runFromHome(item); }); });
     resize(1180, 760);
@@ -247,13 +258,6 @@ void TfrmMain::showEvent(QShowEvent *event)
     m_shownOnce = true;
     showReminders();
     QTimer::singleShot(0, this, &TfrmMain::firstPainting);
-}
-
-void TfrmMain::resizeEvent(QResizeEvent *event)
-{
-    QMainWindow::resizeEvent(event);
-    if (m_reminders && m_reminders->isVisible())
-        m_reminders->place();
 }
 
 void TfrmMain::firstPainting()
