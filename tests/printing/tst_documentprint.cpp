@@ -1,6 +1,7 @@
 // Printing a stored document: the header and lines queries of every document
 // kind run on both engines, every line prints (also when its goods record is
 // gone), and a sales delivery renders from its shipped template.
+#include "SourceTree.h"
 #include "printing/ReportBinding.h"
 #include "printing/ReportEngine.h"
 #include "reports/printing/BillType.h"
@@ -113,7 +114,7 @@ private slots:
         // warehouse name from GetCKName; RecordCount is the number of lines.
         AppState state = dm.appState();
         state.CompanyName = QStringLiteral("青禾商贸");
-        const QString path = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../resources/Reports/销售出货.fr3");
+        const QString path = SourceTree::path(QStringLiteral("resources/Reports/销售出货.fr3"));
         auto report = ReportBinding::load(path, &dm, state, {head.value(), lines.value(), {}, {}});
         QVERIFY2(report.ok(), qPrintable(report.error()));
         QCOMPARE(report.value()->evaluate(QStringLiteral("RecordCount")).toInt(), 2);

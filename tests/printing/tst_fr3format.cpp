@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include "SourceTree.h"
+
 #include <QtTest>
 
 using namespace rpt;
@@ -18,9 +20,7 @@ namespace {
 
 QString sourceDir()
 {
-    const QByteArray env = qgetenv("QINGHE_SOURCE_DIR");
-    return env.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../..")
-                         : QString::fromLocal8Bit(env);
+    return SourceTree::root();
 }
 
 QString fixture(const QString &name)

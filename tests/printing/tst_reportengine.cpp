@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "SourceTree.h"
+
 #include <QtTest>
 
 using namespace rpt;
@@ -20,9 +22,7 @@ namespace {
 
 QString sourceDir()
 {
-    const QByteArray env = qgetenv("QINGHE_SOURCE_DIR");
-    return env.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../..")
-                         : QString::fromLocal8Bit(env);
+    return SourceTree::root();
 }
 
 ReportObject memo(const QString &name, const QRectF &rect, const QString &text, const QString &kind = {},

@@ -807,6 +807,15 @@ void TestDocForms::numericCellsTakeOnlyNumbers()
     QVERIFY(typeCell(form.strGrid, QStringLiteral("5..3"))); // the second point is not taken
     QCOMPARE(form.lines().row(0).qty->toString(-1), QStringLiteral("5.3"));
 
+    // The price cell's "..." button sits over the cell's right end: the
+    // editor keeps its digits clear of it (2.50 stays readable).
+    form.strGrid->goTo(0, 7);
+    QLineEdit *price = openEditor(form.strGrid);
+    QVERIFY(price);
+    QVERIFY(form.strGrid->btnQueryPrice->isVisible());
+    QCOMPARE(price->textMargins().right(), form.strGrid->buttonWidthAt(form.strGrid->currentIndex()));
+    QVERIFY(price->textMargins().right() >= form.strGrid->btnQueryPrice->width());
+
     QStringList seen;
     form.strGrid->goTo(0, 6);
     answer(true, &seen);

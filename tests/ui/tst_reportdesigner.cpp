@@ -1,5 +1,6 @@
 // The report designer: select, move and resize with the mouse, edit, add,
 // undo, save; and the report window's template checks.
+#include "SourceTree.h"
 #include "printing/Fr3Format.h"
 #include "printing/ReportEngine.h"
 #include "ui/common/MsgDialog.h"
@@ -29,7 +30,7 @@ namespace {
 
 QString fixture()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../printing/fixtures/small.fr3");
+    return SourceTree::path(QStringLiteral("tests/printing/fixtures/small.fr3"));
 }
 
 // Answers the next modal dialogs in turn: true presses "是", false "否".

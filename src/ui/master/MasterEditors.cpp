@@ -136,6 +136,7 @@ TfrmMasterEdit::TfrmMasterEdit(Tdm &dm, EditSpec spec, QWidget *parent)
                 auto *hint = new QLabel(f.hint, this);
                 hint->setObjectName(QStringLiteral("lbl") + f.name.mid(3) + QStringLiteral("Hint"));
                 hint->setStyleSheet(QStringLiteral("QLabel { color: #777; }"));
+                e->setMinimumWidth(60);
                 e->setMaximumWidth(80);
                 auto *box = new QWidget(this);
                 auto *h = new QHBoxLayout(box);
