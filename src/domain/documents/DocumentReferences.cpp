@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace DocumentReferences {
 
 namespace {
@@ -20,15 +22,18 @@ QString forShare(const Dialect &d)
 }
 
 // The codes travel as one JSON array value, so the statement text is the
-// same for any number of lines (prepared once, bound always).
-QString goodsSql(const Dialect &d)
+// same for any number of lines (prepared once, bound always). Only the
+// number found comes back; which one is missing is asked only when one is.
+QString goodsSql(const Dialect &d, bool count)
 {
+    const QString select = count ? QStringLiteral("SELECT COUNT(*) FROM ") : QStringLiteral("SELECT SpCode FROM ");
     if (d.isSQLite())
-        return QStringLiteral("SELECT SpCode FROM ZlSpInfo WHERE SpCode IN (SELECT value FROM json_each(?))");
-    return QStringLiteral("SELECT SpCode FROM ZlSpInfo"
-                          " WHERE SpCode = ANY(ARRAY(SELECT json_array_elements_text(CAST(? AS json))))"
-                          " ORDER BY SpCode")
-           + forShare(d);
+        return select + QStringLiteral("ZlSpInfo WHERE SpCode IN (SELECT value FROM json_each(?))");
+    const QString rows = QStringLiteral("SELECT SpCode FROM ZlSpInfo"
+                                        " WHERE SpCode = ANY(ARRAY(SELECT json_array_elements_text(CAST(? AS json))))"
+                                        " ORDER BY SpCode")
+                         + forShare(d);
+    return count ? QStringLiteral("SELECT COUNT(*) FROM (%1) g").arg(rows) : rows;
 }
 
 // The warehouse ids the document names, in its kind's column order; -1
@@ -55,19 +60,32 @@ QList<int> warehousesOf(const Document &doc)
     return ids;
 }
 
-Result<QSet<QString>> foundGoods(SqlCache &sql, const QStringList &codes)
+// The sorted, distinct codes that do not exist (PostgreSQL: the others
+// are taken FOR SHARE).
+Result<QStringList> missingGoods(SqlCache &sql, const QStringList &codes)
 {
-    QSet<QString> found;
     if (codes.isEmpty())
-        return found;
-    const QByteArray json = QJsonDocument(QJsonArray::fromStringList(codes)).toJson(QJsonDocument::Compact);
-    auto r = sql.exec(goodsSql(sql.dialect()), {QString::fromUtf8(json)});
+        return QStringList();
+    const QString json = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(codes)).toJson(QJsonDocument::Compact));
+    auto n = sql.exec(goodsSql(sql.dialect(), true), {json});
+    if (!n)
+        return n.status();
+    const qint64 found = n.value()->next() ? n.value()->value(0).toLongLong() : 0;
+    n.value()->finish();
+    if (found == codes.size())
+        return QStringList();
+    auto r = sql.exec(goodsSql(sql.dialect(), false), {json});
     if (!r)
         return r.status();
+    QSet<QString> present;
     while (r.value()->next())
-        found.insert(r.value()->value(0).toString());
+        present.insert(r.value()->value(0).toString());
     r.value()->finish();
-    return found;
+    QStringList missing;
+    for (const QString &c : codes)
+        if (!present.contains(c))
+            missing.append(c);
+    return missing;
 }
 
 } // namespace
@@ -114,24 +132,21 @@ Result<std::optional<Missing>> verify(SqlCache &sql, const Document &doc, bool n
     }
 
     QStringList codes;
-    QSet<QString> seen;
-    for (const DocumentLine &line : doc.lines) {
-        const QString code = line.spCode.trimmed();
-        if (!code.isEmpty() && !seen.contains(code)) {
-            seen.insert(code);
-            codes.append(code);
-        }
-    }
+    codes.reserve(doc.lines.size());
+    for (const DocumentLine &line : doc.lines)
+        if (line.hasGoods())
+            codes.append(line.spCode.trimmed());
     // PostgreSQL takes the shares in code order, as every writer does.
-    codes.sort();
-    auto found = foundGoods(sql, codes);
-    if (!found)
-        return found.status();
-    if (found.value().size() < codes.size()) {
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    auto missing = missingGoods(sql, codes);
+    if (!missing)
+        return missing.status();
+    if (!missing.value().isEmpty()) {
         for (qsizetype i = 0; i < doc.lines.size(); ++i) {
             const DocumentLine &line = doc.lines.at(i);
             const QString code = line.spCode.trimmed();
-            if (!code.isEmpty() && !found.value().contains(code))
+            if (!code.isEmpty() && missing.value().contains(code))
                 return Out(Missing{QStringLiteral("第%1行的商品【%2】已不存在（可能已被删除或修改了编码），请重新选择。")
                                        .arg(line.sh > 0 ? line.sh : int(i + 1))
                                        .arg(code),

@@ -159,23 +159,43 @@ std::optional<TextProblem> tooLongText(const Document &doc)
         const auto [caption, focus] = captionOf(k, p->column);
         return TextProblem{tooLongMessage(caption, *p), focus};
     }
+    // The limits of the lines' text columns looked up once; a text whose
+    // stored length is within its limit needs no more (most of them).
     const QStringList columns = lineColumns(k, doc);
-    QList<int> ids;
+    struct Limited
+    {
+        QString column;
+        int id;
+        int limit;
+    };
+    QList<Limited> limited;
     for (const QString &c : columns)
-        ids.append(lineColumnId(c));
-    QList<QPair<QString, QVariant>> values;
+        if (const int limit = Schema::textLimit(k.linesTable, c); limit > 0)
+            limited.append({c, lineColumnId(c), limit});
     for (qsizetype i = 0; i < doc.lines.size(); ++i) {
         const DocumentLine &line = doc.lines.at(i);
         if (!line.hasGoods() && line.extra.isEmpty())
             continue;
         const int sh = line.sh > 0 ? line.sh : int(i + 1);
-        values.clear();
-        for (int c = 0; c < columns.size(); ++c)
-            values.append({columns.at(c), lineValue(line, ids.at(c), columns.at(c), doc.billCode, sh)});
-        if (auto p = Schema::firstTooLong(k.linesTable, values)) {
-            const auto [caption, focus] = captionOf(k, p->column);
-            return TextProblem{QStringLiteral("第%1行的").arg(sh) + tooLongMessage(caption, *p),
-                               focus.isEmpty() ? QStringLiteral("strGrid") : focus};
+        for (const Limited &c : limited) {
+            const QString *raw = nullptr;
+            switch (c.id) {
+            case 2: raw = &line.spCode; break;
+            case 3: raw = &line.spName; break;
+            case 4: raw = &line.spKg; break;
+            case 5: raw = &line.spDw; break;
+            case 6: raw = &line.spColor; break;
+            case 12: raw = &line.spNote; break;
+            default: break;
+            }
+            if (raw && raw->size() <= c.limit)
+                continue;
+            const QVariant value = lineValue(line, c.id, c.column, doc.billCode, sh);
+            if (auto p = Schema::firstTooLong(k.linesTable, {{c.column, value}})) {
+                const auto [caption, focus] = captionOf(k, p->column);
+                return TextProblem{QStringLiteral("第%1行的").arg(sh) + tooLongMessage(caption, *p),
+                                   focus.isEmpty() ? QStringLiteral("strGrid") : focus};
+            }
         }
     }
     return std::nullopt;
