@@ -113,13 +113,17 @@ void TestDocumentReferences::codeChangeRacingPostings()
         ws.appState().OperatorName = QStringLiteral("站2");
         auto service = std::make_unique<DocumentService>(ws);
         for (int r = 0; r < Rounds; ++r) {
+            // The code looked up before the other changes it, or while it does.
+            if (r % 4 >= 2)
+                sync.arrive_and_wait();
             const QString code = one(ws, lookUp);
             Document doc = makeDocument(ws, DocumentKinds::purchaseReceipt(), MainWarehouse,
                                         {{goods ? code : DocumentFixture::goods(2), "3", "2"},
                                          {DocumentFixture::goods(3), "1", "2"}});
             if (!goods)
                 doc.unitCode = code;
-            sync.arrive_and_wait();
+            if (r % 4 < 2)
+                sync.arrive_and_wait();
             // Half the rounds in one go, half as a save followed by an audit.
             DocResult outcome;
             if (r % 2 == 0) {
@@ -148,8 +152,9 @@ void TestDocumentReferences::codeChangeRacingPostings()
     b.join();
     QVERIFY2(failures[0].isEmpty(), qPrintable(failures[0]));
     QVERIFY2(failures[1].isEmpty(), qPrintable(failures[1]));
+    // Which of the two comes first is the race's; either way every
+    // posting either went through whole or was refused.
     QCOMPARE(posted + refused, Rounds);
-    QVERIFY(posted > 0);
 
     Tdm &dm = set.dm();
     QCOMPARE(danglingRows(dm), 0);
