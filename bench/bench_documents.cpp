@@ -35,7 +35,10 @@ QString goods(int i) { return QStringLiteral("B%1").arg(i, 5, 10, QLatin1Char('0
 bool seed(Tdm &dm, QTextStream &out)
 {
     QSqlQuery q = dm.query();
-    if (!q.exec(QStringLiteral("INSERT INTO ZlCKInfo (ID, CKName) VALUES (1, '主仓库')"))) {
+    // The warehouse and the partner the documents name (saves refuse codes
+    // that do not exist).
+    if (!q.exec(QStringLiteral("INSERT INTO ZlCKInfo (ID, CKName) VALUES (1, '主仓库')"))
+        || !q.exec(QStringLiteral("INSERT INTO ZlCustom (CusCode, CusName) VALUES ('K00001', '往来单位')"))) {
         out << "   seed failed: " << q.lastError().text() << "\n";
         return false;
     }

@@ -1,5 +1,7 @@
 #include "data/Connection.h"
 
+#include "data/Transaction.h"
+
 #include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
@@ -107,6 +109,7 @@ void Connection::close()
 {
     if (m_name.isEmpty())
         return;
+    Transaction::setWaitNotice(m_name, {}); // whoever registered one for this name
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);

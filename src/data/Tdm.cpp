@@ -1,5 +1,6 @@
 #include "data/Tdm.h"
 
+#include "data/Transaction.h"
 #include "data/schema/SchemaBuilder.h"
 
 #include "core/SettingsFile.h"
@@ -13,6 +14,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+namespace {
+
+// A save that waits for other workstations' writes says so through the
+// progress notice (the connection forgets it when it closes).
+void showWaits(Tdm &dm)
+{
+    Transaction::setWaitNotice(dm.ADOCon().connectionName(),
+                               {[&dm](const QString &text) { dm.showProgress(text); }, [&dm] { dm.hideProgress(); }});
+}
+
+} // namespace
 
 Status Tdm::ConnToAccount(const ConnectionConfig &config)
 {
@@ -35,6 +48,7 @@ Status Tdm::ConnToAccount(const ConnectionConfig &config)
     // workstation without the right to create them still works, only slower.
     if (Status s = SchemaBuilder::addMissingIndexes(m_con.database(), dialect(), Schema::accountSetTables()); !s)
         qWarning("qinghe: index not added: %s", qPrintable(s.error()));
+    showWaits(*this);
     return Status::success();
 }
 
@@ -98,5 +112,7 @@ Status Tdm::CompressDB()
     QFile::remove(temp);
     if (Status reopened = m_con.open(config); !reopened && result.ok())
         result = reopened;
+    else if (reopened)
+        showWaits(*this);
     return result;
 }

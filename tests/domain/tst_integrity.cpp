@@ -7,13 +7,18 @@
 #include "data/AccountSetFiles.h"
 #include "data/Transaction.h"
 #include "domain/demo/DemoGenerator.h"
+#include "domain/documents/DocumentService.h"
 #include "domain/integrity/IntegrityCheck.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSemaphore>
 #include <QTest>
+
+#include <atomic>
+#include <thread>
 
 using TestDatabases::Engine;
 
@@ -25,6 +30,7 @@ private slots:
     void plantedDiscrepanciesAreFound_data();
     void plantedDiscrepanciesAreFound();
     void damagedFilesAreReportedAndLeftAlone();
+    void checkWhileAnotherWorkstationWrites();
 };
 
 namespace {
@@ -134,6 +140,15 @@ void TestIntegrity::plantedDiscrepanciesAreFound()
          {{QStringLiteral("DELETE FROM SXCH_2 WHERE BillCode = ?"), {sx}}}},
         {"audit mark cleared", QStringLiteral("审核记录"),
          {{QStringLiteral("UPDATE SXCH SET IsSH = 0 WHERE BillCode = ?"), {sx}}}},
+        {"goods code gone from under lines and stock", QStringLiteral("商品不存在"),
+         {{QStringLiteral("UPDATE ZlSpInfo SET SpCode = 'GONE-S' WHERE SpCode = ?"), {spCode}}}},
+        {"partner code gone", QStringLiteral("往来单位不存在"),
+         {{QStringLiteral("UPDATE ZlCustom SET CusCode = 'GONE-K' WHERE CusCode = (SELECT UnitCode FROM SXCH WHERE BillCode = ?)"),
+           {sx}}}},
+        {"document in a warehouse that does not exist", QStringLiteral("仓库不存在"),
+         {{QStringLiteral("UPDATE SXCH SET CKid = 999 WHERE BillCode = ?"), {sx}}}},
+        {"stock row in a warehouse that does not exist", QStringLiteral("仓库不存在"),
+         {{QStringLiteral("UPDATE StockInfo SET StockID = 998 WHERE StockID = ? AND SpCode = ?"), key}}},
         {"cancel without audit state", QStringLiteral("审核记录"),
          {{QStringLiteral("INSERT INTO AuditJournal (TableName, BillCode, Action, OperMan, ActDate) VALUES ('SXCH', ?, -1, '测试', ?)"),
            {sx, now}}}},
@@ -187,8 +202,9 @@ void TestIntegrity::damagedFilesAreReportedAndLeftAlone()
         QVERIFY2(r.value().ok(), qPrintable(findingLines(r.value()).join(u'\n')));
         QCOMPARE(r.value().documents, 30);
         QCOMPARE(fileHash(good), before);
-        QVERIFY(!QFile::exists(good + QStringLiteral("-wal")));
     }
+    // The log's files, if reading made them, went with the connection.
+    QVERIFY(!QFile::exists(good + QStringLiteral("-wal")));
 
     QFile source(good);
     QVERIFY(source.open(QIODevice::ReadOnly));
@@ -217,6 +233,90 @@ void TestIntegrity::damagedFilesAreReportedAndLeftAlone()
         QCOMPARE(fileHash(path), before);
         QVERIFY2(!QFile::exists(path + QStringLiteral("-wal")), name);
     }
+}
+
+// The file is opened for the check while nobody else has it open; then
+// another workstation starts saving and auditing deliveries (and copying
+// its log into the file) while the check reads. Every check sees one
+// consistent state: no discrepancy, no "malformed".
+void TestIntegrity::checkWhileAnotherWorkstationWrites()
+{
+    TestDatabases::TempHome home;
+    StartOptions start;
+    start.home = home.appPath();
+    Demo::Options options;
+    options.documents = 60;
+    options.endDate = QDate(2025, 3, 31);
+    auto created = Demo::createSet(start, Demo::SetName, options);
+    QVERIFY2(created.ok(), qPrintable(created.error()));
+    const QString path = AccountSetFiles::accountSetPath(home.appPath(), Demo::SetName);
+    QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+
+    Integrity::ReadOnlyFile file;
+    const Status opened = file.open(path);
+    QVERIFY2(opened.ok(), qPrintable(opened.error()));
+    // A few pages of cache, as for a set far larger than the cache: the
+    // check reads the file (and the log) while the other writes.
+    QVERIFY(QSqlQuery(file.database()).exec(QStringLiteral("PRAGMA cache_size = 8")));
+
+    std::atomic<bool> stop{false};
+    QSemaphore posted;
+    QString writerFailure;
+    std::thread writer([&] {
+        Tdm ws;
+        if (Status s = ws.ConnToAccount(ConnectionConfig::sqliteFile(path)); !s) {
+            writerFailure = s.error();
+            posted.release(1000);
+            return;
+        }
+        ws.appState().OperatorName = QStringLiteral("站2");
+        auto service = std::make_unique<DocumentService>(ws);
+        const QString goods = first(ws, QStringLiteral("SELECT SpCode FROM ZlSpInfo ORDER BY SpCode"));
+        const QString partner = first(ws, QStringLiteral("SELECT CusCode FROM ZlCustom ORDER BY CusCode"));
+        const int warehouse = first(ws, QStringLiteral("SELECT ID FROM ZlCKInfo ORDER BY ID")).toInt();
+        for (int round = 0; !stop && round < 2000; ++round) {
+            Document doc;
+            doc.kind = &DocumentKinds::salesDelivery();
+            doc.dDate = QDate(2025, 3, 31);
+            doc.person = QStringLiteral("张三");
+            doc.unitCode = partner;
+            doc.ckId = warehouse;
+            for (int sh = 1; sh <= 20; ++sh) {
+                DocumentLine line;
+                line.sh = sh;
+                line.spCode = goods;
+                line.spName = QStringLiteral("商品");
+                line.spQty = Money::fromInt(1);
+                line.spPrice = line.jkPrice = line.spMoney = Money::fromInt(2);
+                line.jk = Money::fromInt(1);
+                doc.lines.append(line);
+            }
+            const SaveAuditResult r = service->saveNewAndAudit(doc);
+            if (!r.save.ok() || !r.audit.ok()) {
+                writerFailure = r.save.message + r.audit.message;
+                posted.release(1000);
+                break;
+            }
+            // What the log holds goes into the file as the check reads it.
+            QSqlQuery(ws.ADOCon()).exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+            posted.release();
+        }
+        service.reset();
+        ws.close();
+    });
+    for (int i = 0; i < 4; ++i) {
+        posted.acquire(2);
+        auto r = Integrity::check(file.database(), Dialect(Dialect::Engine::SQLite));
+        if (!r.ok() || !r.value().ok()) {
+            stop = true;
+            writer.join();
+            QVERIFY2(r.ok(), qPrintable(r.error()));
+            QFAIL(qPrintable(findingLines(r.value()).join(u'\n')));
+        }
+    }
+    stop = true;
+    writer.join();
+    QVERIFY2(writerFailure.isEmpty(), qPrintable(writerFailure));
 }
 
 QTEST_GUILESS_MAIN(TestIntegrity)

@@ -2,6 +2,11 @@
 
 #include "domain/documents/DocumentKind.h"
 
+#include "data/schema/SchemaDef.h"
+#include "data/schema/TextLimits.h"
+
+#include <QHash>
+
 namespace DocumentRows {
 
 namespace {
@@ -109,6 +114,91 @@ QVariant lineValue(const DocumentLine &line, int id, const QString &column, cons
         if (it.key().compare(column, Qt::CaseInsensitive) == 0)
             return it.value();
     return {};
+}
+
+namespace {
+
+// What the entry form calls a column, and the control it lives in.
+QPair<QString, QString> captionOf(const DocumentKind &k, const QString &column)
+{
+    static const QHash<QString, QPair<QString, QString>> known = {
+        {QStringLiteral("unitcode"), {QStringLiteral("往来单位编码"), QStringLiteral("edtCustomName")}},
+        {QStringLiteral("theunit"), {QStringLiteral("往来单位名称"), QStringLiteral("edtCustomName")}},
+        {QStringLiteral("unitaddr"), {QStringLiteral("联系地址"), QStringLiteral("edtCustomName")}},
+        {QStringLiteral("unitphone"), {QStringLiteral("联系电话"), QStringLiteral("edtCustomName")}},
+        {QStringLiteral("unitman"), {QStringLiteral("联系人"), QStringLiteral("edtCustomName")}},
+        {QStringLiteral("dbillcode"), {QStringLiteral("订单号码"), QStringLiteral("edtDBillCode")}},
+        {QStringLiteral("moneytype"), {QStringLiteral("结算方式"), QStringLiteral("cbbMoneyType")}},
+        {QStringLiteral("fpcode"), {QStringLiteral("发票号码"), QStringLiteral("edtFpCode")}},
+        {QStringLiteral("operman"), {QStringLiteral("操作员"), QString()}},
+        {QStringLiteral("spcode"), {QStringLiteral("商品编码"), QStringLiteral("strGrid")}},
+        {QStringLiteral("spname"), {QStringLiteral("商品名称"), QStringLiteral("strGrid")}},
+        {QStringLiteral("spkg"), {QStringLiteral("规格型号"), QStringLiteral("strGrid")}},
+        {QStringLiteral("spdw"), {QStringLiteral("计量单位"), QStringLiteral("strGrid")}},
+        {QStringLiteral("spcolor"), {QStringLiteral("商品颜色"), QStringLiteral("strGrid")}},
+        {QStringLiteral("spnote"), {QStringLiteral("备注"), QStringLiteral("strGrid")}},
+    };
+    if (column.compare(k.personColumn, Qt::CaseInsensitive) == 0)
+        return {QStringLiteral("经手人"), QStringLiteral("edtEmp")};
+    if (column.compare(k.remarkColumn(), Qt::CaseInsensitive) == 0)
+        return {QStringLiteral("摘要说明"), QStringLiteral("edtRemark")};
+    return known.value(column.toLower(), {column, QString()});
+}
+
+QString tooLongMessage(const QString &caption, const Schema::TooLongText &p)
+{
+    return QStringLiteral("%1最多%2个字符（现有%3个）。").arg(caption).arg(p.limit).arg(p.length);
+}
+
+} // namespace
+
+std::optional<TextProblem> tooLongText(const Document &doc)
+{
+    const DocumentKind &k = *doc.kind;
+    if (auto p = Schema::firstTooLong(k.code, headerValues(doc, Dialect(), true, doc.operMan.trimmed()))) {
+        const auto [caption, focus] = captionOf(k, p->column);
+        return TextProblem{tooLongMessage(caption, *p), focus};
+    }
+    // The limits of the lines' text columns looked up once; a text whose
+    // stored length is within its limit needs no more (most of them).
+    const QStringList columns = lineColumns(k, doc);
+    struct Limited
+    {
+        QString column;
+        int id;
+        int limit;
+    };
+    QList<Limited> limited;
+    for (const QString &c : columns)
+        if (const int limit = Schema::textLimit(k.linesTable, c); limit > 0)
+            limited.append({c, lineColumnId(c), limit});
+    for (qsizetype i = 0; i < doc.lines.size(); ++i) {
+        const DocumentLine &line = doc.lines.at(i);
+        if (!line.hasGoods() && line.extra.isEmpty())
+            continue;
+        const int sh = line.sh > 0 ? line.sh : int(i + 1);
+        for (const Limited &c : limited) {
+            const QString *raw = nullptr;
+            switch (c.id) {
+            case 2: raw = &line.spCode; break;
+            case 3: raw = &line.spName; break;
+            case 4: raw = &line.spKg; break;
+            case 5: raw = &line.spDw; break;
+            case 6: raw = &line.spColor; break;
+            case 12: raw = &line.spNote; break;
+            default: break;
+            }
+            if (raw && raw->size() <= c.limit)
+                continue;
+            const QVariant value = lineValue(line, c.id, c.column, doc.billCode, sh);
+            if (auto p = Schema::firstTooLong(k.linesTable, {{c.column, value}})) {
+                const auto [caption, focus] = captionOf(k, p->column);
+                return TextProblem{QStringLiteral("第%1行的").arg(sh) + tooLongMessage(caption, *p),
+                                   focus.isEmpty() ? QStringLiteral("strGrid") : focus};
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<Money> optionalMoney(const QVariant &v)

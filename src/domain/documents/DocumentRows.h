@@ -26,6 +26,17 @@ QStringList lineColumns(const DocumentKind &k, const Document &doc);
 int lineColumnId(const QString &column);
 QVariant lineValue(const DocumentLine &line, int id, const QString &column, const QString &billCode, int sh);
 
+// The first text of a document longer than its column holds (header first,
+// then the lines in order; limits from the schema, the same on both
+// engines), as the warning to show and the control to focus; nullopt when
+// every text fits.
+struct TextProblem
+{
+    QString message; // "第3行的商品名称最多255个字符（现有300个）。"
+    QString focus;
+};
+std::optional<TextProblem> tooLongText(const Document &doc);
+
 // An amount column read back; null stays empty.
 std::optional<Money> optionalMoney(const QVariant &v);
 

@@ -3,6 +3,7 @@
 #include "data/Tdm.h"
 #include "data/Transaction.h"
 #include "domain/documents/DocumentMath.h"
+#include "domain/documents/DocumentReferences.h"
 #include "domain/documents/DocumentRows.h"
 #include "domain/documents/EntryLines.h"
 #include "domain/documents/PostingRule.h"
@@ -141,7 +142,16 @@ Status DocumentService::insertLines(const Document &doc)
 
 namespace {
 const QString SaveFailurePrefix = QStringLiteral("提示：");
+
+// Saves refuse a text longer than its column (the same limits on both
+// engines), naming the field and the line, before anything is written.
+DocResult textsFit(const Document &doc)
+{
+    if (const auto p = DocumentRows::tooLongText(doc))
+        return DocResult::failure(Outcome::Invalid, p->message, p->focus);
+    return {};
 }
+} // namespace
 
 DocumentService::Attempt DocumentService::saveOnce(Document &doc, bool isNew)
 {
@@ -165,6 +175,13 @@ DocumentService::Attempt DocumentService::saveBody(Document &doc, bool isNew)
         return Attempt{DocResult::failure(Outcome::DatabaseError, failurePrefix + error),
                        SqlCache::isRetryable(m_sql.lastNativeCode())};
     };
+    // Before anything is written: the goods, partner and warehouse the
+    // document names exist now, and (PostgreSQL) stay until it is committed.
+    auto refs = DocumentReferences::verify(m_sql, doc, false);
+    if (!refs)
+        return dbError(refs.error());
+    if (refs.value())
+        return {DocResult::failure(Outcome::Invalid, refs.value()->message, refs.value()->focus), false};
     const QString op = operatorOr(doc.operMan);
     const auto values = headerValues(doc, m_sql.dialect(), isNew, op);
     if (isNew) {
@@ -235,6 +252,8 @@ DocResult DocumentService::saveNew(Document &doc)
     sync();
     if (!doc.kind)
         return DocResult::failure(Outcome::Invalid, QStringLiteral("unknown document kind"));
+    if (DocResult r = textsFit(doc); !r.ok())
+        return r;
     DocumentMath::computeTotals(doc);
     const QString shown = doc.billCode;
     Attempt a;
@@ -253,6 +272,8 @@ DocResult DocumentService::saveExisting(Document &doc)
     sync();
     if (!doc.kind)
         return DocResult::failure(Outcome::Invalid, QStringLiteral("unknown document kind"));
+    if (DocResult r = textsFit(doc); !r.ok())
+        return r;
     DocumentMath::computeTotals(doc);
     Attempt a;
     for (int i = 0; i < Attempts; ++i) {
@@ -386,6 +407,15 @@ DocumentService::Attempt DocumentService::postBody(const DocumentKind &kind, con
     if (!loaded)
         return dbError(loaded.error());
     const Document &doc = loaded.value();
+    // What the stored document names must exist while it posts; a code
+    // change committed since it was read on PostgreSQL shows as a missing
+    // code, and the next attempt reads the document again, renamed.
+    auto refs = DocumentReferences::verify(m_sql, doc, true);
+    if (!refs)
+        return dbError(refs.error());
+    if (refs.value())
+        return {DocResult::failure(Outcome::Refused, refs.value()->message, refs.value()->focus),
+                m_sql.dialect().isPostgres()};
     PostingContext ctx{m_sql, op};
     if (!audit) {
         auto refusal = kind.posting->cancelRefusal(ctx, doc);
@@ -450,6 +480,8 @@ SaveAuditResult DocumentService::saveNewAndAudit(Document &doc, const QString &o
         return out;
     }
     const DocumentKind &kind = *doc.kind;
+    if (out.save = textsFit(doc); !out.save.ok())
+        return out;
     DocumentMath::computeTotals(doc);
     const QString shown = doc.billCode;
     const QString op = operatorOr(operatorName);

@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -73,6 +74,12 @@ private:
     Status replayDocuments(const QList<QPair<const DocumentKind *, QString>> &order, const QList<int> &actions);
     Result<QHash<QString, Document>> load(const DocumentKind &kind, const QStringList &codes);
     Status compareStock();
+    // Lines, headers and stock rows naming goods, partners or warehouses
+    // that do not exist (IntegrityReferences.cpp).
+    Status references();
+    Result<QSet<QString>> masterKeys(const QString &table, const QString &column);
+    Status unknownUses(const QString &table, const QString &column, const QString &example,
+                       const QSet<QString> &known, const QString &category, const QString &what);
 
     QSqlDatabase m_db;
     Dialect m_dialect;

@@ -64,6 +64,9 @@ Result<Report> Checker::run()
     }
     if (Status s = duplicateNumbers(); !s)
         return s;
+    progress(QStringLiteral("检查资料引用"), 0, 0);
+    if (Status s = references(); !s)
+        return s;
     for (const DocumentKind &k : kinds)
         if (Status s = auditState(k); !s)
             return s;
@@ -115,13 +118,20 @@ Status ReadOnlyFile::open(const QString &path)
         return Status::failure(QStringLiteral("文件不是有效的账套数据库：%1").arg(path));
     m_name = QStringLiteral("qinghe-check-%1").arg(readOnlyCounter.fetchAndAddRelaxed(1));
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    if (QFileInfo::exists(path + QStringLiteral("-wal"))) {
-        // In use, or left with a log: read it with the log (whose files exist).
+    QString readOnly;
+    if (QFileInfo::exists(path + QStringLiteral("-wal")) || QFileInfo(info.absolutePath()).isWritable()) {
+        // With SQLite's normal locking: another workstation may be writing
+        // this minute, and the check reads one consistent snapshot of the
+        // log and the file (its read transaction). The connection may write
+        // nothing (query_only), but is not opened read-only: as the last one
+        // to close it removes the log's files it had to create, as every
+        // workstation does.
         m_db.setDatabaseName(path);
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000"));
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        readOnly = QStringLiteral("PRAGMA query_only = ON");
     } else {
-        // Nothing beside the file: read it as it is, without creating the
-        // log and index files a WAL database would otherwise get.
+        // A folder we cannot write to holds no log, and nobody writes
+        // through one without creating it there: read the file as it is.
         m_db.setDatabaseName(QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"))
                              + QStringLiteral("?immutable=1"));
         m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
@@ -132,6 +142,11 @@ Status ReadOnlyFile::open(const QString &path)
         return Status::failure(QStringLiteral("文件不能打开：%1（%2）").arg(path, error));
     }
     QSqlQuery q(m_db);
+    if (!readOnly.isEmpty() && !q.exec(readOnly)) {
+        const QString error = q.lastError().text();
+        close();
+        return Status::failure(QStringLiteral("文件不能打开：%1（%2）").arg(path, error));
+    }
     if (!q.exec(QStringLiteral("PRAGMA quick_check"))) {
         const QString error = q.lastError().text();
         close();

@@ -23,6 +23,8 @@
 //    the sums of the lines; numbers carry their kind's prefix and no number
 //    is used by two kinds.
 //  - Audit state: a document is audited exactly when its journal says so.
+//  - References: every goods of a line or stock row, every partner and
+//    warehouse of a document and every warehouse of a stock row exists.
 //
 // Documents cancelled and then changed or deleted are replayed as they are
 // stored now (the journal keeps the order, not old contents).
@@ -59,9 +61,11 @@ enum class Snapshot { Own, Caller };
 Result<Report> check(QSqlDatabase db, const Dialect &dialect, const Progress &progress = {},
                      Snapshot snapshot = Snapshot::Own);
 
-// A SQLite account-set file opened for reading only. Opening refuses a
-// file that is not a SQLite database and one whose pages are damaged
-// (truncated, overwritten), with the reason; the file is never written.
+// A SQLite account-set file opened for reading only, with SQLite's normal
+// locking, so that other workstations may write meanwhile and a check reads
+// one consistent snapshot. Opening refuses a file that is not a SQLite
+// database and one whose pages are damaged (truncated, overwritten), with
+// the reason; the connection writes nothing to it.
 class ReadOnlyFile
 {
 public:

@@ -7,6 +7,7 @@
 #include "data/Tdm.h"
 #include "data/Transaction.h"
 #include "data/schema/SchemaDef.h"
+#include "data/schema/TextLimits.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -255,9 +256,10 @@ Result<ImportOutcome> run(Tdm &dm, const ImportSpec &spec, const Spreadsheet::Wo
             switch (c.kind) {
             case ImportColumn::Kind::Text: {
                 const QString t = cell.toText().trimmed();
-                const int max = Store::columnLength(kind.table, c.column);
-                if (max > 0 && t.size() > max) {
-                    failure = rowMessage(rowNumber, QStringLiteral("“%1”最多%2个字符。").arg(c.caption).arg(max));
+                if (!Schema::textFits(kind.table, c.column, t)) {
+                    failure = rowMessage(rowNumber, QStringLiteral("“%1”最多%2个字符。")
+                                                        .arg(c.caption)
+                                                        .arg(Schema::textLimit(kind.table, c.column)));
                     return false;
                 }
                 values.append(t);

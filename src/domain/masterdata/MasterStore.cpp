@@ -5,6 +5,7 @@
 #include "data/Tdm.h"
 #include "data/Transaction.h"
 #include "data/schema/SchemaDef.h"
+#include "data/schema/TextLimits.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -73,6 +74,57 @@ Result<std::optional<Holder>> findUse(Tdm &dm, const QList<Holder> &holders, con
     return std::optional<Holder>();
 }
 
+namespace {
+
+Status changeCodeOnce(Tdm &dm, const MasterKind &kind, const QString &old, const QString &newCode, bool &retry)
+{
+    // Declared before the transaction: a statement that failed is freed only
+    // after the rollback (PostgreSQL refuses to free it inside the aborted
+    // transaction).
+    QSqlQuery q = dm.query();
+    QSqlQuery lock = dm.query();
+    auto failed = [&retry](const QSqlQuery &query, const Status &s) {
+        const QString code = query.lastError().nativeErrorCode();
+        retry = code == QLatin1String("40P01") || code == QLatin1String("40001");
+        return s;
+    };
+    Transaction tx(dm.ADOCon(), dm.dialect());
+    if (!tx.isActive())
+        return Status::failure(tx.error());
+    // The record's row is taken first (PostgreSQL: FOR UPDATE; SQLite's
+    // write transaction keeps every writer out anyway): a save or audit
+    // naming the old code holds it FOR SHARE, so the change waits until that
+    // one has committed its rows under the old code and then rewrites them
+    // too, or the save waits for the change and finds the old code gone.
+    if (Status s = exec(lock, QStringLiteral("SELECT %1 FROM %2 WHERE %1=:c").arg(kind.codeColumn, kind.table)
+                                  + dm.dialect().forUpdate(),
+                        {{QStringLiteral("c"), old}});
+        !s)
+        return failed(lock, s);
+    if (!lock.next())
+        return Status::failure(kind.notFoundMessage);
+    lock.finish();
+    // Checked inside the transaction, so no other workstation slips in between.
+    const Result<bool> taken = exists(dm, kind.table, kind.codeColumn, newCode);
+    if (!taken)
+        return taken.status();
+    if (*taken)
+        return Status::failure(kind.codeTakenMessage);
+
+    for (const Holder &h : kind.codeHolders) {
+        const QString sql = QStringLiteral("UPDATE %1 SET %2=:sNew WHERE %2=:sOld").arg(h.table, h.column);
+        if (Status s = exec(q, sql, {{QStringLiteral("sNew"), newCode}, {QStringLiteral("sOld"), old}}); !s)
+            return failed(q, s); // the transaction rolls back
+    }
+    if (Status s = tx.commit(); !s) {
+        retry = false;
+        return s;
+    }
+    return Status::success();
+}
+
+} // namespace
+
 Status changeCode(Tdm &dm, const MasterKind &kind, const QString &oldCode, const QString &newCodeText)
 {
     const QString newCode = newCodeText.trimmed();
@@ -84,34 +136,19 @@ Status changeCode(Tdm &dm, const MasterKind &kind, const QString &oldCode, const
     for (const Holder &h : kind.codeHolders)
         if (Status s = checkName(h.table, h.column); !s)
             return s;
-    if (newCode.size() > columnLength(kind.table, kind.codeColumn))
-        return Status::failure(QStringLiteral("编码最多%1个字符。").arg(columnLength(kind.table, kind.codeColumn)));
+    if (!Schema::textFits(kind.table, kind.codeColumn, newCode))
+        return Status::failure(QStringLiteral("编码最多%1个字符。").arg(Schema::textLimit(kind.table, kind.codeColumn)));
 
-    // Declared before the transaction: a statement that failed is freed only
-    // after the rollback (PostgreSQL refuses to free it inside the aborted
-    // transaction).
-    QSqlQuery q = dm.query();
-    Transaction tx(dm.ADOCon(), dm.dialect());
-    if (!tx.isActive())
-        return Status::failure(tx.error());
-    // Checked inside the transaction, so no other workstation slips in between.
-    const Result<bool> taken = exists(dm, kind.table, kind.codeColumn, newCode);
-    if (!taken)
-        return taken.status();
-    if (*taken)
-        return Status::failure(kind.codeTakenMessage);
-    const Result<bool> present = exists(dm, kind.table, kind.codeColumn, old);
-    if (!present)
-        return present.status();
-    if (!*present)
-        return Status::failure(kind.notFoundMessage);
-
-    for (const Holder &h : kind.codeHolders) {
-        const QString sql = QStringLiteral("UPDATE %1 SET %2=:sNew WHERE %2=:sOld").arg(h.table, h.column);
-        if (Status s = exec(q, sql, {{QStringLiteral("sNew"), newCode}, {QStringLiteral("sOld"), old}}); !s)
-            return s; // the transaction rolls back
+    // A deadlock with a save or audit holding the same row (PostgreSQL picks
+    // one of the two to fail) is tried again, as those are.
+    Status result;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        bool retry = false;
+        result = changeCodeOnce(dm, kind, old, newCode, retry);
+        if (result.ok() || !retry)
+            break;
     }
-    return tx.commit();
+    return result;
 }
 
 Status deleteRecord(Tdm &dm, const MasterKind &kind, const QString &code,
@@ -147,8 +184,21 @@ Status deleteRecord(Tdm &dm, const MasterKind &kind, const QString &code,
     return tx.commit();
 }
 
+namespace {
+// The services check their fields with captions first; this keeps any
+// writer from storing on SQLite what PostgreSQL would refuse.
+Status fitsColumns(const QString &table, const Values &values)
+{
+    if (const auto p = Schema::firstTooLong(table, values))
+        return Status::failure(QStringLiteral("%1.%2最多%3个字符（现有%4个）。").arg(table, p->column).arg(p->limit).arg(p->length));
+    return Status::success();
+}
+} // namespace
+
 Status insertRow(Tdm &dm, const QString &table, const Values &values)
 {
+    if (Status s = fitsColumns(table, values); !s)
+        return s;
     QStringList columns, params;
     QVariantMap binds;
     for (int i = 0; i < values.size(); ++i) {
@@ -166,6 +216,8 @@ Status insertRow(Tdm &dm, const QString &table, const Values &values)
 Status updateRow(Tdm &dm, const QString &table, const Values &values, const QString &keyColumn, const QVariant &key)
 {
     if (Status s = checkName(table, keyColumn); !s)
+        return s;
+    if (Status s = fitsColumns(table, values); !s)
         return s;
     QStringList sets;
     QVariantMap binds;
@@ -185,33 +237,19 @@ Status updateRow(Tdm &dm, const QString &table, const Values &values, const QStr
     return Status::success();
 }
 
-int columnLength(const QString &table, const QString &column)
-{
-    const TableDef *t = Schema::findTable(table);
-    const ColumnDef *c = t ? t->column(column) : nullptr;
-    if (!c || (c->type != ColumnType::Text && c->type != ColumnType::AnsiText))
-        return 0;
-    return c->length > 0 ? c->length : 255;
-}
-
 std::optional<FieldProblem> tooLong(const QString &table, const Values &values,
                                     const QList<QPair<QString, QString>> &columnFieldCaption)
 {
-    for (const auto &[column, value] : values) {
-        if (value.typeId() != QMetaType::QString)
-            continue;
-        const int max = columnLength(table, column);
-        if (max <= 0 || value.toString().size() <= max)
-            continue;
-        QString field = column, caption = column;
-        for (const auto &[c, fc] : columnFieldCaption)
-            if (c.compare(column, Qt::CaseInsensitive) == 0) {
-                field = fc.section(u'|', 0, 0);
-                caption = fc.section(u'|', 1);
-            }
-        return FieldProblem{field, QStringLiteral("%1最多%2个字符。").arg(caption).arg(max)};
-    }
-    return std::nullopt;
+    const auto problem = Schema::firstTooLong(table, values);
+    if (!problem)
+        return std::nullopt;
+    QString field = problem->column, caption = problem->column;
+    for (const auto &[c, fc] : columnFieldCaption)
+        if (c.compare(problem->column, Qt::CaseInsensitive) == 0) {
+            field = fc.section(u'|', 0, 0);
+            caption = fc.section(u'|', 1);
+        }
+    return FieldProblem{field, QStringLiteral("%1最多%2个字符。").arg(caption).arg(problem->limit)};
 }
 
 Status regenerateIMCodes(Tdm &dm, const MasterKind &kind, const QStringList &codes)

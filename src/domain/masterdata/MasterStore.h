@@ -77,10 +77,10 @@ Status updateRow(Tdm &dm, const QString &table, const Values &values, const QStr
                  const QVariant &key);
 
 // A text longer than its column allows (PostgreSQL refuses it, SQLite would
-// keep it): the first such column, with the caption the user knows it by.
+// keep it; limits from Schema::textLimit): the first such column, with the
+// caption the user knows it by. insertRow and updateRow refuse such a row too.
 std::optional<FieldProblem> tooLong(const QString &table, const Values &values,
                                     const QList<QPair<QString, QString>> &columnFieldCaption);
-int columnLength(const QString &table, const QString &column);
 
 // "生成拼音简码": the pinyin code of each listed record recomputed from its
 // name, in one transaction.

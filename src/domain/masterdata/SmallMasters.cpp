@@ -3,6 +3,8 @@
 #include "data/Dialect.h"
 #include "data/Tdm.h"
 #include "data/Transaction.h"
+#include "data/schema/SchemaDef.h"
+#include "data/schema/TextLimits.h"
 #include "domain/masterdata/MasterText.h"
 
 #include <QDateTime>
@@ -266,7 +268,7 @@ CheckResult check(Tdm &dm, QString &name, EditMode mode, int id)
     name = name.trimmed();
     if (name.isEmpty())
         return CheckResult::fail(QStringLiteral("edtCode"), QStringLiteral("类别名称不能为空。"));
-    if (name.size() > Store::columnLength(QStringLiteral("ZlFeeClass"), QStringLiteral("FeeName")))
+    if (!Schema::textFits(QStringLiteral("ZlFeeClass"), QStringLiteral("FeeName"), name))
         return CheckResult::fail(QStringLiteral("edtCode"), QStringLiteral("费用名称最多255个字符。"));
     const Result<bool> taken = takenByOther(dm, QStringLiteral("ZlFeeClass"), QStringLiteral("FeeName"), QStringLiteral("ID"),
                                             name, mode == EditMode::Add ? -1 : id);
@@ -366,8 +368,8 @@ Status add(Tdm &dm, int tableType, const QString &nameText)
         return Status::failure(QStringLiteral("未知的资料类型：%1").arg(tableType));
     if (name.isEmpty())
         return Status::failure(QString());
-    if (name.size() > Store::columnLength(t->table, t->column))
-        return Status::failure(QStringLiteral("名称最多%1个字符。").arg(Store::columnLength(t->table, t->column)));
+    if (!Schema::textFits(t->table, t->column, name))
+        return Status::failure(QStringLiteral("名称最多%1个字符。").arg(Schema::textLimit(t->table, t->column)));
     Transaction tx(dm.ADOCon(), dm.dialect());
     if (!tx.isActive())
         return Status::failure(tx.error());
@@ -391,8 +393,8 @@ Status rename(Tdm &dm, int tableType, const QString &oldName, const QString &new
         return Status::failure(QStringLiteral("未知的资料类型：%1").arg(tableType));
     if (name.isEmpty())
         return Status::failure(QString());
-    if (name.size() > Store::columnLength(t->table, t->column))
-        return Status::failure(QStringLiteral("名称最多%1个字符。").arg(Store::columnLength(t->table, t->column)));
+    if (!Schema::textFits(t->table, t->column, name))
+        return Status::failure(QStringLiteral("名称最多%1个字符。").arg(Schema::textLimit(t->table, t->column)));
     QSqlQuery q = dm.query();
     return Store::exec(q, QStringLiteral("UPDATE %1 SET %2=:n WHERE %2=:o").arg(t->table, t->column),
                        {{QStringLiteral("n"), name}, {QStringLiteral("o"), oldName}});
