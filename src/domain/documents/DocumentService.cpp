@@ -67,6 +67,8 @@ DocResult DocumentService::check(const Document &doc, bool isNew) const
         if (filled == 0)
             return DocResult::failure(Outcome::Invalid, m.linesIncomplete, QStringLiteral("strGrid"));
     }
+    if (const Status range = DocumentMath::checkRange(doc); !range)
+        return DocResult::failure(Outcome::Invalid, range.error(), QStringLiteral("strGrid"));
     return {};
 }
 
@@ -229,6 +231,8 @@ DocResult DocumentService::saveNew(Document &doc)
     if (!doc.kind)
         return DocResult::failure(Outcome::Invalid, QStringLiteral("unknown document kind"));
     DocumentMath::computeTotals(doc);
+    if (const Status range = DocumentMath::checkRange(doc); !range)
+        return DocResult::failure(Outcome::Invalid, range.error(), QStringLiteral("strGrid"));
     const QString shown = doc.billCode;
     Attempt a;
     for (int i = 0; i < Attempts; ++i) {
@@ -247,6 +251,8 @@ DocResult DocumentService::saveExisting(Document &doc)
     if (!doc.kind)
         return DocResult::failure(Outcome::Invalid, QStringLiteral("unknown document kind"));
     DocumentMath::computeTotals(doc);
+    if (const Status range = DocumentMath::checkRange(doc); !range)
+        return DocResult::failure(Outcome::Invalid, range.error(), QStringLiteral("strGrid"));
     Attempt a;
     for (int i = 0; i < Attempts; ++i) {
         a = saveOnce(doc, false);
@@ -444,6 +450,10 @@ SaveAuditResult DocumentService::saveNewAndAudit(Document &doc, const QString &o
     }
     const DocumentKind &kind = *doc.kind;
     DocumentMath::computeTotals(doc);
+    if (const Status range = DocumentMath::checkRange(doc); !range) {
+        out.save = DocResult::failure(Outcome::Invalid, range.error(), QStringLiteral("strGrid"));
+        return out;
+    }
     const QString shown = doc.billCode;
     const QString op = operatorOr(operatorName);
     const QString auditFailure = DocumentMessages::auditFailure();
