@@ -44,8 +44,6 @@ QString listPath(const QString &appPath)
     return appPath + QStringLiteral("data/MultiDB.db");
 }
 
-namespace {
-
 // A name beside `finalPath` for building it: the same folder (so that the
 // rename is atomic), a leading dot (no valid set name starts with one) and
 // the process id and a random number (so that two builders never share it).
@@ -62,8 +60,17 @@ void removeDatabaseFiles(const QString &path)
         QFile::remove(path + QString::fromLatin1(suffix));
 }
 
+void removeUnfinishedBuilds(const QString &finalPath)
+{
+    const QFileInfo info(finalPath);
+    const QDir dir = info.absoluteDir();
+    const QString pattern = QStringLiteral(".") + info.fileName() + QStringLiteral(".*.part*");
+    for (const QString &f : dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(dir.filePath(f));
+}
+
 // Account-set files hold the company's figures: the owner only reads them.
-bool restrictToOwner(const QString &path)
+static bool restrictToOwner(const QString &path)
 {
     return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
@@ -82,6 +89,8 @@ Status publish(const QString &built, const QString &finalPath)
     }
     return Status::success();
 }
+
+namespace {
 
 // Runs `fill` on a new SQLite file built beside `path`, then moves it into
 // place. A crash leaves only a hidden ".part" file, never a half-made `path`.
@@ -112,6 +121,13 @@ Status createSQLiteAccountSet(const QString &path)
     return buildDatabase(path, [](Connection &con) {
         return SchemaBuilder::createAccountSet(con.database(), con.dialect());
     });
+}
+
+Status copyTemplate(const QString &appPath, const QString &to)
+{
+    if (!QFile::copy(templatePath(appPath), to))
+        return Status::failure(QStringLiteral("建立账套失败。"));
+    return Status::success();
 }
 
 Status createFromTemplate(const QString &appPath, const QString &name)
@@ -185,15 +201,6 @@ void copyTree(const QString &from, const QString &to)
     }
 }
 
-// Hidden ".part" files of builds that never finished (a process killed
-// while it built); only called under the home lock.
-void removeUnfinishedBuilds(const QString &dataDir)
-{
-    const QStringList parts = QDir(dataDir).entryList({QStringLiteral(".*.part*")}, QDir::Files | QDir::Hidden);
-    for (const QString &f : parts)
-        QFile::remove(dataDir + u'/' + f);
-}
-
 // Creates a home file that is missing, and builds again one that holds no
 // tables (left so by an interrupted start of an older version): such a
 // file holds nothing of the user's.
@@ -236,7 +243,10 @@ Status ensureHome(const QString &appPath, const QString &shippedResources, bool 
     const bool firstRun = !QFileInfo::exists(listPath(appPath));
     if (!QDir().mkpath(dataDir))
         return Status::failure(QStringLiteral("不能建立数据目录：%1").arg(dataDir));
-    removeUnfinishedBuilds(dataDir);
+    // Builds of the home's files that never finished (a start killed while
+    // it built them); only starts holding this lock build those.
+    for (const QString &f : {templatePath(appPath), accountSetPath(appPath, DefaultSetName), listPath(appPath)})
+        removeUnfinishedBuilds(f);
     for (const char *sub : {"GridDB", "Backup", "Reports", "Excel"})
         QDir().mkpath(appPath + QString::fromLatin1(sub));
 

@@ -38,6 +38,19 @@ Status createSQLiteAccountSet(const QString &path);
 // Copies the template to a new account-set file (the same way); never overwrites.
 Status createFromTemplate(const QString &appPath, const QString &name);
 
+// Building a database under a hidden name beside its final file, so that a
+// crash never leaves a half-made file under the real name:
+// buildingPath gives a fresh hidden name (".<file>.<pid>-<n>.part");
+// publish moves the finished, closed file into place (owner-only, never
+// over an existing file; the built file is removed when it fails);
+// removeUnfinishedBuilds removes the hidden leftovers of `finalPath`'s
+// builds (call it only when no build of it can be running).
+QString buildingPath(const QString &finalPath);
+Status publish(const QString &built, const QString &finalPath);
+void removeUnfinishedBuilds(const QString &finalPath);
+void removeDatabaseFiles(const QString &path); // with its -wal, -shm, -journal
+Status copyTemplate(const QString &appPath, const QString &to);
+
 // Creates the database named in `config` on the server when it does not
 // exist, then the schema when it holds none.
 Status initPostgres(const ConnectionConfig &config);
