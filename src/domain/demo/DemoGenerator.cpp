@@ -119,10 +119,17 @@ Result<bool> serverQuery(const ConnectionConfig &config, const QString &sql, con
     if (Status s = server.open(config.withDatabase(QStringLiteral("postgres"))); !s)
         return Result<bool>::failure(QStringLiteral("连接到服务器失败：") + s.error());
     QSqlQuery q(server.database());
-    q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec())
+    // Statements on databases cannot be prepared: those come without values.
+    bool ran = false;
+    if (values.isEmpty()) {
+        ran = q.exec(sql);
+    } else {
+        q.prepare(sql);
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        ran = q.exec();
+    }
+    if (!ran)
         return Result<bool>::failure(q.lastError().text());
     return q.next() ? q.value(0).toBool() : false;
 }
