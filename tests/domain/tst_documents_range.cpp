@@ -6,6 +6,7 @@
 
 #include "domain/documents/DocumentKind.h"
 #include "domain/documents/DocumentService.h"
+#include "domain/documents/EntryLines.h"
 
 #include <QTest>
 
@@ -20,6 +21,7 @@ class TestDocumentsRange : public QObject
 private slots:
     void beyondTheRangeIsRefused_data();
     void beyondTheRangeIsRefused();
+    void typedNumberBeyondTheRangeIsNamed();
     void theLimitIsStoredExactly_data() { engineRows(); }
     void theLimitIsStoredExactly();
     void stockBeyondTheRangeRefusesTheAudit_data() { engineRows(); }
@@ -75,6 +77,36 @@ void TestDocumentsRange::beyondTheRangeIsRefused()
     QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM CKJH")), 0);
     QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM CKJH_2")), 0);
     QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM StockInfo")), 0);
+}
+
+// The entry form's grid: a typed number beyond the range is kept as typed
+// and its line is named by the form's checks, not called incomplete.
+void TestDocumentsRange::typedNumberBeyondTheRangeIsNamed()
+{
+    QH_OPEN_ACCOUNT_SET(set, Engine::SQLite);
+    Tdm &dm = set.dm();
+    QVERIFY(seedMasterData(dm));
+    EntryLines grid(5);
+    const Settings &settings = dm.settings();
+    for (int row : {0, 1}) {
+        grid.setText(row, EntryField::SpCode, goods(row + 1), settings);
+        grid.setText(row, EntryField::SpName, QStringLiteral("商品"), settings);
+        grid.setText(row, EntryField::Discount, QStringLiteral("1"), settings);
+        grid.setText(row, EntryField::Price, QStringLiteral("1000000000"), settings);
+    }
+    grid.setText(0, EntryField::Qty, QStringLiteral("2"), settings);
+    grid.setText(1, EntryField::Qty, QStringLiteral("600000000000"), settings);
+    QCOMPARE(grid.text(1, EntryField::Qty, settings), QStringLiteral("600000000000"));
+    Document doc = makeDocument(dm, DocumentKinds::purchaseReceipt(), MainWarehouse, {});
+    doc.lines = grid.documentLines();
+    const DocResult r = DocumentService(dm).check(doc, true);
+    QVERIFY(!r.ok());
+    QVERIFY2(r.message.contains(QStringLiteral("第 2 行的数量")), qPrintable(r.message));
+    // A product beyond it names the amount.
+    grid.setText(1, EntryField::Qty, QStringLiteral("1000000"), settings);
+    doc.lines = grid.documentLines();
+    const DocResult amount = DocumentService(dm).check(doc, true);
+    QVERIFY2(amount.message.contains(QStringLiteral("第 2 行的金额")), qPrintable(amount.message));
 }
 
 void TestDocumentsRange::theLimitIsStoredExactly()
