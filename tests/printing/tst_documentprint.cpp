@@ -113,7 +113,12 @@ private slots:
         // warehouse name from GetCKName; RecordCount is the number of lines.
         AppState state = dm.appState();
         state.CompanyName = QStringLiteral("青禾商贸");
-        const QString path = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../resources/Reports/销售出货.fr3");
+        // The source tree from CTest (__FILE__ may be relative to the build
+        // folder when the compiler cache rewrites paths).
+        const QString source = qEnvironmentVariableIsSet("QINGHE_SOURCE_DIR")
+                                   ? qEnvironmentVariable("QINGHE_SOURCE_DIR")
+                                   : QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../..");
+        const QString path = source + QStringLiteral("/resources/Reports/销售出货.fr3");
         auto report = ReportBinding::load(path, &dm, state, {head.value(), lines.value(), {}, {}});
         QVERIFY2(report.ok(), qPrintable(report.error()));
         QCOMPARE(report.value()->evaluate(QStringLiteral("RecordCount")).toInt(), 2);

@@ -29,6 +29,10 @@ namespace {
 
 QString fixture()
 {
+    // The source tree from CTest (__FILE__ may be relative to the build
+    // folder when the compiler cache rewrites paths).
+    if (qEnvironmentVariableIsSet("QINGHE_SOURCE_DIR"))
+        return qEnvironmentVariable("QINGHE_SOURCE_DIR") + QStringLiteral("/tests/printing/fixtures/small.fr3");
     return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../printing/fixtures/small.fr3");
 }
 
