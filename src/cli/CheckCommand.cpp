@@ -54,6 +54,10 @@ const CliCommand check("check", "         checks stock, average costs, documents
         const QString appPath = AppPaths::resolve(ctx.options.home, ctx.options.programDir);
         const QString name = ctx.options.accountSet.trimmed().isEmpty() ? AccountSetFiles::DefaultSetName
                                                                          : ctx.options.accountSet.trimmed();
+        if (Status s = AccountSetFiles::checkSetName(name); !s) {
+            ctx.err << s.error() << "\n";
+            return 2;
+        }
         Integrity::ReadOnlyFile file;
         if (Status s = file.open(AccountSetFiles::accountSetPath(appPath, name)); !s) {
             ctx.err << s.error() << "\n";

@@ -18,9 +18,23 @@ struct CliContext
     QTextStream out{stdout};
     QTextStream err{stderr};
 
+    QString operatorGiven; // --operator: code (or name) of the operator
+    QString passwordFile;  // --password-file: its first line is the password
+
     // Prepares the home folder and opens the account set; prints the error
     // and returns false on failure.
     bool openAccountSet();
+
+    // For commands that change an account set: opens it, proves the
+    // operator (--operator, default admin) and checks that the operator may
+    // use each of `controls` on the program page `page`, as the program's
+    // rights allow. Returns 0, or the exit code after printing why not
+    // (1: the set does not open; NotAllowed: no proof or no right).
+    int authorise(const QString &page, const QStringList &controls);
+    static constexpr int NotAllowed = 3;
+
+private:
+    bool signedIn = false;
 };
 
 // A sub-command of qinghe-cli. Each command file registers itself with a

@@ -13,6 +13,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <cmath>
+
 namespace {
 
 // The value after `name` in the arguments (removed from them), or `fallback`.
@@ -31,22 +33,28 @@ bool takeFlag(QStringList &args, const QString &name)
     return args.removeAll(name) > 0;
 }
 
-QString operatorName(CliContext &ctx, QStringList &args)
-{
-    const QString given = takeOption(args, QStringLiteral("--operator"));
-    if (!given.isEmpty())
-        return given;
-    return ctx.dm.appState().OperatorName.isEmpty() ? QStringLiteral("admin") : ctx.dm.appState().OperatorName;
-}
 
-// A number given as JSON text ("12.5") or as a JSON number.
-std::optional<Money> moneyOf(const QJsonValue &v)
+// A number given as JSON text ("12.5") or as a JSON number; nullopt when
+// absent. Text that is no number, or a number beyond Money's range, is an
+// error naming `what`.
+Result<std::optional<Money>> moneyOf(const QJsonValue &v, const QString &what)
 {
+    using R = Result<std::optional<Money>>;
+    if (v.isUndefined() || v.isNull())
+        return R(std::optional<Money>());
+    QString text;
     if (v.isString())
-        return Money::parse(v.toString());
-    if (v.isDouble())
-        return Money::parse(QString::number(v.toDouble(), 'f', 4));
-    return std::nullopt;
+        text = v.toString();
+    else if (v.isDouble() && std::isfinite(v.toDouble()))
+        text = QString::number(v.toDouble(), 'f', 4);
+    else
+        return R::failure(QStringLiteral("%1 is not a number").arg(what));
+    if (Money::isBeyondRange(text))
+        return R::failure(QStringLiteral("%1 超出金额范围（%2）：%3").arg(what, Money::rangeText(), text.trimmed()));
+    const std::optional<Money> m = Money::parse(text);
+    if (!m)
+        return R::failure(QStringLiteral("%1 is not a number: %2").arg(what, text.trimmed()));
+    return R(m);
 }
 
 const DocumentKind *kindOf(CliContext &ctx, const QString &given, const QString &billCode)
@@ -80,7 +88,10 @@ Result<Document> documentFromJson(CliContext &ctx, const QJsonObject &o)
     doc.person = o.value(QStringLiteral("person")).toString();
     doc.notes = {o.value(QStringLiteral("note")).toString()};
     doc.ckId = o.value(QStringLiteral("warehouse")).toInt(-1);
-    doc.notGetMoney = moneyOf(o.value(QStringLiteral("discount"))).value_or(Money());
+    const auto discount = moneyOf(o.value(QStringLiteral("discount")), QStringLiteral("\"discount\""));
+    if (!discount)
+        return discount.status();
+    doc.notGetMoney = discount.value().value_or(Money());
     doc.dBillCode = o.value(QStringLiteral("order")).toString();
     doc.moneyType = o.value(QStringLiteral("moneyType")).toString();
     doc.fpCode = o.value(QStringLiteral("invoice")).toString();
@@ -118,12 +129,19 @@ Result<Document> documentFromJson(CliContext &ctx, const QJsonObject &o)
         line.spKg = goods.value(1).toString().trimmed();
         line.spDw = goods.value(2).toString().trimmed();
         line.spColor = goods.value(3).toString().trimmed();
-        line.spQty = moneyOf(l.value(QStringLiteral("qty")));
-        line.spPrice = moneyOf(l.value(QStringLiteral("price")));
-        line.jk = moneyOf(l.value(QStringLiteral("jk")));
+        std::optional<Money> *fields[] = {&line.spQty, &line.spPrice, &line.jk, nullptr};
+        const char *names[] = {"qty", "price", "jk", "amount"};
+        std::optional<Money> amount;
+        for (int f = 0; f < 4; ++f) {
+            const auto value = moneyOf(l.value(QLatin1String(names[f])),
+                                       QStringLiteral("line %1: \"%2\"").arg(i + 1).arg(QLatin1String(names[f])));
+            if (!value)
+                return value.status();
+            *(fields[f] ? fields[f] : &amount) = value.value();
+        }
         line.spNote = l.value(QStringLiteral("note")).toString();
         DocumentMath::computeLine(line, ctx.dm.settings());
-        if (const auto amount = moneyOf(l.value(QStringLiteral("amount"))))
+        if (amount)
             line.spMoney = amount;
         doc.lines.append(line);
     }
@@ -170,9 +188,8 @@ QJsonObject documentToJson(const Document &doc)
 int save(CliContext &ctx, QStringList args)
 {
     const bool alsoAudit = takeFlag(args, QStringLiteral("--audit"));
-    const QString op = operatorName(ctx, args);
     if (args.size() != 1) {
-        ctx.err << "usage: doc-save FILE.json|- [--audit] [--operator NAME]\n";
+        ctx.err << "usage: doc-save FILE.json|- [--audit]\n";
         return 2;
     }
     QFile file;
@@ -196,6 +213,12 @@ int save(CliContext &ctx, QStringList args)
         return 1;
     }
     Document doc = built.value();
+    QStringList controls = {QStringLiteral("btnAdd"), QStringLiteral("btnSave")};
+    if (alsoAudit)
+        controls << QStringLiteral("btnSh");
+    if (const int refused = ctx.authorise(doc.kind->permissionEntry, controls))
+        return refused;
+    const QString op = ctx.dm.appState().OperatorName;
     doc.operMan = op;
     DocumentService service(ctx.dm);
     if (const DocResult checked = service.check(doc, true); !checked.ok())
@@ -225,18 +248,26 @@ int save(CliContext &ctx, QStringList args)
 
 int lifeCycle(CliContext &ctx, QStringList args, const char *verb)
 {
-    const QString op = operatorName(ctx, args);
     const QString kindName = takeOption(args, QStringLiteral("--kind"));
     const QString code = args.size() == 1 ? args.first().trimmed() : QString();
     const DocumentKind *kind = code.isEmpty() ? nullptr : kindOf(ctx, kindName, code);
     if (!kind) {
-        ctx.err << "usage: doc-" << verb << " BILLCODE [--kind KIND] [--operator NAME]\n";
+        ctx.err << "usage: doc-" << verb << " BILLCODE [--kind KIND]\n";
         return 2;
     }
     if (!ctx.openAccountSet())
         return 1;
-    DocumentService service(ctx.dm);
     const QString v = QString::fromLatin1(verb);
+    // Showing reads; the rest change the set and need the program's right.
+    const QString control = v == QLatin1String("audit")    ? QStringLiteral("btnSh")
+                            : v == QLatin1String("cancel") ? QStringLiteral("btnNoSh")
+                            : v == QLatin1String("delete") ? QStringLiteral("btnDel")
+                                                           : QString();
+    if (!control.isEmpty())
+        if (const int refused = ctx.authorise(kind->permissionEntry, {control}))
+            return refused;
+    const QString op = ctx.dm.appState().OperatorName;
+    DocumentService service(ctx.dm);
     if (v == QLatin1String("show")) {
         auto doc = service.load(*kind, code);
         if (!doc) {
@@ -295,19 +326,19 @@ int stock(CliContext &ctx, QStringList args)
     return 0;
 }
 
-const CliCommand docSave("doc-save", "FILE.json|- [--audit] [--operator NAME]  saves a document (prints its number)",
+const CliCommand docSave("doc-save", "FILE.json|- [--audit]  * saves (and audits) a document; prints its number",
                          [](CliContext &ctx) { return save(ctx, ctx.args); });
-const CliCommand docAudit("doc-audit", "BILLCODE [--kind K] [--operator NAME]  audits (posts) a document",
+const CliCommand docAudit("doc-audit", "BILLCODE [--kind K]  * audits (posts) a document",
                           [](CliContext &ctx) { return lifeCycle(ctx, ctx.args, "audit"); });
-const CliCommand docCancel("doc-cancel", "BILLCODE [--kind K] [--operator NAME]  cancels the audit",
+const CliCommand docCancel("doc-cancel", "BILLCODE [--kind K]  * cancels the audit",
                            [](CliContext &ctx) { return lifeCycle(ctx, ctx.args, "cancel"); });
-const CliCommand docDelete("doc-delete", "BILLCODE [--kind K]  deletes an unaudited document with its lines",
+const CliCommand docDelete("doc-delete", "BILLCODE [--kind K]  * deletes an unaudited document with its lines",
                            [](CliContext &ctx) { return lifeCycle(ctx, ctx.args, "delete"); });
 const CliCommand docShow("doc-show", "BILLCODE [--kind K]  prints a document as JSON",
                          [](CliContext &ctx) { return lifeCycle(ctx, ctx.args, "show"); });
 const CliCommand stockList("stock", "[--warehouse ID] [--goods CODE]  lists StockInfo",
                            [](CliContext &ctx) { return stock(ctx, ctx.args); });
-const CliCommand doc("doc", "save|audit|cancel|delete|show ...  the doc-* commands as one",
+const CliCommand doc("doc", "save|audit|cancel|delete|show ...  the doc-* commands as one (* but show)",
                      [](CliContext &ctx) {
                          QStringList args = ctx.args;
                          const QString verb = args.isEmpty() ? QString() : args.takeFirst();

@@ -25,6 +25,16 @@ QString takeOption(QStringList &args, const QString &name, const QString &fallba
     return value;
 }
 
+// The program page of each kind, whose rights the changing commands need.
+QString pageOf(const MasterKind *kind)
+{
+    if (kind == &goodsKind())
+        return QStringLiteral("mmSpInfo");
+    if (kind == &partnerKind())
+        return QStringLiteral("mmCustom");
+    return QStringLiteral("mmEmp");
+}
+
 const MasterKind *kindOf(const QString &name)
 {
     if (name == QLatin1String("goods"))
@@ -80,10 +90,9 @@ int runImport(CliContext &ctx, const ImportSpec &spec)
         }
         choice.sheetColumn.insert(spec.find(column)->column, at);
     }
-    if (!ctx.openAccountSet())
-        return 1;
-    if (ctx.dm.appState().OperatorName.isEmpty())
-        ctx.dm.appState().OperatorName = QStringLiteral("admin");
+    // The list page's import button is its "btnPrint".
+    if (const int refused = ctx.authorise(pageOf(spec.kind), {QStringLiteral("btnPrint")}))
+        return refused;
     choice.classId = classText.isEmpty() ? firstClass(ctx.dm, spec.kind->classTable) : classText.toInt();
     choice.state = state;
     choice.sex = sex;
@@ -136,11 +145,11 @@ ChooserSearch searchFrom(QStringList &args)
     return s;
 }
 
-const CliCommand importGoods("import-goods", "FILE [--sheet N] [--class ID] [--state 启用|停用] [--map SpCode=HEADING,...]",
+const CliCommand importGoods("import-goods", "FILE [--sheet N] [--class ID] [--state 启用|停用] [--map SpCode=HEADING,...]  *",
                              [](CliContext &ctx) { return runImport(ctx, goodsImport()); });
-const CliCommand importPartners("import-partners", "FILE [--sheet N] [--class ID] [--state S] [--map ...]",
+const CliCommand importPartners("import-partners", "FILE [--sheet N] [--class ID] [--state S] [--map ...]  *",
                                 [](CliContext &ctx) { return runImport(ctx, partnerImport()); });
-const CliCommand importEmployees("import-employees", "FILE [--sheet N] [--class ID] [--state 在职|离职] [--sex 男性|女性|未知]",
+const CliCommand importEmployees("import-employees", "FILE [--sheet N] [--class ID] [--state 在职|离职] [--sex 男性|女性|未知]  *",
                                  [](CliContext &ctx) { return runImport(ctx, employeeImport()); });
 
 const CliCommand goodsSearch("goods-search", "TEXT [--class ID,...] [--limit N] [--after CODE]  the goods chooser's search",
@@ -165,15 +174,15 @@ const CliCommand employeeSearch("employee-search", "TEXT [--field 工号|姓名|
         return printRows(ctx, Chooser::employees(field, s));
     });
 
-const CliCommand codeChange("code-change", "goods|partner|employee OLD NEW  rewrites the code in every table holding it",
+const CliCommand codeChange("code-change", "goods|partner|employee OLD NEW  * rewrites the code in every table holding it",
     [](CliContext &ctx) {
         const MasterKind *kind = ctx.args.size() == 3 ? kindOf(ctx.args.at(0)) : nullptr;
         if (!kind) {
             ctx.err << "usage: code-change goods|partner|employee OLD NEW\n";
             return 2;
         }
-        if (!ctx.openAccountSet())
-            return 1;
+        if (const int refused = ctx.authorise(pageOf(kind), {QStringLiteral("btnMod")}))
+            return refused;
         const Status s = Store::changeCode(ctx.dm, *kind, ctx.args.at(1), ctx.args.at(2));
         if (!s) {
             ctx.err << (s.error().isEmpty() ? QStringLiteral("empty code") : s.error()) << "\n";
@@ -183,15 +192,15 @@ const CliCommand codeChange("code-change", "goods|partner|employee OLD NEW  rewr
         return 0;
     });
 
-const CliCommand masterDelete("master-delete", "goods|partner|employee CODE  deletes a record nothing uses",
+const CliCommand masterDelete("master-delete", "goods|partner|employee CODE  * deletes a record nothing uses",
     [](CliContext &ctx) {
         const MasterKind *kind = ctx.args.size() == 2 ? kindOf(ctx.args.at(0)) : nullptr;
         if (!kind) {
             ctx.err << "usage: master-delete goods|partner|employee CODE\n";
             return 2;
         }
-        if (!ctx.openAccountSet())
-            return 1;
+        if (const int refused = ctx.authorise(pageOf(kind), {QStringLiteral("btnDel")}))
+            return refused;
         const Status s = Store::deleteRecord(ctx.dm, *kind, ctx.args.at(1));
         if (!s) {
             ctx.err << s.error() << "\n";

@@ -85,6 +85,15 @@ int runPrint(CliContext &ctx)
                    "[--begin yyyy-MM-dd --end yyyy-MM-dd] --pdf OUT.pdf\n";
         return 2;
     }
+    // A template named without ".fr3" is a name under Reports/, never a
+    // path; a file of the caller's own is given with its ".fr3" suffix.
+    const bool ownFile = templ.endsWith(QLatin1String(".fr3"));
+    if (!ownFile) {
+        if (const Status s = rpt::ReportBinding::checkTemplateName(templ); !s) {
+            ctx.err << s.error() << "\n";
+            return 2;
+        }
+    }
 
     rpt::ReportInputs inputs;
     inputs.beginDate = begin;
@@ -138,8 +147,7 @@ int runPrint(CliContext &ctx)
             inputs.detail = sourceFromJson(rpt::DetailName, o.value(rpt::DetailName));
     }
 
-    const QString path = templ.endsWith(QLatin1String(".fr3")) ? templ
-                                                              : rpt::ReportBinding::templatePath(state, templ);
+    const QString path = ownFile ? templ : rpt::ReportBinding::templatePath(state, templ);
     if (!QFileInfo::exists(path)) {
         ctx.err << "报表文件不存在，请联系软件开发商。" << " (" << path << ")\n";
         return 1;

@@ -20,7 +20,14 @@ QList<const CliCommand *> &registry()
 
 int usage(QTextStream &out)
 {
-    out << "usage: qinghe-cli [--home DIR] [--set NAME] [--pg CONNINFO] <command> [args]\n\ncommands:\n";
+    out << "usage: qinghe-cli [--home DIR] [--set NAME] [--pg CONNINFO] [--operator CODE] [--password-file FILE]\n"
+           "                  <command> [args]\n\n"
+           "Commands marked * change the account set: they act as the operator --operator names\n"
+           "(default admin), who proves it with the password from --password-file (its first line),\n"
+           "the environment variable QINGHE_PASSWORD, or a prompt on the terminal (an operator\n"
+           "without a password needs none), and they need that operator's rights in the program.\n"
+           "Exit codes: 0 done, 1 failed, 2 wrong arguments, 3 operator not proved or not allowed.\n\n"
+           "commands:\n";
     for (const CliCommand *c : CliCommand::all())
         out << "  " << c->name << " " << c->usage << "\n";
     out.flush();
@@ -84,6 +91,10 @@ int main(int argc, char *argv[])
             ctx.options.accountSet = value();
         else if (a == QLatin1String("--pg"))
             ctx.options.pgConnInfo = value();
+        else if (a == QLatin1String("--operator"))
+            ctx.operatorGiven = value();
+        else if (a == QLatin1String("--password-file"))
+            ctx.passwordFile = value();
         else if (command.isEmpty() && !a.startsWith(QLatin1String("--")))
             command = a;
         else

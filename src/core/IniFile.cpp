@@ -76,6 +76,8 @@ bool IniFile::writeLines(const QStringList &lines) const
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // The settings hold the server's password: only the owner reads them.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QByteArray out;
     for (const QString &line : lines)
         out += line.toUtf8() + '\n';

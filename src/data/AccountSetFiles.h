@@ -12,20 +12,44 @@ namespace AccountSetFiles {
 
 inline const QString DefaultSetName = QStringLiteral("默认账套");
 
+// An account-set name is a name, never a path (FileNames::checkName);
+// accountSetPath is empty for a name that fails the check.
+Status checkSetName(const QString &name);
 QString accountSetPath(const QString &appPath, const QString &name);
 QString templatePath(const QString &appPath);
 QString listPath(const QString &appPath);
 
-// First run (no data/ folder): creates data/, the empty template, the
-// default account set from it, the account-set list, GridDB/ and Backup/,
-// and copies the shipped Reports/ and Excel/ files. Does nothing when data/
-// exists. `created` tells whether this was a first run.
+// First run (no account-set list yet): creates data/, the empty template,
+// the default account set from it, GridDB/ and Backup/, copies the shipped
+// Reports/ and Excel/ files, and writes the list last. Runs under a lock
+// file, so that programs starting at once on a new home build it once; each
+// database is built under a hidden temporary name and renamed into place
+// when complete. Later runs rebuild a home database that holds no tables
+// and remove unfinished builds. `created` tells whether this was a first run.
 Status ensureHome(const QString &appPath, const QString &shippedResources, bool *created = nullptr);
 
-// Creates an empty account-set file (schema and initial rows).
+// True for a file of zero bytes or a SQLite file without any table: an
+// account set whose creation never finished.
+bool holdsNoTables(const QString &path);
+
+// Creates an empty account-set file (schema and initial rows), built under
+// a temporary name; owner-only permissions; never overwrites.
 Status createSQLiteAccountSet(const QString &path);
-// Copies the template to a new account-set file; never overwrites.
+// Copies the template to a new account-set file (the same way); never overwrites.
 Status createFromTemplate(const QString &appPath, const QString &name);
+
+// Building a database under a hidden name beside its final file, so that a
+// crash never leaves a half-made file under the real name:
+// buildingPath gives a fresh hidden name (".<file>.<pid>-<n>.part");
+// publish moves the finished, closed file into place (owner-only, never
+// over an existing file; the built file is removed when it fails);
+// removeUnfinishedBuilds removes the hidden leftovers of `finalPath`'s
+// builds (call it only when no build of it can be running).
+QString buildingPath(const QString &finalPath);
+Status publish(const QString &built, const QString &finalPath);
+void removeUnfinishedBuilds(const QString &finalPath);
+void removeDatabaseFiles(const QString &path); // with its -wal, -shm, -journal
+Status copyTemplate(const QString &appPath, const QString &to);
 
 // Creates the database named in `config` on the server when it does not
 // exist, then the schema when it holds none.

@@ -10,8 +10,11 @@ Status prepareHome(Tdm &dm, const StartOptions &options)
 {
     AppState &state = dm.appState();
     state.AppPath = AppPaths::resolve(options.home, options.programDir);
-    if (!options.accountSet.trimmed().isEmpty())
+    if (!options.accountSet.trimmed().isEmpty()) {
+        if (Status s = AccountSetFiles::checkSetName(options.accountSet); !s)
+            return s;
         state.AccountSetName = options.accountSet.trimmed();
+    }
     if (Status s = AccountSetFiles::ensureHome(state.AppPath, AppPaths::shippedResourcesDir(options.programDir)); !s)
         return s;
     SettingsFile(state.settingsFile()).createIfMissing(state.AppPath);
@@ -39,6 +42,8 @@ Status openAccountSet(Tdm &dm, const StartOptions &options)
         config.password = server.PWD;
         config.database = state.AccountSetName.trimmed();
     } else {
+        if (Status s = AccountSetFiles::checkSetName(state.AccountSetName); !s)
+            return s;
         config = ConnectionConfig::sqliteFile(AccountSetFiles::accountSetPath(state.AppPath, state.AccountSetName));
     }
     if (Status s = dm.ConnToAccount(config); !s)

@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "core/CommonText.h"
+#include "core/FileNames.h"
 #include "data/Tdm.h"
 #include "printing/Fr3Format.h"
 #include "printing/ReportEngine.h"
@@ -14,15 +15,22 @@
 
 namespace rpt::ReportBinding {
 
+Status checkTemplateName(const QString &name)
+{
+    return FileNames::checkName(name, QStringLiteral("报表名称"));
+}
+
 QString templatePath(const AppState &state, const QString &name)
 {
+    if (!checkTemplateName(name))
+        return {};
     return state.reportsDir() + name + QStringLiteral(".fr3");
 }
 
 QString shippedTemplatePath(const QString &name)
 {
     const QString dir = AppPaths::shippedResourcesDir(QCoreApplication::applicationDirPath());
-    if (dir.isEmpty())
+    if (dir.isEmpty() || !checkTemplateName(name))
         return {};
     const QString path = dir + QStringLiteral("/Reports/") + name + QStringLiteral(".fr3");
     return QFileInfo::exists(path) ? path : QString();

@@ -28,7 +28,9 @@ struct ReportInputs
 // the variables and the functions every template gets.
 namespace ReportBinding {
 
-// AppPath + "Reports/" + name + ".fr3".
+// A template name is a name, never a path (FileNames::checkName).
+Status checkTemplateName(const QString &name);
+// AppPath + "Reports/" + name + ".fr3"; empty for a name that fails the check.
 QString templatePath(const AppState &state, const QString &name);
 // The copy shipped with the program, to restore a missing template; empty when none.
 QString shippedTemplatePath(const QString &name);

@@ -1,15 +1,55 @@
 #include "TestDatabases.h"
 
+#include "core/FileNames.h"
 #include "data/AccountSetFiles.h"
 #include "data/StartUp.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+
 namespace {
+// A child process of this test (see main): one program starting on a home.
+const char *const ChildHome = "QH_TEST_START_HOME";
+
+int childStart()
+{
+    StartOptions options;
+    options.home = qEnvironmentVariable(ChildHome);
+    Tdm dm;
+    Status s = StartUp::prepareHome(dm, options);
+    if (s)
+        s = StartUp::openAccountSet(dm, options);
+    if (!s)
+        std::fprintf(stderr, "%s\n", qPrintable(s.error()));
+    return s ? 0 : 1;
+}
+
+int tableCount(const QString &path)
+{
+    if (!QFile::exists(path))
+        return -1;
+    int n = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("count"));
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")) && q.next())
+                n = q.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("count"));
+    return n;
+}
+
 QByteArray fileHash(const QString &path)
 {
     QFile f(path);
@@ -51,6 +91,114 @@ private slots:
         QVERIFY(!s);
         QVERIFY(s.error().startsWith(QStringLiteral("账套文件不存在，不能启动应用程序！")));
         QVERIFY(!QFile::exists(AccountSetFiles::accountSetPath(home.appPath(), options.accountSet)));
+    }
+
+    // Programs starting at once on a new home: one builds it, all open it,
+    // and every database of the home holds its tables.
+    void programsStartingAtOnceBuildTheHomeOnce()
+    {
+        QTemporaryDir dir;
+        const QString home = dir.path() + QStringLiteral("/new home/");
+        QList<QProcess *> children;
+        for (int i = 0; i < 8; ++i) {
+            auto *p = new QProcess(this);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QString::fromLatin1(ChildHome), home);
+            p->setProcessEnvironment(env);
+            p->start(QCoreApplication::applicationFilePath(), {});
+            children.append(p);
+        }
+        for (QProcess *p : children) {
+            QVERIFY(p->waitForFinished(120000));
+            QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0, p->readAllStandardError().constData());
+            delete p;
+        }
+        QVERIFY(tableCount(AccountSetFiles::templatePath(home)) > 20);
+        QVERIFY(tableCount(AccountSetFiles::accountSetPath(home, AccountSetFiles::DefaultSetName)) > 20);
+        QCOMPARE(tableCount(AccountSetFiles::listPath(home)), 1);
+        QCOMPARE(QDir(home + QStringLiteral("data")).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden),
+                 QStringList());
+        // What holds the company's data, and the settings with the server's
+        // password, only the owner reads.
+        for (const QString &f : {AccountSetFiles::accountSetPath(home, AccountSetFiles::DefaultSetName),
+                                 AccountSetFiles::templatePath(home), home + QStringLiteral("SysSet.ini")})
+            QCOMPARE(QFile::permissions(f) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                     QFile::Permissions());
+    }
+
+    // A home left with empty databases by an interrupted start of an older
+    // version, and a build that never finished: the next start repairs it.
+    void emptyHomeDatabasesAreRebuilt()
+    {
+        TestDatabases::TempHome home;
+        const QString templ = AccountSetFiles::templatePath(home.appPath());
+        for (const QString &f : {templ, home.accountSetPath()}) {
+            QFile file(f);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        }
+        const QString unfinished = home.appPath() + QStringLiteral("data/.默认账套.db.123-456.part");
+        QFile(unfinished).open(QIODevice::WriteOnly);
+        QVERIFY(AccountSetFiles::holdsNoTables(templ));
+        StartOptions options;
+        options.home = home.appPath();
+        Tdm dm;
+        QVERIFY(StartUp::prepareHome(dm, options));
+        const Status opened = StartUp::openAccountSet(dm, options);
+        QVERIFY2(opened.ok(), qPrintable(opened.error()));
+        QVERIFY(!AccountSetFiles::holdsNoTables(templ));
+        QVERIFY(tableCount(templ) > 20);
+        QVERIFY(!QFile::exists(unfinished));
+    }
+
+    // Account-set names are names, never paths.
+    void setNamesAreNeverPaths_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("plain") << QStringLiteral("分店账套 2024") << true;
+        QTest::newRow("trimmed") << QStringLiteral("  分店  ") << true;
+        QTest::newRow("up and out") << QStringLiteral("../../x") << false;
+        QTest::newRow("up") << QStringLiteral("..") << false;
+        QTest::newRow("absolute") << QStringLiteral("/tmp/x") << false;
+        QTest::newRow("folder") << QStringLiteral("a/b") << false;
+        QTest::newRow("backslash") << QStringLiteral("..\\x") << false;
+        QTest::newRow("newline") << QStringLiteral("a\nb") << false;
+        QTest::newRow("carriage return") << QStringLiteral("a\rb") << false;
+        QTest::newRow("tab") << QStringLiteral("a\tb") << false;
+        QTest::newRow("nul") << QString(QStringLiteral("a%1b")).arg(QChar(0)) << false;
+        QTest::newRow("line separator") << QString(QStringLiteral("a%1b")).arg(QChar(0x2028)) << false;
+        QTest::newRow("hidden") << QStringLiteral(".账套") << false;
+        QTest::newRow("trailing dot") << QStringLiteral("账套.") << false;
+        QTest::newRow("drive") << QStringLiteral("C:x") << false;
+        QTest::newRow("wildcard") << QStringLiteral("a*") << false;
+        QTest::newRow("device") << QStringLiteral("con") << false;
+        QTest::newRow("empty") << QStringLiteral("   ") << false;
+        QTest::newRow("longest") << QString(FileNames::MaxNameLength, u'账') << true;
+        QTest::newRow("too long") << QString(FileNames::MaxNameLength + 1, u'账') << false;
+    }
+    void setNamesAreNeverPaths()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, valid);
+        QTemporaryDir dir;
+        const QString home = dir.path() + QStringLiteral("/a/b/home/");
+        QCOMPARE(FileNames::isValidName(name), valid);
+        QCOMPARE(AccountSetFiles::checkSetName(name).ok(), valid);
+        const QString path = AccountSetFiles::accountSetPath(home, name);
+        QCOMPARE(path.isEmpty(), !valid);
+        if (valid) {
+            QCOMPARE(QFileInfo(path).absolutePath(), QDir(home + QStringLiteral("data")).absolutePath());
+            return;
+        }
+        QVERIFY(AccountSetFiles::checkSetName(name).error().contains(QStringLiteral("账套名称")));
+        // Start-up refuses it before anything is created or opened.
+        StartOptions options;
+        options.home = home;
+        options.accountSet = name.trimmed().isEmpty() ? QStringLiteral("a/b") : name;
+        Tdm dm;
+        QVERIFY(!StartUp::prepareHome(dm, options));
+        QVERIFY(!AccountSetFiles::createFromTemplate(home, name));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
 
     void corruptFilesAreRefusedUntouched_data()
@@ -137,5 +285,13 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStartUp)
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet(ChildHome))
+        return childStart();
+    TestStartUp test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_startup.moc"

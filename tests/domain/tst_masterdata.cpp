@@ -317,6 +317,12 @@ private slots:
             {"xlsx", "existing", "已经存在"},
             {"xls", "price", "“预设进价”不是数字"},
             {"xlsx", "long", "最多50个字符"},
+            // A NaN or infinite cell is no number (never 0), and money
+            // beyond the range both engines store exactly is refused.
+            {"xls", "nan", "“预设进价”不是数字"},
+            {"xls", "infinite", "“预设进价”不是数字"},
+            {"xlsx", "beyond", "“预设进价”超出金额范围（±500,000,000,000）"},
+            {"xls", "beyond text", "“预设进价”超出金额范围"},
         };
         int n = 0;
         for (const Case &c : cases) {
@@ -341,6 +347,14 @@ private slots:
                 row[2] = Cell::fromText(QStringLiteral("十二"));
             else if (bad == QLatin1String("long"))
                 row[1] = Cell::fromText(QString(51, u'长'));
+            else if (bad == QLatin1String("nan"))
+                row[2] = Cell::fromNumber(qQNaN());
+            else if (bad == QLatin1String("infinite"))
+                row[2] = Cell::fromNumber(-qInf());
+            else if (bad == QLatin1String("beyond"))
+                row[2] = Cell::fromNumber(1e15);
+            else if (bad == QLatin1String("beyond text"))
+                row[2] = Cell::fromText(QStringLiteral("600,000,000,000"));
             const QString path = dir.filePath(QStringLiteral("goods%1.").arg(++n) + format);
             const Status w = format == QLatin1String("xls") ? Spreadsheet::SheetWriter::writeXls(path, {sheet})
                                                             : Spreadsheet::SheetWriter::writeXlsx(path, {sheet});

@@ -47,6 +47,8 @@ Outcome backupSQLite(Tdm &dm, const QString &target)
         return failed(q.lastError().text());
     if (!Connection::looksLikeSQLiteFile(target))
         return failed(QString());
+    // A copy of the company's figures, like the account set: owner only.
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     Outcome o;
     o.path = target;
     return o;

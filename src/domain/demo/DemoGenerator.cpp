@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSqlError>
@@ -111,10 +112,150 @@ Status registerInList(const QString &appPath, const QString &name)
     return Status::success();
 }
 
-void removeSetFiles(const QString &path)
+// PostgreSQL: a statement on the server's maintenance database.
+Result<bool> serverQuery(const ConnectionConfig &config, const QString &sql, const QVariantList &values = {})
 {
-    for (const char *suffix : {"", "-wal", "-shm"})
-        QFile::remove(path + QString::fromLatin1(suffix));
+    Connection server;
+    if (Status s = server.open(config.withDatabase(QStringLiteral("postgres"))); !s)
+        return Result<bool>::failure(QStringLiteral("连接到服务器失败：") + s.error());
+    QSqlQuery q(server.database());
+    // Statements on databases cannot be prepared: those come without values.
+    bool ran = false;
+    if (values.isEmpty()) {
+        ran = q.exec(sql);
+    } else {
+        q.prepare(sql);
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        ran = q.exec();
+    }
+    if (!ran)
+        return Result<bool>::failure(q.lastError().text());
+    return q.next() ? q.value(0).toBool() : false;
+}
+
+// CREATE/ALTER/DROP DATABASE take no parameters: names are quoted as identifiers.
+QString quoted(const QString &name)
+{
+    QString q = name;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+bool databaseExists(const ConnectionConfig &config, const QString &name)
+{
+    auto r = serverQuery(config, QStringLiteral("SELECT true FROM pg_database WHERE datname = ?"), {name});
+    return r && r.value();
+}
+
+bool databaseHasTables(const ConnectionConfig &config)
+{
+    Connection con;
+    if (!con.open(config))
+        return true; // unknown: treat as the user's, never dropped
+    QSqlQuery q(con.database());
+    return !q.exec(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema()"))
+           || !q.next() || q.value(0).toInt() > 0;
+}
+
+// Generates into the open `dm` and closes it.
+Result<Summary> fill(Tdm &dm, const Options &options, const Progress &progress)
+{
+    Result<Summary> result = Result<Summary>::failure(QString());
+    if (Status st = dm.InitVar(); !st)
+        result = st;
+    else {
+        dm.appState().OperatorName = Operator;
+        result = generate(dm, options, progress);
+    }
+    dm.close();
+    return result;
+}
+
+// SQLite: the set is generated in a hidden file beside data/<name>.db and
+// renamed to it, then registered, only when complete. A lock per name keeps
+// two generators apart; the leftovers of a killed one are removed first.
+Result<Summary> createSQLiteSet(const StartOptions &start, const Options &options, const Progress &progress)
+{
+    Tdm dm;
+    if (Status st = StartUp::prepareHome(dm, start); !st)
+        return st;
+    const QString appPath = dm.appState().AppPath;
+    const QString name = start.accountSet;
+    const QString path = AccountSetFiles::accountSetPath(appPath, name);
+    QLockFile lock(appPath + QStringLiteral("data/.") + name + QStringLiteral(".demo.lock"));
+    lock.setStaleLockTime(0); // a dead generator's lock is taken over
+    if (!lock.tryLock(0))
+        return Result<Summary>::failure(QStringLiteral("账套“%1”正在由另一个程序生成。").arg(name));
+    AccountSetFiles::removeUnfinishedBuilds(path);
+    if (QFileInfo::exists(path))
+        return Result<Summary>::failure(QStringLiteral("账套“%1”已存在，不会覆盖：%2").arg(name, path));
+    const QString built = AccountSetFiles::buildingPath(path);
+    if (Status st = AccountSetFiles::copyTemplate(appPath, built); !st)
+        return st;
+    Result<Summary> result = Result<Summary>::failure(QString());
+    if (Status st = dm.ConnToAccount(ConnectionConfig::sqliteFile(built)); !st)
+        result = st;
+    else
+        result = fill(dm, options, progress);
+    if (result)
+        if (Status st = AccountSetFiles::publish(built, path); !st)
+            return st;
+    if (!result) {
+        AccountSetFiles::removeDatabaseFiles(built);
+        return result;
+    }
+    if (Status st = registerInList(appPath, name); !st) {
+        AccountSetFiles::removeDatabaseFiles(path);
+        return st;
+    }
+    return result;
+}
+
+// PostgreSQL: a new database (or one without tables) is generated under a
+// temporary name and renamed to its own when complete; the leftover of a
+// killed run is dropped first. A database the user prepared (with tables
+// but no data) is filled in place, as before.
+Result<Summary> createPostgresSet(const StartOptions &start, const Options &options, const Progress &progress)
+{
+    Tdm dm;
+    if (Status st = StartUp::prepareHome(dm, start); !st)
+        return st;
+    const ConnectionConfig config = ConnectionConfig::fromConnInfo(start.pgConnInfo);
+    const QString name = config.database.trimmed();
+    if (name.isEmpty())
+        return Result<Summary>::failure(QStringLiteral("请指定 PostgreSQL 数据库名 (dbname=...)。"));
+    const bool exists = databaseExists(config, name);
+    if (exists && databaseHasTables(config)) {
+        if (Status st = AccountSetFiles::initPostgres(config); !st)
+            return st;
+        if (Status st = dm.ConnToAccount(config); !st)
+            return st;
+        return fill(dm, options, progress);
+    }
+    const QString building = name + QStringLiteral("__demo_part");
+    if (building.toUtf8().size() > 63)
+        return Result<Summary>::failure(QStringLiteral("数据库名太长：%1").arg(name));
+    // The leftover of a killed run; a live generator's is in use and stays.
+    if (auto r = serverQuery(config, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoted(building))); !r)
+        return Result<Summary>::failure(QStringLiteral("账套“%1”可能正在由另一个程序生成：%2").arg(name, r.error()));
+    if (Status st = AccountSetFiles::initPostgres(config.withDatabase(building)); !st)
+        return st;
+    Result<Summary> result = Result<Summary>::failure(QString());
+    if (Status st = dm.ConnToAccount(config.withDatabase(building)); !st)
+        result = st;
+    else
+        result = fill(dm, options, progress);
+    dm.appState().AccountSetName = name;
+    if (result && exists) // without tables: it holds nothing
+        if (auto r = serverQuery(config, QStringLiteral("DROP DATABASE %1").arg(quoted(name))); !r)
+            result = r.status();
+    if (result)
+        if (auto r = serverQuery(config, QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(building), quoted(name))); !r)
+            result = r.status();
+    if (!result)
+        serverQuery(config, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoted(building)));
+    return result;
 }
 
 } // namespace
@@ -130,37 +271,7 @@ Result<Summary> createSet(const StartOptions &start, const QString &setName, con
 {
     StartOptions s = start;
     s.accountSet = setName.trimmed().isEmpty() ? SetName : setName.trimmed();
-    QString createdFile;
-    Result<Summary> result = Result<Summary>::failure(QString());
-    {
-        Tdm dm;
-        if (Status st = StartUp::prepareHome(dm, s); !st)
-            return st;
-        if (s.pgConnInfo.isEmpty()) {
-            const QString path = AccountSetFiles::accountSetPath(dm.appState().AppPath, s.accountSet);
-            if (QFileInfo::exists(path))
-                return Result<Summary>::failure(
-                    QStringLiteral("账套“%1”已存在，不会覆盖：%2").arg(s.accountSet, path));
-            if (Status st = AccountSetFiles::createFromTemplate(dm.appState().AppPath, s.accountSet); !st)
-                return st;
-            createdFile = path;
-        } else if (Status st = AccountSetFiles::initPostgres(ConnectionConfig::fromConnInfo(s.pgConnInfo)); !st) {
-            return st;
-        }
-        if (Status st = StartUp::openAccountSet(dm, s); !st) {
-            result = st;
-        } else {
-            dm.appState().OperatorName = Operator;
-            result = generate(dm, options, progress);
-        }
-        dm.close();
-        if (result && !createdFile.isEmpty())
-            if (Status st = registerInList(dm.appState().AppPath, s.accountSet); !st)
-                result = st;
-    }
-    if (!result && !createdFile.isEmpty())
-        removeSetFiles(createdFile);
-    return result;
+    return s.pgConnInfo.isEmpty() ? createSQLiteSet(s, options, progress) : createPostgresSet(s, options, progress);
 }
 
 Status ensureSet(const StartOptions &start, qint64 documents)

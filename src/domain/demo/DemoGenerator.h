@@ -62,10 +62,14 @@ Result<Summary> generate(Tdm &dm, const Options &options, const Progress &progre
 int ean13CheckDigit(const QString &twelveDigits);
 bool isValidEan13(const QString &code);
 
-// Creates the demo account set named `setName` (SQLite: data/<name>.db from
-// the template, refused when the file exists; PostgreSQL: the database of
-// options.pgConnInfo, refused when it holds data), registers it in the
-// account-set list, and generates it. `options.home`/`programDir` locate the
+// Creates the demo account set named `setName` and generates it. SQLite:
+// data/<name>.db from the template, refused when the file exists; built
+// under a hidden temporary name, renamed to its own and registered in the
+// account-set list only when complete. PostgreSQL: the database of
+// options.pgConnInfo; a new one (or one without tables) is built under the
+// name "<name>__demo_part" and renamed when complete, one with tables is
+// filled in place and refused when it holds data. What a killed run left
+// behind is removed by the next. `options.home`/`programDir` locate the
 // program folder as for any start.
 Result<Summary> createSet(const StartOptions &start, const QString &setName, const Options &options,
                           const Progress &progress = {});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Settings.h"
+#include "core/Status.h"
 #include "domain/documents/Document.h"
 
 // The line arithmetic of trade documents, in four-decimal fixed point:
@@ -14,5 +15,10 @@ namespace DocumentMath {
 void computeLine(DocumentLine &line, const Settings &settings);
 // BillQty and BillMoney: sums over the lines with goods.
 void computeTotals(Document &doc);
+
+// Every amount, price and quantity of the lines and their totals (summed
+// here, whatever the header holds) within Money's range; else the message
+// naming the first line and field beyond it.
+Status checkRange(const Document &doc);
 
 } // namespace DocumentMath

@@ -75,6 +75,8 @@ DocResult DocumentService::check(const Document &doc, bool isNew) const
         if (filled == 0)
             return DocResult::failure(Outcome::Invalid, m.linesIncomplete, QStringLiteral("strGrid"));
     }
+    if (const Status range = DocumentMath::checkRange(doc); !range)
+        return DocResult::failure(Outcome::Invalid, range.error(), QStringLiteral("strGrid"));
     return {};
 }
 
@@ -255,6 +257,8 @@ DocResult DocumentService::saveNew(Document &doc)
     if (DocResult r = textsFit(doc); !r.ok())
         return r;
     DocumentMath::computeTotals(doc);
+    if (const Status range = DocumentMath::checkRange(doc); !range)
+        return DocResult::failure(Outcome::Invalid, range.error(), QStringLiteral("strGrid"));
     const QString shown = doc.billCode;
     Attempt a;
     for (int i = 0; i < Attempts; ++i) {
@@ -275,6 +279,8 @@ DocResult DocumentService::saveExisting(Document &doc)
     if (DocResult r = textsFit(doc); !r.ok())
         return r;
     DocumentMath::computeTotals(doc);
+    if (const Status range = DocumentMath::checkRange(doc); !range)
+        return DocResult::failure(Outcome::Invalid, range.error(), QStringLiteral("strGrid"));
     Attempt a;
     for (int i = 0; i < Attempts; ++i) {
         a = saveOnce(doc, false);
@@ -483,6 +489,10 @@ SaveAuditResult DocumentService::saveNewAndAudit(Document &doc, const QString &o
     if (out.save = textsFit(doc); !out.save.ok())
         return out;
     DocumentMath::computeTotals(doc);
+    if (const Status range = DocumentMath::checkRange(doc); !range) {
+        out.save = DocResult::failure(Outcome::Invalid, range.error(), QStringLiteral("strGrid"));
+        return out;
+    }
     const QString shown = doc.billCode;
     const QString op = operatorOr(operatorName);
     const QString auditFailure = DocumentMessages::auditFailure();

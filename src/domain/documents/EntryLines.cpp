@@ -107,6 +107,10 @@ std::optional<Money> EntryLines::parseNumber(const QString &text)
         if (!c.isDigit())
             return std::nullopt;
     }
+    // A number beyond the range is kept as such, so that the checks name
+    // its line instead of calling the line incomplete.
+    if (Money::isBeyondRange(t))
+        return Money::overflowed();
     return Money::parse(t);
 }
 
@@ -154,7 +158,7 @@ void EntryLines::setText(int i, EntryField field, const QString &text, const Set
     EntryRow &r = m_rows[i];
     auto number = [&text](std::optional<Money> &v, QString &bad) {
         v = parseNumber(text);
-        bad = (!v && !text.trimmed().isEmpty()) ? text.trimmed() : QString();
+        bad = ((!v || !v->inRange()) && !text.trimmed().isEmpty()) ? text.trimmed() : QString();
     };
     switch (field) {
     case EntryField::SH:

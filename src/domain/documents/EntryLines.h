@@ -129,7 +129,8 @@ public:
     // columns 1 to the last, each cell trimmed and followed by a tab.
     QString copyText(const QList<EntryColumn> &columns, const Settings &settings) const;
 
-    // Parses typed numeric text; nullopt for blank text or no number.
+    // Parses typed numeric text; nullopt for blank text or no number,
+    // Money::overflowed() for a number beyond the range.
     static std::optional<Money> parseNumber(const QString &text);
     // A value in its display format unless that would hide decimals.
     static QString shown(Money value, const DisplayFormat &format);

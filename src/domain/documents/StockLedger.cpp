@@ -102,6 +102,16 @@ Status post(SqlCache &sql, const QList<StockEffect> &effects)
         StockState &s = state[{e.warehouse, e.spCode}];
         s = StockMath::apply(s, e);
     }
+    // Stock beyond the money range would be stored inexactly (SQLite) or
+    // not at all: the posting is refused as a whole.
+    for (const Key &k : keys) {
+        const StockState &s = state[k];
+        if (!s.count.inRange() || !s.cost.inRange())
+            return Status::failure(QStringLiteral("商品【%1】在仓库 %2 的库存数量或成本将超出范围（%3）。")
+                                       .arg(k.second)
+                                       .arg(k.first)
+                                       .arg(Money::rangeText()));
+    }
 
     const QStringList casts = {IntCast, TextCast, MoneyCast, MoneyCast, TextCast, TextCast, TextCast, TextCast};
     for (qsizetype from = 0; from < keys.size(); from += ChunkRows) {

@@ -5,7 +5,7 @@ namespace StockMath {
 namespace {
 
 // n / d rounded to the nearest integer, an exact half to the even one.
-std::int64_t divideHalfEven(__int128 n, __int128 d)
+__int128 divideHalfEven(__int128 n, __int128 d)
 {
     if (d < 0) {
         n = -n;
@@ -16,7 +16,7 @@ std::int64_t divideHalfEven(__int128 n, __int128 d)
     const __int128 twice = (r < 0 ? -r : r) * 2;
     if (twice > d || (twice == d && (q % 2 != 0)))
         q += (n < 0) ? -1 : 1;
-    return static_cast<std::int64_t>(q);
+    return q;
 }
 
 } // namespace
@@ -25,7 +25,9 @@ Money averageCost(Money a0, Money c0, Money amount, Money c1)
 {
     // In raw units (value * 10^4): a1 = (a0 * c0 + m * 10^4) / c1.
     const __int128 numerator = __int128(a0.raw()) * c0.raw() + __int128(amount.raw()) * Money::Scale;
-    return Money::fromRaw(divideHalfEven(numerator, c1.raw()));
+    if (!a0.inRange() || !c0.inRange() || !amount.inRange() || !c1.inRange())
+        return Money::overflowed();
+    return Money::fromExact(divideHalfEven(numerator, c1.raw()));
 }
 
 StockState apply(const StockState &before, const StockEffect &effect)

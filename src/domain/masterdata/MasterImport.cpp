@@ -14,6 +14,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <cmath>
+
 namespace MasterData::MasterImport {
 
 namespace {
@@ -271,12 +273,22 @@ Result<ImportOutcome> run(Tdm &dm, const ImportSpec &spec, const Spreadsheet::Wo
                     values.append(c.unmapped.isValid() ? c.unmapped : QVariant(0));
                     break;
                 }
+                // A NaN or infinite cell (a crafted file) is no number, never 0.
                 std::optional<Money> m;
-                if (cell.type == Cell::Type::Number)
+                bool beyond = false;
+                if (cell.type == Cell::Type::Number && std::isfinite(cell.number)) {
                     m = Money::fromDouble(cell.number);
-                else if (cell.type == Cell::Type::Text)
+                    beyond = !m->inRange();
+                } else if (cell.type == Cell::Type::Text) {
                     m = Money::parse(cell.text.trimmed());
-                if (!m || (cell.type == Cell::Type::Number && std::abs(cell.number) > 9e11)) {
+                    beyond = Money::isBeyondRange(cell.text.trimmed());
+                }
+                if (beyond) {
+                    failure = rowMessage(rowNumber, QStringLiteral("“%1”超出金额范围（%2）：%3")
+                                                        .arg(c.caption, Money::rangeText(), cell.toText()));
+                    return false;
+                }
+                if (!m) {
                     failure = rowMessage(rowNumber, QStringLiteral("“%1”不是数字：%2").arg(c.caption, cell.toText()));
                     return false;
                 }

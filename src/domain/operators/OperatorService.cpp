@@ -141,6 +141,24 @@ OpResult OperatorService::login(const QString &codeText, const QString &nameText
     return OpResult::success();
 }
 
+OpResult OperatorService::signIn(const QString &codeOrName, const QString &passwordText)
+{
+    const std::optional<Row> row = rowByCodeOrName(codeOrName);
+    if (!row)
+        return OpResult::warning(WrongLogin);
+    if (OpResult wait = tooManyAttempts(row->code); !wait)
+        return wait;
+    if (row->useState != 1 || !PasswordHash::verify(row->password, passwordText.trimmed())) {
+        m_throttle->failed(row->code);
+        return OpResult::warning(WrongLogin);
+    }
+    m_throttle->succeeded(row->code);
+    upgradeStoredSecrets(*row, passwordText.trimmed());
+    m_dm.appState().OperatorCode = row->code;
+    m_dm.appState().OperatorName = row->name;
+    return OpResult::success();
+}
+
 void OperatorService::upgradeStoredSecrets(const Row &row, const QString &typedPassword)
 {
     // Rewrite only what is still clear text (or hashed with other limits),

@@ -43,6 +43,12 @@ public:
     // and an old clear-text password is replaced by its hash.
     OpResult login(const QString &code, const QString &name, const QString &password);
 
+    // The sign-in of the headless tool: the operator named by code (or, when
+    // no code matches, by name) must be active and the password must match.
+    // On success the code and name go into AppState as for the login;
+    // nothing is written to the settings. Slowed down like the login.
+    OpResult signIn(const QString &codeOrName, const QString &password);
+
     // The screen lock: the signed-in operator's password, compared exactly.
     bool verifyCurrentPassword(const QString &typed) const;
     // The lock's "解锁": the check above with the lock's message, slowed

@@ -1,0 +1,349 @@
+// qinghe-cli run as a process, as scripts run it: commands that change an
+// account set act only for an operator who proves who he is and holds the
+// program's right; reading commands stay open; names never become paths;
+// money beyond the range is refused; a killed demo does not block the next.
+#include "../domain/DocumentFixture.h"
+
+#include "data/AccountSetFiles.h"
+#include "data/Connection.h"
+#include "data/StartUp.h"
+#include "domain/operators/OperatorAdmin.h"
+#include "domain/operators/OperatorService.h"
+#include "domain/operators/PasswordHash.h"
+#include "domain/operators/RightsService.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+using TestDatabases::Engine;
+
+namespace {
+
+struct Run
+{
+    int rc = -1;
+    QString out, err;
+};
+
+// The operator's proof goes in through the environment or a file, never on
+// the command line; stdin is a pipe (not a terminal), as in a script.
+Run cli(const QStringList &args, const QString &password = {}, bool withPassword = false)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QINGHE_PASSWORD"));
+    if (withPassword)
+        env.insert(QStringLiteral("QINGHE_PASSWORD"), password);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(QINGHE_CLI), args);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString pgConnInfo(const QString &database)
+{
+    QString info = TestDatabases::postgresConnInfo();
+    info.replace(QRegularExpression(QStringLiteral("dbname=\\S+")), QString());
+    return info.simplified() + QStringLiteral(" dbname=") + database;
+}
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { PasswordHash::setStrength(PasswordHash::Strength::Minimum); }
+    void init();
+    void cleanup();
+
+    void changingCommandsNeedProof();
+    void operatorRightsApply();
+    void namesAreNeverPaths_data();
+    void namesAreNeverPaths();
+    void moneyBeyondTheRangeIsRefused_data();
+    void moneyBeyondTheRangeIsRefused();
+    void killedDemoDoesNotBlockTheNext_data();
+    void killedDemoDoesNotBlockTheNext();
+
+private:
+    QStringList home() const { return {QStringLiteral("--home"), m_dir->path() + QStringLiteral("/home/")}; }
+    QString writeFile(const QString &name, const QByteArray &content) const;
+    QString documentFile(const QString &qty = QStringLiteral("2"), const QString &price = QStringLiteral("3")) const;
+    int audited(const QString &billCode, QString *auditor = nullptr);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Tdm> m_dm;
+};
+
+void TestCli::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_dm = std::make_unique<Tdm>();
+    StartOptions options;
+    options.home = m_dir->path() + QStringLiteral("/home/");
+    QVERIFY(StartUp::prepareHome(*m_dm, options));
+    QVERIFY(StartUp::openAccountSet(*m_dm, options));
+    QVERIFY(DocumentFixture::seedMasterData(*m_dm));
+    m_dm->appState().OperatorCode = QStringLiteral("admin");
+}
+
+void TestCli::cleanup()
+{
+    m_dm.reset();
+    m_dir.reset();
+}
+
+QString TestCli::writeFile(const QString &name, const QByteArray &content) const
+{
+    const QString path = m_dir->filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
+        qWarning("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QString TestCli::documentFile(const QString &qty, const QString &price) const
+{
+    const QString json = QStringLiteral(R"({"kind": "CKJH", "partner": "K00002", "warehouse": 1, "person": "张三",
+        "lines": [{"goods": "S00001", "qty": "%1", "price": "%2"}]})").arg(qty, price);
+    return writeFile(QStringLiteral("doc.json"), json.toUtf8());
+}
+
+int TestCli::audited(const QString &billCode, QString *auditor)
+{
+    QSqlQuery q = m_dm->query();
+    q.prepare(QStringLiteral("SELECT IsSH, SHMan FROM CKJH WHERE BillCode = ?"));
+    q.addBindValue(billCode);
+    if (!q.exec() || !q.next())
+        return -1;
+    if (auditor)
+        *auditor = q.value(1).toString().trimmed();
+    return q.value(0).toInt();
+}
+
+void TestCli::changingCommandsNeedProof()
+{
+    // A new set's admin has no password: a script needs no secret.
+    Run r = cli(home() << QStringLiteral("doc-save") << documentFile() << QStringLiteral("--audit"));
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    QString auditor;
+    QCOMPARE(audited(r.out.trimmed(), &auditor), 1);
+    QCOMPARE(auditor, QStringLiteral("超级管理员"));
+
+    OperatorService ops(*m_dm);
+    QVERIFY(ops.changePassword(QStringLiteral("admin"), QString(), QStringLiteral("s3cret"), QStringLiteral("s3cret")).ok());
+    const QString passwordFile = writeFile(QStringLiteral("pw"), "s3cret\n");
+    r = cli(home() << QStringLiteral("--password-file") << passwordFile << QStringLiteral("doc-save") << documentFile());
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    const QString code = r.out.trimmed();
+    QCOMPARE(audited(code), 0);
+
+    struct Refusal { const char *what; QStringList extra; QString password; bool given; QString message; };
+    const Refusal refusals[] = {
+        {"no proof", {}, {}, false, QStringLiteral("需要密码")},
+        {"wrong password", {}, QStringLiteral("secret"), true, QStringLiteral("登陆失败")},
+        {"anyone", {QStringLiteral("--operator"), QStringLiteral("任何人")}, QStringLiteral("s3cret"), true, QStringLiteral("登陆失败")},
+        {"missing file", {QStringLiteral("--password-file"), m_dir->filePath(QStringLiteral("none"))}, {}, false, QStringLiteral("none")},
+    };
+    for (const Refusal &x : refusals) {
+        r = cli(home() << x.extra << QStringLiteral("doc-audit") << code, x.password, x.given);
+        QVERIFY2(r.rc == 3, x.what);
+        QVERIFY2(r.err.contains(x.message), qPrintable(QString::fromUtf8(x.what) + u' ' + r.err));
+        QCOMPARE(audited(code), 0);
+    }
+    // Reading stays open.
+    r = cli(home() << QStringLiteral("doc-show") << code);
+    QVERIFY2(r.rc == 0 && r.out.contains(code), qPrintable(r.err));
+
+    r = cli(home() << QStringLiteral("doc-audit") << code, QStringLiteral("s3cret"), true);
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    QCOMPARE(audited(code, &auditor), 1);
+    QCOMPARE(auditor, QStringLiteral("超级管理员"));
+}
+
+void TestCli::operatorRightsApply()
+{
+    OperatorAdmin admin(*m_dm);
+    OperatorAdmin::Form form{QStringLiteral("u1"), QStringLiteral("张三"), QStringLiteral("pw"), QStringLiteral("pw"),
+                             QStringLiteral("使用"), QStringLiteral("我的家乡在那里"), QStringLiteral("北京"), {}};
+    const OpResult added = admin.save(OperatorAdmin::Mode::Add, form);
+    QVERIFY2(added.ok(), qPrintable(added.message));
+    Run r = cli(home() << QStringLiteral("doc-save") << documentFile());
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    const QString code = r.out.trimmed();
+    const QStringList asU1 = home() << QStringLiteral("--operator") << QStringLiteral("u1");
+
+    // A new operator starts with every right off.
+    r = cli(QStringList(asU1) << QStringLiteral("doc-audit") << code, QStringLiteral("pw"), true);
+    QCOMPARE(r.rc, 3);
+    QVERIFY2(r.err.contains(QStringLiteral("没有此权限")), qPrintable(r.err));
+
+    // The purchase page and all its buttons but "审核".
+    RightsService rights(*m_dm);
+    int page = -1;
+    for (const RightsService::Node &n : rights.load(QStringLiteral("u1")))
+        if (n.enName == QLatin1String("mmCKJH"))
+            page = n.mainKey;
+    QVERIFY(page > 0);
+    auto grant = [&](bool audit) {
+        QHash<int, bool> ticks;
+        for (const RightsService::Node &n : rights.load(QStringLiteral("u1")))
+            ticks.insert(n.mainKey, n.mainKey == page || n.upKey == page || n.upKey == 0);
+        for (const RightsService::Node &n : rights.load(QStringLiteral("u1")))
+            if (n.upKey == page && n.enName.compare(QLatin1String("btnSh"), Qt::CaseInsensitive) == 0)
+                ticks.insert(n.mainKey, audit);
+        return rights.save(QStringLiteral("u1"), ticks);
+    };
+    QVERIFY(grant(false).ok());
+    r = cli(QStringList(asU1) << QStringLiteral("doc-audit") << code, QStringLiteral("pw"), true);
+    QCOMPARE(r.rc, 3);
+    QCOMPARE(audited(code), 0);
+    // With the right the audit is his.
+    QVERIFY(grant(true).ok());
+    r = cli(QStringList(asU1) << QStringLiteral("doc-audit") << code, QStringLiteral("pw"), true);
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    QString auditor;
+    QCOMPARE(audited(code, &auditor), 1);
+    QCOMPARE(auditor, QStringLiteral("张三"));
+    // Other pages stay closed to him.
+    r = cli(QStringList(asU1) << QStringLiteral("master-delete") << QStringLiteral("goods") << QStringLiteral("S00099"),
+            QStringLiteral("pw"), true);
+    QCOMPARE(r.rc, 3);
+}
+
+void TestCli::namesAreNeverPaths_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("rc");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("set up and out") << QStringList{QStringLiteral("--set"), QStringLiteral("../../x"), QStringLiteral("init")} << 1 << "账套名称";
+    QTest::newRow("set with newline") << QStringList{QStringLiteral("--set"), QStringLiteral("a\nb"), QStringLiteral("init")} << 1 << "账套名称";
+    QTest::newRow("set absolute") << QStringList{QStringLiteral("--set"), QStringLiteral("/tmp/x"), QStringLiteral("stock")} << 1 << "账套名称";
+    QTest::newRow("check up and out") << QStringList{QStringLiteral("--set"), QStringLiteral("../x"), QStringLiteral("check")} << 2 << "账套名称";
+    QTest::newRow("demo up and out") << QStringList{QStringLiteral("--set"), QStringLiteral("../../x"), QStringLiteral("demo"), QStringLiteral("--docs"), QStringLiteral("1")} << 1 << "账套名称";
+    QTest::newRow("template up and out") << QStringList{QStringLiteral("print"), QStringLiteral("../../x"), QStringLiteral("--pdf"), QStringLiteral("out.pdf")} << 2 << "报表名称";
+    QTest::newRow("template with newline") << QStringList{QStringLiteral("print"), QStringLiteral("a\nb"), QStringLiteral("--pdf"), QStringLiteral("out.pdf")} << 2 << "报表名称";
+}
+
+void TestCli::namesAreNeverPaths()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, rc);
+    QFETCH(QString, message);
+    const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QStringList dataBefore = QDir(m_dir->path() + QStringLiteral("/home/data")).entryList(QDir::Files | QDir::Hidden);
+    const Run r = cli(home() << args);
+    QCOMPARE(r.rc, rc);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    QCOMPARE(QDir(m_dir->path() + QStringLiteral("/home/data")).entryList(QDir::Files | QDir::Hidden), dataBefore);
+}
+
+void TestCli::moneyBeyondTheRangeIsRefused_data()
+{
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("product") << "1000000" << "1000000000" << "第 1 行的金额超出金额范围（±500,000,000,000）";
+    QTest::newRow("quantity") << "100000000000000" << "1" << "line 1: \"qty\" 超出金额范围";
+    QTest::newRow("no number") << "12a" << "1" << "line 1: \"qty\" is not a number";
+}
+
+void TestCli::moneyBeyondTheRangeIsRefused()
+{
+    QFETCH(QString, qty);
+    QFETCH(QString, price);
+    QFETCH(QString, message);
+    const Run r = cli(home() << QStringLiteral("doc-save") << documentFile(qty, price) << QStringLiteral("--audit"));
+    QCOMPARE(r.rc, 1);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QCOMPARE(DocumentFixture::count(*m_dm, QStringLiteral("SELECT COUNT(*) FROM CKJH")), 0);
+}
+
+void TestCli::killedDemoDoesNotBlockTheNext_data()
+{
+    DocumentFixture::engineRows();
+}
+
+void TestCli::killedDemoDoesNotBlockTheNext()
+{
+    QFETCH(Engine, engine);
+    QStringList target = home();
+    QString database;
+    const ConnectionConfig server = ConnectionConfig::fromConnInfo(pgConnInfo(QStringLiteral("postgres")));
+    auto databases = [&server](const QString &like) {
+        Connection con;
+        QStringList names;
+        if (!con.open(server))
+            return names;
+        QSqlQuery q(con.database());
+        q.prepare(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE ?"));
+        q.addBindValue(like);
+        if (q.exec())
+            while (q.next())
+                names << q.value(0).toString();
+        return names;
+    };
+    if (engine == Engine::PostgreSQL) {
+        if (TestDatabases::postgresConnInfo().isEmpty()) {
+            if (TestDatabases::ciRequiresPostgres())
+                QFAIL("QINGHE_TEST_PG is not set");
+            QSKIP("QINGHE_TEST_PG is not set");
+        }
+        database = QStringLiteral("qh_test_demo_%1").arg(QRandomGenerator::global()->generate64() % 1000000000);
+        target << QStringLiteral("--pg") << pgConnInfo(database);
+    }
+    const QString data = m_dir->path() + QStringLiteral("/home/data");
+    auto unfinished = [&]() {
+        return engine == Engine::SQLite
+                   ? QDir(data).entryList({QStringLiteral(".演示账套.db.*.part*")}, QDir::Files | QDir::Hidden)
+                   : databases(database + QStringLiteral("\\_\\_demo\\_part"));
+    };
+
+    // A long run, killed while it writes.
+    QProcess first;
+    first.start(QStringLiteral(QINGHE_CLI), QStringList(target) << QStringLiteral("demo") << QStringLiteral("--docs")
+                                                                << QStringLiteral("200000"));
+    QVERIFY(first.waitForStarted());
+    QDeadlineTimer deadline(60000);
+    while (unfinished().isEmpty() && !deadline.hasExpired() && !first.waitForFinished(20)) {
+    }
+    QVERIFY2(!unfinished().isEmpty(), first.readAllStandardError().constData());
+    QThread::msleep(300);
+    first.kill();
+    first.waitForFinished();
+    // Nothing under the set's own name.
+    if (engine == Engine::SQLite)
+        QVERIFY(!QFile::exists(AccountSetFiles::accountSetPath(m_dir->path() + QStringLiteral("/home/"), QStringLiteral("演示账套"))));
+    else
+        QCOMPARE(databases(database), QStringList());
+
+    const Run r = cli(QStringList(target) << QStringLiteral("demo") << QStringLiteral("--docs") << QStringLiteral("20"));
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    QCOMPARE(unfinished(), QStringList());
+    if (engine == Engine::SQLite) {
+        Connection list;
+        QVERIFY(list.open(ConnectionConfig::sqliteFile(AccountSetFiles::listPath(m_dir->path() + QStringLiteral("/home/")))).ok());
+        QSqlQuery q(list.database());
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM MultiDBTable WHERE DBName = '演示账套'")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+    } else {
+        QCOMPARE(databases(database), QStringList{database});
+        Connection con;
+        QVERIFY(con.open(server));
+        QSqlQuery(con.database()).exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(database));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
