@@ -128,6 +128,7 @@ private slots:
         QTest::newRow("discount 95") << int(EntryField::Discount) << "95" << false;
         QTest::newRow("discount 0") << int(EntryField::Discount) << "0" << false;
         QTest::newRow("discounted price above list") << int(EntryField::DiscountedPrice) << "12" << true;
+        QTest::newRow("quantity beyond money's range") << int(EntryField::Qty) << "1000000000000" << false;
     }
     void entryCells()
     {

@@ -245,6 +245,13 @@ QList<DocumentLine> EntryLines::documentLines() const
     return out;
 }
 
+namespace {
+QString beyondRange()
+{
+    return QStringLiteral("超出金额范围（%1）").arg(Money::rangeText());
+}
+} // namespace
+
 std::optional<EntryLines::Problem> EntryLines::firstProblem() const
 {
     const QString notNumber = QStringLiteral("不是有效的数字");
@@ -267,7 +274,7 @@ std::optional<EntryLines::Problem> EntryLines::firstProblem() const
                        {EntryField::DiscountedPrice, r.jkPrice, r.badJkPrice}};
         for (const auto &n : numbers) {
             if (!n.bad.isEmpty())
-                return problem(n.field, notNumber);
+                return problem(n.field, parseNumber(n.bad) ? beyondRange() : notNumber);
             if (!n.value)
                 return problem(n.field, empty);
         }
@@ -286,6 +293,8 @@ QString EntryLines::cellProblem(EntryField field, const QString &text)
     const std::optional<Money> value = parseNumber(text);
     if (!value)
         return QStringLiteral("不是有效的数字");
+    if (!value->inRange())
+        return beyondRange();
     if (field == EntryField::Discount && !DiscountRate::isValid(*value))
         return DiscountRate::rangeMessage(QString());
     return {};
