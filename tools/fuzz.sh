@@ -2,8 +2,10 @@
 # Builds the fuzz targets (clang's libFuzzer with AddressSanitizer) in a build
 # folder of their own and runs one of them for the given time.
 #
-#   tools/fuzz.sh NAME SECONDS     NAME: xlsx xls fr3 expression docjson
+#   tools/fuzz.sh NAME SECONDS [LIBFUZZER OPTION...]
+#                                  NAME: xlsx xls fr3 expression docjson
 #   tools/fuzz.sh list             the names
+# e.g. tools/fuzz.sh xls 600 -fork=1 -ignore_crashes=1   goes on past crashes
 #
 # The run starts from tests/fuzz/corpus/NAME (kept in the tree and replayed by
 # the test suite) and adds what it finds to build-fuzz/corpus/NAME. A crash,
@@ -40,4 +42,4 @@ corpus="$build/corpus/$name"
 crashes="$build/crashes/$name"
 mkdir -p "$corpus" "$crashes"
 exec "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
-  -max_len=65536 -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "tests/fuzz/corpus/$name"
+  -max_len=65536 -print_final_stats=1 -artifact_prefix="$crashes/" "${@:3}" "$corpus" "tests/fuzz/corpus/$name"

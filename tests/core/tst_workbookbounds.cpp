@@ -101,6 +101,9 @@ private slots:
         QTest::newRow("empty strings cost too")
             << sheet("<row><c t=\"s\"><v>0</v></c></row>") << sharedStrings(QList<QByteArray>(200, {})) << 3000 << 0
             << QStringLiteral("共享字符串表超过3000个字符");
+        QTest::newRow("one text beyond what the XML reader may hold")
+            << sheet("<row><c t=\"s\"><v>0</v></c></row>") << sharedStrings({QByteArray(5 << 20, 'z')}) << 0 << 0
+            << QStringLiteral("xl/sharedStrings.xml中有一段内容超过4194304字节");
         QTest::newRow("inline text over the cell limit")
             << sheet("<row r=\"3\"><c r=\"B3\" t=\"inlineStr\"><is><t>" + justOver + "</t></is></c></row>") << QByteArray()
             << 0 << 0 << QStringLiteral("第3行的B列超过32767个字符");

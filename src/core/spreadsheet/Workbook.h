@@ -33,6 +33,7 @@ struct ReadLimits
     int rows = 1048576;                           // rows of one sheet, empty ones too (Excel's limit)
     int rowCells = 16384;                         // cells of one row, empty ones too (Excel's limit)
     int columns = 1024;                           // the last column a value may stand in: a row is held that wide
+    qint64 xmlTokenBytes = qint64(4) << 20;       // one text or tag of the XML (.xlsx), which is held whole
 };
 
 // A workbook opened for reading: .xlsx (Office Open XML) or .xls (BIFF, the

@@ -42,11 +42,14 @@ public:
         return zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
     }
 
-    // Streams one entry through `parse`, chunk by chunk: parse(xml) runs the
-    // reader until it needs more data (PrematureEndOfDocument) or is done.
+    // Streams one entry through an XML reader, chunk by chunk, and calls
+    // `onToken` for every token; it returns false to stop on purpose.
     // `between`, when given, runs after each chunk; returning false stops.
+    // The XML reader holds a text or a tag whole until it ends: one that runs
+    // on for more than `tokenBytes` is refused before it fills the memory.
     // Returns an error text, empty on success.
-    QString stream(const QString &name, const std::function<bool(QXmlStreamReader &)> &step,
+    using TokenFn = std::function<bool(QXmlStreamReader &, QXmlStreamReader::TokenType)>;
+    QString stream(const QString &name, qint64 tokenBytes, const TokenFn &onToken,
                    const std::function<bool()> &between = {}) const
     {
         const zip_int64_t index = zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
@@ -59,9 +62,11 @@ public:
         QByteArray chunk(1 << 16, Qt::Uninitialized);
         QString error;
         bool eof = false;
+        qint64 pending = 0; // bytes fed since the reader last finished a token
         for (;;) {
+            zip_int64_t n = 0;
             if (!eof) {
-                const zip_int64_t n = zip_fread(f, chunk.data(), zip_uint64_t(chunk.size()));
+                n = zip_fread(f, chunk.data(), zip_uint64_t(chunk.size()));
                 if (n < 0) {
                     error = damaged(name);
                     break;
@@ -71,7 +76,20 @@ public:
                 else
                     xml.addData(QByteArray(chunk.constData(), int(n)));
             }
-            const bool more = step(xml);
+            bool more = true;
+            bool tokens = false;
+            while (more && !xml.atEnd()) {
+                const auto token = xml.readNext();
+                if (token == QXmlStreamReader::Invalid)
+                    break; // needs more data, or an error (below)
+                tokens = true;
+                more = onToken(xml, token);
+            }
+            pending = tokens ? 0 : pending + n;
+            if (pending > tokenBytes) {
+                error = QStringLiteral("EXCEL文件的%1中有一段内容超过%2字节，不能导入。").arg(name).arg(tokenBytes);
+                break;
+            }
             if (!more || (between && !between()))
                 break; // the parser stopped on purpose
             if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
@@ -266,42 +284,38 @@ Status XlsxReader::load()
         int phonetic = 0;
         qint64 cost = 0;
         QString tooBig;
-        const QString err = zip.stream(sharedStringsPart, [&](QXmlStreamReader &xml) {
-            while (!xml.atEnd()) {
-                const auto token = xml.readNext();
-                if (token == QXmlStreamReader::Invalid)
-                    return true;
-                if (token == QXmlStreamReader::StartElement) {
-                    if (xml.name() == QLatin1String("si"))
-                        current.clear();
-                    else if (xml.name() == QLatin1String("rPh"))
-                        ++phonetic;
-                    else if (xml.name() == QLatin1String("t") && phonetic == 0)
-                        inText = true;
-                } else if (token == QXmlStreamReader::EndElement) {
-                    if (xml.name() == QLatin1String("si")) {
-                        cost += qMax<qint64>(current.size(), 16);
-                        if (cost > m_limits.sharedStringChars) {
-                            tooBig = QStringLiteral("共享字符串表超过%1个字符，不能导入。").arg(m_limits.sharedStringChars);
-                            return false;
-                        }
-                        m_sharedStrings.append(current);
-                    } else if (xml.name() == QLatin1String("rPh")) {
-                        --phonetic;
-                    } else if (xml.name() == QLatin1String("t")) {
-                        inText = false;
-                    }
-                } else if (token == QXmlStreamReader::Characters && inText) {
-                    if (current.size() + xml.text().size() > m_limits.cellChars) {
-                        tooBig = QStringLiteral("第%1个共享字符串超过%2个字符，不能导入。")
-                                     .arg(m_sharedStrings.size() + 1).arg(m_limits.cellChars);
+        const auto onToken = [&](QXmlStreamReader &xml, QXmlStreamReader::TokenType token) {
+            if (token == QXmlStreamReader::StartElement) {
+                if (xml.name() == QLatin1String("si"))
+                    current.clear();
+                else if (xml.name() == QLatin1String("rPh"))
+                    ++phonetic;
+                else if (xml.name() == QLatin1String("t") && phonetic == 0)
+                    inText = true;
+            } else if (token == QXmlStreamReader::EndElement) {
+                if (xml.name() == QLatin1String("si")) {
+                    cost += qMax<qint64>(current.size(), 16);
+                    if (cost > m_limits.sharedStringChars) {
+                        tooBig = QStringLiteral("共享字符串表超过%1个字符，不能导入。").arg(m_limits.sharedStringChars);
                         return false;
                     }
-                    current += xml.text();
+                    m_sharedStrings.append(current);
+                } else if (xml.name() == QLatin1String("rPh")) {
+                    --phonetic;
+                } else if (xml.name() == QLatin1String("t")) {
+                    inText = false;
                 }
+            } else if (token == QXmlStreamReader::Characters && inText) {
+                if (current.size() + xml.text().size() > m_limits.cellChars) {
+                    tooBig = QStringLiteral("第%1个共享字符串超过%2个字符，不能导入。")
+                                 .arg(m_sharedStrings.size() + 1).arg(m_limits.cellChars);
+                    return false;
+                }
+                current += xml.text();
             }
             return true;
-        });
+        };
+        const QString err = zip.stream(sharedStringsPart, m_limits.xmlTokenBytes, onToken);
         if (!tooBig.isEmpty())
             return Status::failure(tooBig);
         if (!err.isEmpty())
@@ -406,68 +420,65 @@ Status XlsxReader::readRows(int sheet, const RowFn &fn, const ProgressFn &progre
         row.append(cell);
     };
 
-    const QString err = zip.stream(m_sheetParts.at(sheet), [&](QXmlStreamReader &xml) {
-        while (!xml.atEnd()) {
-            const auto token = xml.readNext();
-            if (token == QXmlStreamReader::Invalid)
-                return true;
-            if (token == QXmlStreamReader::StartElement) {
-                const QStringView name = xml.name();
-                if (name == QLatin1String("row")) {
-                    inRow = true;
-                    row.clear();
-                    rowCells = 0;
-                    lastCol = 0;
-                    const int r = xml.attributes().value(QLatin1String("r")).toInt();
-                    rowNumber = r > 0 ? r : rowNumber + 1;
-                    if (++rowsRead > m_limits.rows || rowNumber > m_limits.rows) {
-                        refusal = QStringLiteral("工作表超过%1行，不能导入。").arg(m_limits.rows);
-                        return false;
-                    }
-                } else if (inRow && name == QLatin1String("c")) {
-                    if (++rowCells > m_limits.rowCells) {
-                        refusal = QStringLiteral("第%1行超过%2个单元格，不能导入。").arg(rowNumber).arg(m_limits.rowCells);
-                        return false;
-                    }
-                    const QXmlStreamAttributes a = xml.attributes();
-                    const QStringView ref = a.value(QLatin1String("r"));
-                    const int c = ref.isEmpty() ? 0 : columnNumber(ref);
-                    col = c > 0 ? c : lastCol + 1;
-                    lastCol = col;
-                    type = a.value(QLatin1String("t")).toString();
-                    style = a.hasAttribute(QLatin1String("s")) ? a.value(QLatin1String("s")).toInt() : -1;
-                    value.clear();
-                    haveValue = false;
-                } else if (inRow && (name == QLatin1String("v") || name == QLatin1String("t"))) {
-                    inValue = true;
-                    haveValue = true;
-                }
-            } else if (token == QXmlStreamReader::EndElement) {
-                const QStringView name = xml.name();
-                if (name == QLatin1String("v") || name == QLatin1String("t")) {
-                    inValue = false;
-                } else if (inRow && name == QLatin1String("c")) {
-                    finishCell();
-                    if (!refusal.isEmpty())
-                        return false;
-                } else if (name == QLatin1String("row")) {
-                    inRow = false;
-                    if (!row.isEmpty() && !fn(rowNumber, row))
-                        return false;
-                } else if (name == QLatin1String("sheetData")) {
-                    return false; // nothing of interest follows
-                }
-            } else if (token == QXmlStreamReader::Characters && inValue) {
-                if (value.size() + xml.text().size() > m_limits.cellChars) {
-                    refusal = QStringLiteral("第%1行的%2列超过%3个字符，不能导入。")
-                                  .arg(rowNumber).arg(columnName(col)).arg(m_limits.cellChars);
+    const auto onToken = [&](QXmlStreamReader &xml, QXmlStreamReader::TokenType token) {
+        if (token == QXmlStreamReader::StartElement) {
+            const QStringView name = xml.name();
+            if (name == QLatin1String("row")) {
+                inRow = true;
+                row.clear();
+                rowCells = 0;
+                lastCol = 0;
+                const int r = xml.attributes().value(QLatin1String("r")).toInt();
+                rowNumber = r > 0 ? r : rowNumber + 1;
+                if (++rowsRead > m_limits.rows || rowNumber > m_limits.rows) {
+                    refusal = QStringLiteral("工作表超过%1行，不能导入。").arg(m_limits.rows);
                     return false;
                 }
-                value += xml.text();
+            } else if (inRow && name == QLatin1String("c")) {
+                if (++rowCells > m_limits.rowCells) {
+                    refusal = QStringLiteral("第%1行超过%2个单元格，不能导入。").arg(rowNumber).arg(m_limits.rowCells);
+                    return false;
+                }
+                const QXmlStreamAttributes a = xml.attributes();
+                const QStringView ref = a.value(QLatin1String("r"));
+                const int c = ref.isEmpty() ? 0 : columnNumber(ref);
+                col = c > 0 ? c : lastCol + 1;
+                lastCol = col;
+                type = a.value(QLatin1String("t")).toString();
+                style = a.hasAttribute(QLatin1String("s")) ? a.value(QLatin1String("s")).toInt() : -1;
+                value.clear();
+                haveValue = false;
+            } else if (inRow && (name == QLatin1String("v") || name == QLatin1String("t"))) {
+                inValue = true;
+                haveValue = true;
             }
+        } else if (token == QXmlStreamReader::EndElement) {
+            const QStringView name = xml.name();
+            if (name == QLatin1String("v") || name == QLatin1String("t")) {
+                inValue = false;
+            } else if (inRow && name == QLatin1String("c")) {
+                finishCell();
+                if (!refusal.isEmpty())
+                    return false;
+            } else if (name == QLatin1String("row")) {
+                inRow = false;
+                if (!row.isEmpty() && !fn(rowNumber, row))
+                    return false;
+            } else if (name == QLatin1String("sheetData")) {
+                return false; // nothing of interest follows
+            }
+        } else if (token == QXmlStreamReader::Characters && inValue) {
+            if (value.size() + xml.text().size() > m_limits.cellChars) {
+                refusal = QStringLiteral("第%1行的%2列超过%3个字符，不能导入。")
+                              .arg(rowNumber).arg(columnName(col)).arg(m_limits.cellChars);
+                return false;
+            }
+            value += xml.text();
         }
         return true;
-    }, [&] { return !progress || progress(rowsRead); });
+    };
+    const QString err = zip.stream(m_sheetParts.at(sheet), m_limits.xmlTokenBytes, onToken,
+                                   [&] { return !progress || progress(rowsRead); });
     if (!refusal.isEmpty())
         return Status::failure(refusal);
     if (!err.isEmpty())
