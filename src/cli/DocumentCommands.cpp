@@ -3,6 +3,7 @@
 // program uses, so postings can be scripted.
 #include "cli/CliCommand.h"
 
+#include "domain/documents/DocumentJson.h"
 #include "domain/documents/DocumentMath.h"
 #include "domain/documents/DocumentService.h"
 
@@ -34,29 +35,6 @@ bool takeFlag(QStringList &args, const QString &name)
 }
 
 
-// A number given as JSON text ("12.5") or as a JSON number; nullopt when
-// absent. Text that is no number, or a number beyond Money's range, is an
-// error naming `what`.
-Result<std::optional<Money>> moneyOf(const QJsonValue &v, const QString &what)
-{
-    using R = Result<std::optional<Money>>;
-    if (v.isUndefined() || v.isNull())
-        return R(std::optional<Money>());
-    QString text;
-    if (v.isString())
-        text = v.toString();
-    else if (v.isDouble() && std::isfinite(v.toDouble()))
-        text = QString::number(v.toDouble(), 'f', 4);
-    else
-        return R::failure(QStringLiteral("%1 is not a number").arg(what));
-    if (Money::isBeyondRange(text))
-        return R::failure(QStringLiteral("%1 超出金额范围（%2）：%3").arg(what, Money::rangeText(), text.trimmed()));
-    const std::optional<Money> m = Money::parse(text);
-    if (!m)
-        return R::failure(QStringLiteral("%1 is not a number: %2").arg(what, text.trimmed()));
-    return R(m);
-}
-
 const DocumentKind *kindOf(CliContext &ctx, const QString &given, const QString &billCode)
 {
     const DocumentKind *kind = given.isEmpty() ? DocumentKinds::byBillCode(billCode) : DocumentKinds::find(given);
@@ -71,32 +49,15 @@ int fail(CliContext &ctx, const DocResult &r)
     return 1;
 }
 
-// Builds a document from the JSON description, taking goods and partner texts
-// from the master data as the entry form does.
+// Builds a document from the JSON description (see DocumentJson.h), taking
+// goods and partner texts from the master data as the entry form does.
 Result<Document> documentFromJson(CliContext &ctx, const QJsonObject &o)
 {
-    const DocumentKind *kind = DocumentKinds::find(o.value(QStringLiteral("kind")).toString());
-    if (!kind)
-        return Result<Document>::failure(QStringLiteral("\"kind\" must name a document kind (SXCH, CKJH, ...)"));
-    Document doc;
-    doc.kind = kind;
-    doc.dDate = o.contains(QStringLiteral("date"))
-                    ? QDate::fromString(o.value(QStringLiteral("date")).toString(), QStringLiteral("yyyy-MM-dd"))
-                    : QDate::currentDate();
-    if (!doc.dDate.isValid())
-        return Result<Document>::failure(QStringLiteral("\"date\" must be yyyy-MM-dd"));
-    doc.person = o.value(QStringLiteral("person")).toString();
-    doc.notes = {o.value(QStringLiteral("note")).toString()};
-    doc.ckId = o.value(QStringLiteral("warehouse")).toInt(-1);
-    const auto discount = moneyOf(o.value(QStringLiteral("discount")), QStringLiteral("\"discount\""));
-    if (!discount)
-        return discount.status();
-    doc.notGetMoney = discount.value().value_or(Money());
-    doc.dBillCode = o.value(QStringLiteral("order")).toString();
-    doc.moneyType = o.value(QStringLiteral("moneyType")).toString();
-    doc.fpCode = o.value(QStringLiteral("invoice")).toString();
-
-    const QString partner = o.value(QStringLiteral("partner")).toString().trimmed();
+    auto draft = DocumentJson::fromJson(o);
+    if (!draft)
+        return Result<Document>::failure(draft.error());
+    Document doc = draft->doc;
+    const QString partner = doc.unitCode;
     if (!partner.isEmpty()) {
         QSqlQuery q = ctx.dm.query();
         q.prepare(QStringLiteral("SELECT CusName, CusAddr, CusPhone, CusMan FROM ZlCustom WHERE CusCode = ?"));
@@ -105,7 +66,6 @@ Result<Document> documentFromJson(CliContext &ctx, const QJsonObject &o)
             return Result<Document>::failure(q.lastError().text());
         if (!q.next())
             return Result<Document>::failure(QStringLiteral("no partner %1").arg(partner));
-        doc.unitCode = partner;
         doc.theUnit = q.value(0).toString().trimmed();
         doc.unitAddr = q.value(1).toString().trimmed();
         doc.unitPhone = q.value(2).toString().trimmed();
@@ -114,12 +74,8 @@ Result<Document> documentFromJson(CliContext &ctx, const QJsonObject &o)
 
     QSqlQuery goods = ctx.dm.query();
     goods.prepare(QStringLiteral("SELECT SpName, SpKg, SpDw, SpColor FROM ZlSpInfo WHERE SpCode = ?"));
-    const QJsonArray lines = o.value(QStringLiteral("lines")).toArray();
-    for (int i = 0; i < lines.size(); ++i) {
-        const QJsonObject l = lines.at(i).toObject();
-        DocumentLine line;
-        line.sh = i + 1;
-        line.spCode = l.value(QStringLiteral("goods")).toString().trimmed();
+    for (int i = 0; i < doc.lines.size(); ++i) {
+        DocumentLine &line = doc.lines[i];
         goods.bindValue(0, line.spCode);
         if (!goods.exec())
             return Result<Document>::failure(goods.lastError().text());
@@ -129,21 +85,9 @@ Result<Document> documentFromJson(CliContext &ctx, const QJsonObject &o)
         line.spKg = goods.value(1).toString().trimmed();
         line.spDw = goods.value(2).toString().trimmed();
         line.spColor = goods.value(3).toString().trimmed();
-        std::optional<Money> *fields[] = {&line.spQty, &line.spPrice, &line.jk, nullptr};
-        const char *names[] = {"qty", "price", "jk", "amount"};
-        std::optional<Money> amount;
-        for (int f = 0; f < 4; ++f) {
-            const auto value = moneyOf(l.value(QLatin1String(names[f])),
-                                       QStringLiteral("line %1: \"%2\"").arg(i + 1).arg(QLatin1String(names[f])));
-            if (!value)
-                return value.status();
-            *(fields[f] ? fields[f] : &amount) = value.value();
-        }
-        line.spNote = l.value(QStringLiteral("note")).toString();
         DocumentMath::computeLine(line, ctx.dm.settings());
-        if (amount)
+        if (const auto &amount = draft->amounts.at(i))
             line.spMoney = amount;
-        doc.lines.append(line);
     }
     return doc;
 }
@@ -199,15 +143,14 @@ int save(CliContext &ctx, QStringList args)
         ctx.err << "cannot read " << args.first() << "\n";
         return 1;
     }
-    QJsonParseError parseError;
-    const QJsonDocument json = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (!json.isObject()) {
-        ctx.err << "not a JSON object: " << parseError.errorString() << "\n";
+    const auto json = DocumentJson::parseObject(file.readAll());
+    if (!json) {
+        ctx.err << json.error() << "\n";
         return 1;
     }
     if (!ctx.openAccountSet())
         return 1;
-    auto built = documentFromJson(ctx, json.object());
+    auto built = documentFromJson(ctx, json.value());
     if (!built) {
         ctx.err << built.error() << "\n";
         return 1;

@@ -1,5 +1,7 @@
 #include "printing/Fr3Format.h"
 
+#include "printing/ReportExpression.h"
+
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
@@ -140,6 +142,16 @@ private:
         m_xml.skipCurrentElement();
     }
 
+    // An expression nested too deeply to print stops the reading; the
+    // failure names the object's line and column.
+    void refuseDeepNesting(const QString &text)
+    {
+        if (m_xml.hasError())
+            return;
+        if (const QString e = CompiledText::nestingError(text); !e.isEmpty())
+            m_xml.raiseError(e);
+    }
+
     void readDatasets()
     {
         while (m_xml.readNextStartElement()) {
@@ -200,6 +212,7 @@ private:
         b.height = unitsToMm(numAttr(a, "Height", 0));
         b.dataSet = a.value(QLatin1String("DataSetName")).toString();
         b.condition = a.value(QLatin1String("Condition")).toString();
+        refuseDeepNesting(QLatin1Char('[') + b.condition + QLatin1Char(']'));
         b.reprintOnNewPage = boolAttr(a, "ReprintOnNewPage", false);
         b.stretched = boolAttr(a, "Stretched", false);
         b.startNewPage = boolAttr(a, "StartNewPage", false);
@@ -302,6 +315,7 @@ private:
                 o.text = QLatin1Char('[') + expr + QLatin1Char(']');
             o.showText = boolAttr(a, "ShowText", true);
         }
+        refuseDeepNesting(o.text);
         if (kind == ObjectKind::Picture) {
             o.picture = QByteArray::fromHex(a.value(QLatin1String("Picture.Data")).toLatin1());
             if (o.picture.isEmpty() && a.hasAttribute(QLatin1String("Picture.PropData")))

@@ -72,10 +72,23 @@ bool builtinFunction(const QString &name, const QVariantList &a, QVariant *out)
     return true;
 }
 
+// Evaluation goes through the program's scope (aggregates evaluate their
+// argument again), so its nesting is counted per thread, not per call.
+thread_local int evaluationDepth = 0;
+
 } // namespace
 
 QVariant Expression::evaluate(const ExprNode &node, ExprScope &scope)
 {
+    struct Level
+    {
+        Level() { ++evaluationDepth; }
+        ~Level() { --evaluationDepth; }
+    } level;
+    if (evaluationDepth > MaxExpressionDepth) {
+        scope.warn(QStringLiteral("表达式嵌套超过%1层").arg(MaxExpressionDepth));
+        return {};
+    }
     switch (node.kind) {
     case ExprNode::Kind::Literal:
         return node.value;
@@ -183,20 +196,24 @@ QString Expression::firstDataSet(const ExprNode &node)
 
 // ---------------------------------------------------------------- texts
 
-CompiledText CompiledText::compile(const QString &text, QStringList *warnings)
+namespace {
+
+// The bracketed expressions of a template text: the index of each '[' and
+// of its matching ']' (brackets inside quotes do not count). `unclosed` is
+// the index of a '[' that is never closed, -1 when there is none.
+struct Span
 {
-    CompiledText out;
-    QString literal;
-    int i = 0;
+    int open, close;
+};
+
+QList<Span> expressionSpans(const QString &text, int *unclosed)
+{
+    QList<Span> spans;
+    *unclosed = -1;
     const int n = int(text.size());
-    while (i < n) {
-        const QChar c = text.at(i);
-        if (c != u'[') {
-            literal += c;
-            ++i;
+    for (int i = 0; i < n; ++i) {
+        if (text.at(i) != u'[')
             continue;
-        }
-        // Find the matching ']' outside quotes.
         int depth = 0, j = i;
         QChar quote;
         for (; j < n; ++j) {
@@ -213,28 +230,56 @@ CompiledText CompiledText::compile(const QString &text, QStringList *warnings)
             }
         }
         if (j >= n) {
-            literal += text.mid(i);
-            if (warnings)
-                *warnings << QStringLiteral("方括号没有结束：%1").arg(text);
+            *unclosed = i;
             break;
         }
-        const QString inner = text.mid(i + 1, j - i - 1);
-        auto e = Expression::parse(inner);
+        spans.append({i, j});
+        i = j;
+    }
+    return spans;
+}
+
+} // namespace
+
+CompiledText CompiledText::compile(const QString &text, QStringList *warnings)
+{
+    CompiledText out;
+    QString literal;
+    int unclosed = -1;
+    int at = 0; // the first character not yet taken
+    for (const Span &s : expressionSpans(text, &unclosed)) {
+        literal += text.mid(at, s.open - at);
+        at = s.close + 1;
+        auto e = Expression::parse(text.mid(s.open + 1, s.close - s.open - 1));
         if (!e) {
             if (warnings)
                 *warnings << e.error();
-            literal += text.mid(i, j - i + 1);
-        } else {
-            if (!literal.isEmpty())
-                out.m_parts.append({literal, false, {}});
-            literal.clear();
-            out.m_parts.append({{}, true, e.value()});
+            literal += text.mid(s.open, s.close - s.open + 1);
+            continue;
         }
-        i = j + 1;
+        if (!literal.isEmpty())
+            out.m_parts.append({literal, false, {}});
+        literal.clear();
+        out.m_parts.append({{}, true, e.value()});
     }
+    literal += text.mid(at);
+    if (unclosed >= 0 && warnings)
+        *warnings << QStringLiteral("方括号没有结束：%1").arg(text);
     if (!literal.isEmpty())
         out.m_parts.append({literal, false, {}});
     return out;
+}
+
+QString CompiledText::nestingError(const QString &text)
+{
+    int unclosed = -1;
+    for (const Span &s : expressionSpans(text, &unclosed)) {
+        bool tooDeep = false;
+        const QString inner = text.mid(s.open + 1, s.close - s.open - 1);
+        if (!Expression::parse(inner, &tooDeep) && tooDeep)
+            return QStringLiteral("表达式嵌套超过%1层：[%2…]").arg(MaxExpressionDepth).arg(inner.left(40));
+    }
+    return {};
 }
 
 QString CompiledText::evaluate(ExprScope &scope, const QString &formatKind, const QString &formatStr) const

@@ -17,6 +17,11 @@
 // Money values (four-decimal fixed point), so totals are exact.
 namespace rpt {
 
+// How deeply an expression may nest (brackets, calls, operators, a chain of
+// terms): a deeper one is refused when it is read, so that neither reading
+// nor evaluating it can run out of stack. Hand-written ones stay far below.
+inline constexpr int MaxExpressionDepth = 256;
+
 struct ExprNode
 {
     enum class Kind { Literal, Field, Name, Special, Call, Unary, Binary };
@@ -25,6 +30,7 @@ struct ExprNode
     QString name;              // Field: data set; Name/Special/Call: the name; Unary/Binary: operator
     QString field;             // Field: the field
     std::vector<ExprNode> args;
+    int height = 1;            // levels from this node down (kept by the parser)
 };
 
 // What an expression can see while it is evaluated.
@@ -46,7 +52,9 @@ public:
 class Expression
 {
 public:
-    static Result<Expression> parse(const QString &text);
+    // `tooDeep`, when given, tells whether a failure is a nesting beyond
+    // MaxExpressionDepth.
+    static Result<Expression> parse(const QString &text, bool *tooDeep = nullptr);
 
     QVariant evaluate(ExprScope &scope) const { return evaluate(m_root, scope); }
     static QVariant evaluate(const ExprNode &node, ExprScope &scope);
@@ -70,6 +78,10 @@ public:
     // and joins the parts.
     QString evaluate(ExprScope &scope, const QString &formatKind, const QString &formatStr) const;
     bool isConstant() const;
+    // The message for an expression in `text` nested beyond
+    // MaxExpressionDepth; empty when there is none. Templates holding one
+    // are refused when read.
+    static QString nestingError(const QString &text);
     // The value of a text that is one expression and nothing else (for barcodes).
     QVariant singleValue(ExprScope &scope) const;
 

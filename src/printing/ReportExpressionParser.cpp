@@ -92,6 +92,8 @@ class Parser
 public:
     Parser(QList<Token> tokens, const QString &text) : m_t(std::move(tokens)), m_text(text) {}
 
+    bool tooDeep() const { return m_tooDeep; }
+
     Result<ExprNode> run()
     {
         ExprNode n = parseOr();
@@ -121,18 +123,53 @@ private:
         else
             take();
     }
-    static ExprNode binary(const QString &op, ExprNode a, ExprNode b)
+    // Nesting is bounded twice: the parser's own recursion (brackets, calls,
+    // signs) and the height of the tree it builds (a long chain of terms
+    // recurses only when evaluated).
+    bool deeper()
+    {
+        if (m_nesting < MaxExpressionDepth)
+            return true;
+        tooDeepError();
+        return false;
+    }
+    void tooDeepError()
+    {
+        m_tooDeep = true;
+        error(QStringLiteral("嵌套超过%1层").arg(MaxExpressionDepth));
+    }
+    void setHeight(ExprNode &n)
+    {
+        int h = 0;
+        for (const ExprNode &a : n.args)
+            h = qMax(h, a.height);
+        n.height = h + 1;
+        if (n.height > MaxExpressionDepth)
+            tooDeepError();
+    }
+    struct Level
+    {
+        explicit Level(int &counter) : depth(++counter) {}
+        ~Level() { --depth; }
+        int &depth;
+    };
+
+    ExprNode binary(const QString &op, ExprNode a, ExprNode b)
     {
         ExprNode n;
         n.kind = ExprNode::Kind::Binary;
         n.name = op;
         n.args.push_back(std::move(a));
         n.args.push_back(std::move(b));
+        setHeight(n);
         return n;
     }
 
     ExprNode parseOr()
     {
+        const Level level(m_nesting);
+        if (!deeper())
+            return {};
         ExprNode n = parseAnd();
         while (m_error.isEmpty() && isWord("or")) {
             take();
@@ -181,10 +218,14 @@ private:
     ExprNode parseUnary()
     {
         if (isOp("-") || isWord("not")) {
+            const Level level(m_nesting);
+            if (!deeper())
+                return {};
             ExprNode n;
             n.kind = ExprNode::Kind::Unary;
             n.name = take().text.toLower();
             n.args.push_back(parseUnary());
+            setHeight(n);
             return n;
         }
         return parsePrimary();
@@ -245,6 +286,7 @@ private:
                     }
                 }
                 expect(")");
+                setHeight(n);
                 return n;
             }
             return parseReference();
@@ -273,6 +315,8 @@ private:
 
     QList<Token> m_t;
     int m_pos = 0;
+    int m_nesting = 0;
+    bool m_tooDeep = false;
     QString m_error;
     const QString &m_text;
 };
@@ -280,14 +324,20 @@ private:
 
 } // namespace
 
-Result<Expression> Expression::parse(const QString &text)
+Result<Expression> Expression::parse(const QString &text, bool *tooDeep)
 {
+    if (tooDeep)
+        *tooDeep = false;
     auto tokens = Lexer(text).run();
     if (!tokens)
         return Result<Expression>::failure(QStringLiteral("表达式错误 [%1]：%2").arg(text, tokens.error()));
-    auto root = Parser(tokens.value(), text).run();
-    if (!root)
+    Parser parser(tokens.value(), text);
+    auto root = parser.run();
+    if (!root) {
+        if (tooDeep)
+            *tooDeep = parser.tooDeep();
         return Result<Expression>::failure(root.error());
+    }
     Expression e;
     e.m_root = std::move(root.value());
     e.m_text = text;

@@ -3,6 +3,7 @@
 #include "printing/Fr3Format.h"
 #include "printing/ReportBinding.h"
 #include "printing/ReportEngine.h"
+#include "printing/ReportExpression.h"
 #include "reports/printing/BillType.h"
 
 #include <QDir>
@@ -189,6 +190,50 @@ private slots:
         QVERIFY(!r.ok());
         QVERIFY2(r.error().contains(QStringLiteral("第 4 行")), qPrintable(r.error()));
         QVERIFY(!Fr3Format::read("<Other/>").ok());
+    }
+
+    void deepExpressions_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<bool>("refused");
+        const int n = 3000;
+        QTest::newRow("brackets") << QString(n, u'(') + u'1' + QString(n, u')') << true;
+        QTest::newRow("signs") << QStringLiteral("not -").repeated(n) + u'1' << true;
+        QTest::newRow("calls") << QStringLiteral("Trim(").repeated(n) + u'1' + QString(n, u')') << true;
+        QTest::newRow("aggregates") << QStringLiteral("SUM(").repeated(n) + QStringLiteral("<x>") + QString(n, u')') << true;
+        QTest::newRow("a chain of terms") << QStringLiteral("1+").repeated(n) + u'1' << true;
+        QTest::newRow("within the bound") << QString(100, u'(') + QStringLiteral("1+").repeated(100) + u'1' + QString(100, u')')
+                                          << false;
+    }
+
+    // An expression nested thousands deep once crashed print and preview.
+    // Such a template is refused when read, naming the line and column of
+    // the object (or band) that holds it.
+    void deepExpressions()
+    {
+        QFETCH(QString, expression);
+        QFETCH(bool, refused);
+        bool tooDeep = false;
+        QCOMPARE(Expression::parse(expression, &tooDeep).ok(), !refused);
+        QCOMPARE(tooDeep, refused);
+
+        const QString attr = expression.toHtmlEscaped();
+        const QByteArray inMemo = ("<TfrxReport>\n<TfrxReportPage Name=\"P\">\n<TfrxReportTitle Name=\"T\" Height=\"20\">\n"
+                                   "  <TfrxMemoView Name=\"M\" Width=\"100\" Height=\"8\" Memo.UTF8W=\"a[" + attr + "]b\"/>\n"
+                                   "</TfrxReportTitle>\n</TfrxReportPage>\n</TfrxReport>\n").toUtf8();
+        const QByteArray inCondition = ("<TfrxReport>\n<TfrxReportPage Name=\"P\">\n\n"
+                                        "<TfrxGroupHeader Name=\"G\" Height=\"20\" Condition=\"" + attr + "\">\n"
+                                        "</TfrxGroupHeader>\n</TfrxReportPage>\n</TfrxReport>\n").toUtf8();
+        for (const QByteArray &xml : {inMemo, inCondition}) {
+            const auto r = Fr3Format::read(xml);
+            if (!refused) {
+                QVERIFY2(r.ok(), qPrintable(r.error()));
+                continue;
+            }
+            QVERIFY(!r.ok());
+            QVERIFY2(r.error().contains(QStringLiteral("第 4 行第 ")) && r.error().contains(QStringLiteral("嵌套超过256层")),
+                     qPrintable(r.error().left(200)));
+        }
     }
 
     void failedSaveKeepsTheOldFile()

@@ -4,6 +4,7 @@
 #include "printing/Fr3Format.h"
 #include "printing/ReportBinding.h"
 #include "printing/ReportEngine.h"
+#include "printing/ReportExpression.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -110,6 +111,10 @@ private slots:
         QTest::newRow("unknown function") << "a[NoSuchFn(1)]b" << "" << "" << "ab";
         QTest::newRow("bad expression kept") << "x[1 +]y" << "" << "" << "x[1 +]y";
         QTest::newRow("plain") << "没有表达式" << "" << "" << "没有表达式";
+        const QString deep = QString(3000, u'(') + u'1' + QString(3000, u')');
+        QTest::newRow("nested too deep kept") << "x[" + deep + "]y" << "" << "" << "x[" + deep + "]y";
+        QTest::newRow("nested within bounds") << "[" + QString(200, u'(') + "2*3" + QString(200, u')') + "]" << ""
+                                              << "" << "6";
         QTest::newRow("format float fn") << "[FormatFloat('0.000', <主表.\"BillMoney\">)]" << "" << "" << "1234.500";
     }
 
@@ -136,13 +141,45 @@ private slots:
         const auto texts = e.pageTexts(0);
         QCOMPARE(texts.size(), 1);
         QCOMPARE(texts.first().text, expected);
-        if (QByteArray(QTest::currentDataTag()).startsWith("unknown"))
+        if (QByteArray(QTest::currentDataTag()).startsWith("unknown")
+            || QByteArray(QTest::currentDataTag()).startsWith("nested too deep"))
             QVERIFY(!e.warnings().isEmpty());
     }
 
     // A detail band longer than a page continues on the next page with the
     // page header and the column header repeated; page footers carry the
     // page's total, the summary the report's.
+    // A tree made by hand rather than read is bounded when evaluated: the
+    // evaluation stops with a warning instead of running out of stack.
+    void evaluationDepthBounded()
+    {
+        struct Scope : ExprScope
+        {
+            bool field(const QString &, const QString &, QVariant *) override { return false; }
+            bool variable(const QString &, QVariant *) override { return false; }
+            QVariant special(const QString &) override { return {}; }
+            QVariant aggregate(const QString &, const ExprNode &) override { return {}; }
+            bool callFunction(const QString &, const QVariantList &, QVariant *) override { return false; }
+            void warn(const QString &m) override { warnings << m; }
+            QStringList warnings;
+        } scope;
+        ExprNode n;
+        n.value = QVariant::fromValue(Money::fromInt(1));
+        for (int i = 0; i < 20000; ++i) {
+            ExprNode u;
+            u.kind = ExprNode::Kind::Unary;
+            u.name = QStringLiteral("-");
+            u.args.push_back(std::move(n));
+            n = std::move(u);
+        }
+        (void)Expression::evaluate(n, scope);
+        QCOMPARE(scope.warnings, QStringList{QStringLiteral("表达式嵌套超过256层")});
+        while (!n.args.empty()) { // taken apart from the top: no deep destructor
+            ExprNode inner = std::move(n.args.front());
+            n = std::move(inner);
+        }
+    }
+
     void pagination()
     {
         ReportTemplate t;

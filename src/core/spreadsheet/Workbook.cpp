@@ -17,7 +17,7 @@ int SheetTable::columnOf(const QString &heading) const
     return -1;
 }
 
-Result<std::shared_ptr<Workbook>> Workbook::open(const QString &path)
+Result<std::shared_ptr<Workbook>> Workbook::open(const QString &path, const ReadLimits &limits)
 {
     QFile file(path);
     if (!QFileInfo(path).isFile())
@@ -30,20 +30,20 @@ Result<std::shared_ptr<Workbook>> Workbook::open(const QString &path)
     static const QByteArray zipMagic("PK\x03\x04", 4);
     static const QByteArray cfbMagic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     if (head.startsWith(zipMagic))
-        return XlsxReader::open(path);
+        return XlsxReader::open(path, limits);
     if (head == cfbMagic)
-        return XlsReader::open(path);
+        return XlsReader::open(path, limits);
     if (head.isEmpty())
         return Result<std::shared_ptr<Workbook>>::failure(QStringLiteral("EXCEL文件是空的：%1").arg(path));
     return Result<std::shared_ptr<Workbook>>::failure(
         QStringLiteral("该文件不是EXCEL工作簿（.xls或.xlsx）：%1").arg(path));
 }
 
-Status Workbook::checkSheet(int sheet) const
+Status Workbook::forEachRow(int sheet, const RowFn &fn, const ProgressFn &progress) const
 {
     if (sheet < 0 || sheet >= sheetNames().size())
         return Status::failure(QStringLiteral("EXCEL文件中没有第%1个工作表。").arg(sheet + 1));
-    return Status::success();
+    return readRows(sheet, fn, progress);
 }
 
 Result<SheetTable> Workbook::readTable(int sheet, int maxRows) const

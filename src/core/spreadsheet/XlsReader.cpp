@@ -32,9 +32,10 @@ XlsReader::~XlsReader()
         freexl_close(m_handle);
 }
 
-Result<std::shared_ptr<Workbook>> XlsReader::open(const QString &path)
+Result<std::shared_ptr<Workbook>> XlsReader::open(const QString &path, const ReadLimits &limits)
 {
     std::shared_ptr<XlsReader> book(new XlsReader);
+    book->m_limits = limits;
     const int rc = freexl_open(QFile::encodeName(path).constData(), &book->m_handle);
     if (rc != FREEXL_OK) {
         if (book->m_handle) {
@@ -67,25 +68,24 @@ Result<std::shared_ptr<Workbook>> XlsReader::open(const QString &path)
     return std::shared_ptr<Workbook>(book);
 }
 
-Status XlsReader::forEachRow(int sheet, const RowFn &fn) const
+Status XlsReader::readRows(int sheet, const RowFn &fn, const ProgressFn &progress) const
 {
-    if (const Status s = checkSheet(sheet); !s)
-        return s;
     if (int rc = freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(sheet)); rc != FREEXL_OK)
         return Status::failure(freexlError(rc));
     unsigned int rows = 0;
     unsigned short columns = 0;
     if (int rc = freexl_worksheet_dimensions(m_handle, &rows, &columns); rc != FREEXL_OK)
         return Status::failure(freexlError(rc));
+    // Such files hold at most 65,536 rows of 256 columns: the bounds of
+    // ReadLimits are never reached, only progress is worth telling.
     for (unsigned int r = 0; r < rows; ++r) {
+        if (progress && r % 4096 == 4095 && !progress(int(r) + 1))
+            break;
         Row row;
-        bool any = false;
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue v;
-            if (freexl_get_cell_value(m_handle, r, c, &v) != FREEXL_OK) {
-                row.append(Cell());
+            if (freexl_get_cell_value(m_handle, r, c, &v) != FREEXL_OK)
                 continue;
-            }
             Cell cell;
             switch (v.type) {
             case FREEXL_CELL_INT:
@@ -113,13 +113,13 @@ Status XlsReader::forEachRow(int sheet, const RowFn &fn) const
             default:
                 break;
             }
-            any = any || cell.type != Cell::Type::Empty;
+            if (cell.type == Cell::Type::Empty)
+                continue; // blank cells are only padding before a value
+            row.resize(c);
             row.append(cell);
         }
-        if (!any)
+        if (row.isEmpty())
             continue;
-        while (!row.isEmpty() && row.last().type == Cell::Type::Empty)
-            row.removeLast();
         if (!fn(int(r) + 1, row))
             break;
     }

@@ -11,12 +11,12 @@ class XlsReader : public Workbook
 {
 public:
     ~XlsReader() override;
-    static Result<std::shared_ptr<Workbook>> open(const QString &path);
+    static Result<std::shared_ptr<Workbook>> open(const QString &path, const ReadLimits &limits = {});
 
     QStringList sheetNames() const override { return m_sheetNames; }
-    Status forEachRow(int sheet, const RowFn &fn) const override;
 
 private:
+    Status readRows(int sheet, const RowFn &fn, const ProgressFn &progress) const override;
     XlsReader() = default;
 
     const void *m_handle = nullptr;

@@ -5,6 +5,8 @@
 
 #include <zip.h>
 
+#include <optional>
+
 namespace Spreadsheet {
 
 namespace {
@@ -40,10 +42,15 @@ public:
         return zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
     }
 
-    // Streams one entry through `parse`, chunk by chunk: parse(xml) runs the
-    // reader until it needs more data (PrematureEndOfDocument) or is done.
+    // Streams one entry through an XML reader, chunk by chunk, and calls
+    // `onToken` for every token; it returns false to stop on purpose.
+    // `between`, when given, runs after each chunk; returning false stops.
+    // The XML reader holds a text or a tag whole until it ends: one that runs
+    // on for more than `tokenBytes` is refused before it fills the memory.
     // Returns an error text, empty on success.
-    QString stream(const QString &name, const std::function<bool(QXmlStreamReader &)> &step) const
+    using TokenFn = std::function<bool(QXmlStreamReader &, QXmlStreamReader::TokenType)>;
+    QString stream(const QString &name, qint64 tokenBytes, const TokenFn &onToken,
+                   const std::function<bool()> &between = {}) const
     {
         const zip_int64_t index = zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
         if (index < 0)
@@ -55,9 +62,11 @@ public:
         QByteArray chunk(1 << 16, Qt::Uninitialized);
         QString error;
         bool eof = false;
+        qint64 pending = 0; // bytes fed since the reader last finished a token
         for (;;) {
+            zip_int64_t n = 0;
             if (!eof) {
-                const zip_int64_t n = zip_fread(f, chunk.data(), zip_uint64_t(chunk.size()));
+                n = zip_fread(f, chunk.data(), zip_uint64_t(chunk.size()));
                 if (n < 0) {
                     error = damaged(name);
                     break;
@@ -67,8 +76,21 @@ public:
                 else
                     xml.addData(QByteArray(chunk.constData(), int(n)));
             }
-            const bool more = step(xml);
-            if (!more)
+            bool more = true;
+            bool tokens = false;
+            while (more && !xml.atEnd()) {
+                const auto token = xml.readNext();
+                if (token == QXmlStreamReader::Invalid)
+                    break; // needs more data, or an error (below)
+                tokens = true;
+                more = onToken(xml, token);
+            }
+            pending = tokens ? 0 : pending + n;
+            if (pending > tokenBytes) {
+                error = QStringLiteral("EXCEL文件的%1中有一段内容超过%2字节，不能导入。").arg(name).arg(tokenBytes);
+                break;
+            }
+            if (!more || (between && !between()))
                 break; // the parser stopped on purpose
             if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
                 error = damaged(QStringLiteral("%1：%2").arg(name, xml.errorString()));
@@ -115,18 +137,20 @@ private:
 };
 
 // Targets in relationship files are relative to the folder of the part that
-// owns them ("xl/"), or absolute from the archive root.
-QString resolveTarget(const QString &base, const QString &target)
+// owns them ("xl/"), or absolute from the archive root. A target that climbs
+// above the root ("../../x") names no part: nullopt.
+std::optional<QString> resolveTarget(const QString &base, const QString &target)
 {
-    if (target.startsWith(u'/'))
-        return target.mid(1);
-    QStringList parts = (base + target).split(u'/');
+    const QString path = target.startsWith(u'/') ? target : base + target;
     QStringList out;
-    for (const QString &p : parts) {
-        if (p == QLatin1String(".."))
+    for (const QString &p : path.split(u'/')) {
+        if (p == QLatin1String("..")) {
+            if (out.isEmpty())
+                return std::nullopt;
             out.removeLast();
-        else if (p != QLatin1String(".") && !p.isEmpty())
+        } else if (p != QLatin1String(".") && !p.isEmpty()) {
             out.append(p);
+        }
     }
     return out.join(u'/');
 }
@@ -175,9 +199,10 @@ bool isBuiltinDateFormat(int id)
 
 } // namespace
 
-Result<std::shared_ptr<Workbook>> XlsxReader::open(const QString &path)
+Result<std::shared_ptr<Workbook>> XlsxReader::open(const QString &path, const ReadLimits &limits)
 {
     std::shared_ptr<XlsxReader> book(new XlsxReader);
+    book->m_limits = limits;
     book->m_path = path;
     if (const Status s = book->load(); !s)
         return s;
@@ -201,7 +226,11 @@ Status XlsxReader::load()
         while (xml.readNextStartElement() || !xml.atEnd()) {
             if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")) {
                 const QString id = xml.attributes().value(QLatin1String("Id")).toString();
-                const QString target = resolveTarget(QStringLiteral("xl/"), xml.attributes().value(QLatin1String("Target")).toString());
+                const QString given = xml.attributes().value(QLatin1String("Target")).toString();
+                const std::optional<QString> resolved = resolveTarget(QStringLiteral("xl/"), given);
+                if (!resolved)
+                    return Status::failure(damaged(QStringLiteral("工作簿关系中的路径“%1”超出了文件范围").arg(given.left(200))));
+                const QString &target = *resolved;
                 const QStringView type = xml.attributes().value(QLatin1String("Type"));
                 targets.insert(id, target);
                 if (type.endsWith(QLatin1String("/sharedStrings")))
@@ -247,36 +276,48 @@ Status XlsxReader::load()
         return Status::failure(QStringLiteral("该EXCEL文件中没有工作表。"));
 
     // Shared strings: plain <si><t>, or rich runs <si><r><t>; phonetic runs
-    // (<rPh>) are not part of the text.
+    // (<rPh>) are not part of the text. Each string and the table as a whole
+    // are bounded (see ReadLimits).
     if (zip.has(sharedStringsPart)) {
         QString current;
         bool inText = false;
         int phonetic = 0;
-        const QString err = zip.stream(sharedStringsPart, [&](QXmlStreamReader &xml) {
-            while (!xml.atEnd()) {
-                const auto token = xml.readNext();
-                if (token == QXmlStreamReader::Invalid)
-                    return true;
-                if (token == QXmlStreamReader::StartElement) {
-                    if (xml.name() == QLatin1String("si"))
-                        current.clear();
-                    else if (xml.name() == QLatin1String("rPh"))
-                        ++phonetic;
-                    else if (xml.name() == QLatin1String("t") && phonetic == 0)
-                        inText = true;
-                } else if (token == QXmlStreamReader::EndElement) {
-                    if (xml.name() == QLatin1String("si"))
-                        m_sharedStrings.append(current);
-                    else if (xml.name() == QLatin1String("rPh"))
-                        --phonetic;
-                    else if (xml.name() == QLatin1String("t"))
-                        inText = false;
-                } else if (token == QXmlStreamReader::Characters && inText) {
-                    current += xml.text();
+        qint64 cost = 0;
+        QString tooBig;
+        const auto onToken = [&](QXmlStreamReader &xml, QXmlStreamReader::TokenType token) {
+            if (token == QXmlStreamReader::StartElement) {
+                if (xml.name() == QLatin1String("si"))
+                    current.clear();
+                else if (xml.name() == QLatin1String("rPh"))
+                    ++phonetic;
+                else if (xml.name() == QLatin1String("t") && phonetic == 0)
+                    inText = true;
+            } else if (token == QXmlStreamReader::EndElement) {
+                if (xml.name() == QLatin1String("si")) {
+                    cost += qMax<qint64>(current.size(), 16);
+                    if (cost > m_limits.sharedStringChars) {
+                        tooBig = QStringLiteral("共享字符串表超过%1个字符，不能导入。").arg(m_limits.sharedStringChars);
+                        return false;
+                    }
+                    m_sharedStrings.append(current);
+                } else if (xml.name() == QLatin1String("rPh")) {
+                    --phonetic;
+                } else if (xml.name() == QLatin1String("t")) {
+                    inText = false;
                 }
+            } else if (token == QXmlStreamReader::Characters && inText) {
+                if (current.size() + xml.text().size() > m_limits.cellChars) {
+                    tooBig = QStringLiteral("第%1个共享字符串超过%2个字符，不能导入。")
+                                 .arg(m_sharedStrings.size() + 1).arg(m_limits.cellChars);
+                    return false;
+                }
+                current += xml.text();
             }
             return true;
-        });
+        };
+        const QString err = zip.stream(sharedStringsPart, m_limits.xmlTokenBytes, onToken);
+        if (!tooBig.isEmpty())
+            return Status::failure(tooBig);
         if (!err.isEmpty())
             return Status::failure(err);
     }
@@ -308,16 +349,17 @@ Status XlsxReader::load()
     return Status::success();
 }
 
-Status XlsxReader::forEachRow(int sheet, const RowFn &fn) const
+Status XlsxReader::readRows(int sheet, const RowFn &fn, const ProgressFn &progress) const
 {
-    if (const Status s = checkSheet(sheet); !s)
-        return s;
     Archive zip(m_path);
     if (!zip.isOpen())
         return Status::failure(damaged(zip.error()));
 
     Row row;
     int rowNumber = 0;
+    int rowsRead = 0;
+    int rowCells = 0;
+    int lastCol = 0;
     bool inRow = false;
     // The cell being read.
     int col = 0;
@@ -326,103 +368,121 @@ Status XlsxReader::forEachRow(int sheet, const RowFn &fn) const
     QString value;
     bool inValue = false;
     bool haveValue = false;
-    bool stopped = false;
-    QString badValue;
+    QString refusal; // a bad value or a bound passed: the reading stops with it
 
+    // Cells without a value (formatted blanks) are never held: a row is as
+    // wide as its last value, and empty rows are not passed on.
     auto finishCell = [&]() {
+        if (!haveValue)
+            return;
         Cell cell;
-        if (haveValue) {
-            if (type == QLatin1String("s")) {
-                bool ok = false;
-                const int i = value.trimmed().toInt(&ok);
-                if (ok && i >= 0 && i < m_sharedStrings.size())
-                    cell = Cell::fromText(m_sharedStrings.at(i));
-                else
-                    badValue = QStringLiteral("第%1行的共享字符串编号 %2 无效").arg(rowNumber).arg(value);
-            } else if (type == QLatin1String("str") || type == QLatin1String("inlineStr")) {
+        if (type == QLatin1String("s")) {
+            bool ok = false;
+            const int i = value.trimmed().toInt(&ok);
+            if (!ok || i < 0 || i >= m_sharedStrings.size()) {
+                refusal = damaged(QStringLiteral("第%1行的共享字符串编号 %2 无效").arg(rowNumber).arg(value.left(40)));
+                return;
+            }
+            cell = Cell::fromText(m_sharedStrings.at(i));
+        } else if (type == QLatin1String("str") || type == QLatin1String("inlineStr")) {
+            cell = Cell::fromText(value);
+        } else if (type == QLatin1String("b")) {
+            cell.type = Cell::Type::Boolean;
+            cell.number = value.trimmed() == QLatin1String("1") ? 1 : 0;
+        } else if (type == QLatin1String("e")) {
+            cell.type = Cell::Type::Error;
+            cell.text = value;
+        } else if (type == QLatin1String("d")) {
+            QDateTime d = QDateTime::fromString(value.trimmed(), Qt::ISODate);
+            cell = d.isValid() ? Cell::fromDate(d) : Cell::fromText(value);
+        } else {
+            bool ok = false;
+            const double v = value.trimmed().toDouble(&ok);
+            if (!ok) {
                 cell = Cell::fromText(value);
-            } else if (type == QLatin1String("b")) {
-                cell.type = Cell::Type::Boolean;
-                cell.number = value.trimmed() == QLatin1String("1") ? 1 : 0;
-            } else if (type == QLatin1String("e")) {
-                cell.type = Cell::Type::Error;
-                cell.text = value;
-            } else if (type == QLatin1String("d")) {
-                QDateTime d = QDateTime::fromString(value.trimmed(), Qt::ISODate);
-                cell = d.isValid() ? Cell::fromDate(d) : Cell::fromText(value);
+            } else if (style >= 0 && style < m_xfIsDate.size() && m_xfIsDate.at(style)) {
+                const QDateTime d = dateFromSerial(v, m_date1904);
+                cell = d.isValid() ? Cell::fromDate(d, v) : Cell::fromNumber(v);
             } else {
-                bool ok = false;
-                const double v = value.trimmed().toDouble(&ok);
-                if (!ok) {
-                    cell = Cell::fromText(value);
-                } else if (style >= 0 && style < m_xfIsDate.size() && m_xfIsDate.at(style)) {
-                    const QDateTime d = dateFromSerial(v, m_date1904);
-                    cell = d.isValid() ? Cell::fromDate(d, v) : Cell::fromNumber(v);
-                } else {
-                    cell = Cell::fromNumber(v);
-                }
+                cell = Cell::fromNumber(v);
             }
         }
-        if (col < 1 || col > 16384)
+        if (col > m_limits.columns) {
+            refusal = QStringLiteral("第%1行的%2列有内容，超出了能导入的范围（最多%3列，到%4列）。")
+                          .arg(rowNumber).arg(columnName(col)).arg(m_limits.columns).arg(columnName(m_limits.columns));
             return;
-        while (row.size() < col)
-            row.append(Cell());
-        row[col - 1] = cell;
+        }
+        if (col <= row.size()) { // a column given twice: the last one counts
+            row[col - 1] = cell;
+            return;
+        }
+        row.resize(col - 1);
+        row.append(cell);
     };
 
-    const QString err = zip.stream(m_sheetParts.at(sheet), [&](QXmlStreamReader &xml) {
-        while (!xml.atEnd()) {
-            const auto token = xml.readNext();
-            if (token == QXmlStreamReader::Invalid)
-                return true;
-            if (token == QXmlStreamReader::StartElement) {
-                const QStringView name = xml.name();
-                if (name == QLatin1String("row")) {
-                    inRow = true;
-                    row.clear();
-                    const int r = xml.attributes().value(QLatin1String("r")).toInt();
-                    rowNumber = r > 0 ? r : rowNumber + 1;
-                } else if (inRow && name == QLatin1String("c")) {
-                    const QXmlStreamAttributes a = xml.attributes();
-                    const QStringView ref = a.value(QLatin1String("r"));
-                    const int c = ref.isEmpty() ? row.size() + 1 : columnNumber(ref);
-                    col = c > 0 ? c : row.size() + 1;
-                    type = a.value(QLatin1String("t")).toString();
-                    style = a.hasAttribute(QLatin1String("s")) ? a.value(QLatin1String("s")).toInt() : -1;
-                    value.clear();
-                    haveValue = false;
-                } else if (inRow && (name == QLatin1String("v") || name == QLatin1String("t"))) {
-                    inValue = true;
-                    haveValue = true;
+    const auto onToken = [&](QXmlStreamReader &xml, QXmlStreamReader::TokenType token) {
+        if (token == QXmlStreamReader::StartElement) {
+            const QStringView name = xml.name();
+            if (name == QLatin1String("row")) {
+                inRow = true;
+                row.clear();
+                rowCells = 0;
+                lastCol = 0;
+                const int r = xml.attributes().value(QLatin1String("r")).toInt();
+                rowNumber = r > 0 ? r : rowNumber + 1;
+                if (++rowsRead > m_limits.rows || rowNumber > m_limits.rows) {
+                    refusal = QStringLiteral("工作表超过%1行，不能导入。").arg(m_limits.rows);
+                    return false;
                 }
-            } else if (token == QXmlStreamReader::EndElement) {
-                const QStringView name = xml.name();
-                if (name == QLatin1String("v") || name == QLatin1String("t")) {
-                    inValue = false;
-                } else if (inRow && name == QLatin1String("c")) {
-                    finishCell();
-                    if (!badValue.isEmpty())
-                        return false;
-                } else if (name == QLatin1String("row")) {
-                    inRow = false;
-                    if (!row.isEmpty() && !fn(rowNumber, row)) {
-                        stopped = true;
-                        return false;
-                    }
-                } else if (name == QLatin1String("sheetData")) {
-                    return false; // nothing of interest follows
+            } else if (inRow && name == QLatin1String("c")) {
+                if (++rowCells > m_limits.rowCells) {
+                    refusal = QStringLiteral("第%1行超过%2个单元格，不能导入。").arg(rowNumber).arg(m_limits.rowCells);
+                    return false;
                 }
-            } else if (token == QXmlStreamReader::Characters && inValue) {
-                value += xml.text();
+                const QXmlStreamAttributes a = xml.attributes();
+                const QStringView ref = a.value(QLatin1String("r"));
+                const int c = ref.isEmpty() ? 0 : columnNumber(ref);
+                col = c > 0 ? c : lastCol + 1;
+                lastCol = col;
+                type = a.value(QLatin1String("t")).toString();
+                style = a.hasAttribute(QLatin1String("s")) ? a.value(QLatin1String("s")).toInt() : -1;
+                value.clear();
+                haveValue = false;
+            } else if (inRow && (name == QLatin1String("v") || name == QLatin1String("t"))) {
+                inValue = true;
+                haveValue = true;
             }
+        } else if (token == QXmlStreamReader::EndElement) {
+            const QStringView name = xml.name();
+            if (name == QLatin1String("v") || name == QLatin1String("t")) {
+                inValue = false;
+            } else if (inRow && name == QLatin1String("c")) {
+                finishCell();
+                if (!refusal.isEmpty())
+                    return false;
+            } else if (name == QLatin1String("row")) {
+                inRow = false;
+                if (!row.isEmpty() && !fn(rowNumber, row))
+                    return false;
+            } else if (name == QLatin1String("sheetData")) {
+                return false; // nothing of interest follows
+            }
+        } else if (token == QXmlStreamReader::Characters && inValue) {
+            if (value.size() + xml.text().size() > m_limits.cellChars) {
+                refusal = QStringLiteral("第%1行的%2列超过%3个字符，不能导入。")
+                              .arg(rowNumber).arg(columnName(col)).arg(m_limits.cellChars);
+                return false;
+            }
+            value += xml.text();
         }
         return true;
-    });
-    if (!badValue.isEmpty())
-        return Status::failure(damaged(badValue));
+    };
+    const QString err = zip.stream(m_sheetParts.at(sheet), m_limits.xmlTokenBytes, onToken,
+                                   [&] { return !progress || progress(rowsRead); });
+    if (!refusal.isEmpty())
+        return Status::failure(refusal);
     if (!err.isEmpty())
         return Status::failure(err);
-    Q_UNUSED(stopped);
     return Status::success();
 }
 

@@ -13,12 +13,12 @@ namespace Spreadsheet {
 class XlsxReader : public Workbook
 {
 public:
-    static Result<std::shared_ptr<Workbook>> open(const QString &path);
+    static Result<std::shared_ptr<Workbook>> open(const QString &path, const ReadLimits &limits = {});
 
     QStringList sheetNames() const override { return m_sheetNames; }
-    Status forEachRow(int sheet, const RowFn &fn) const override;
 
 private:
+    Status readRows(int sheet, const RowFn &fn, const ProgressFn &progress) const override;
     XlsxReader() = default;
     Status load();
 

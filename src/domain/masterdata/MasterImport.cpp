@@ -205,21 +205,17 @@ Result<ImportOutcome> run(Tdm &dm, const ImportSpec &spec, const Spreadsheet::Wo
     QHash<QString, int> seen; // code -> sheet row
     ImportOutcome outcome;
     QString failure;
-    int rowsRead = 0;
+    int rowsRead = 0; // sheet rows, empty ones too
     bool cancelled = false;
     const int codeCol = choice.sheetColumn.value(spec.columns.at(0).column);
     const int nameCol = choice.sheetColumn.value(spec.columns.at(1).column);
     bool headingRow = true;
 
     const Status read = book.forEachRow(choice.sheet, [&](int rowNumber, const Spreadsheet::Row &cells) {
+        rowsRead = qMax(rowsRead, rowNumber);
         if (headingRow) { // the first row holds the headings
             headingRow = false;
             return true;
-        }
-        ++rowsRead;
-        if (progress && rowsRead % 500 == 0 && !progress(rowsRead)) {
-            cancelled = true;
-            return false;
         }
         auto cellAt = [&cells](int i) { return i >= 0 && i < cells.size() ? cells.at(i) : Cell(); };
         const QString code = cellAt(codeCol).toText().trimmed();
@@ -330,6 +326,13 @@ Result<ImportOutcome> run(Tdm &dm, const ImportSpec &spec, const Spreadsheet::Wo
             return false;
         }
         ++outcome.imported;
+        return true;
+    }, [&](int rows) {
+        rowsRead = qMax(rowsRead, rows);
+        if (progress && !progress(rowsRead)) {
+            cancelled = true;
+            return false;
+        }
         return true;
     });
 
