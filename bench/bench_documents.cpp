@@ -35,8 +35,9 @@ QString goods(int i) { return QStringLiteral("B%1").arg(i, 5, 10, QLatin1Char('0
 bool seed(Tdm &dm, QTextStream &out)
 {
     QSqlQuery q = dm.query();
-    if (!q.exec(QStringLiteral("INSERT INTO ZlCKInfo (ID, CKName) VALUES (1, '主仓库')"))) {
-        out << "   seed failed: " << q.lastError().text() << "\n";
+    // A new account set starts with the warehouse 主仓库, ID 1.
+    if (!q.exec(QStringLiteral("SELECT ID FROM ZlCKInfo WHERE CKName = '主仓库'")) || !q.next() || q.value(0).toInt() != 1) {
+        out << "   seed failed: no warehouse 1 " << q.lastError().text() << "\n";
         return false;
     }
     q.prepare(QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, SpKg, SpDw, SpColor) VALUES (?, ?, '规格', '个', '蓝')"));

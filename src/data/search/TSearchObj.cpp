@@ -2,6 +2,7 @@
 
 #include "core/CommonText.h"
 #include "data/schema/SchemaDef.h"
+#include "data/search/SearchCase.h"
 
 #include <QRegularExpression>
 
@@ -57,8 +58,25 @@ Result<SqlCondition> TSearchObj::SearchCondition(const QString &fieldName, const
         return SqlCondition::text(column + QStringLiteral(" >= ? AND ") + column + QStringLiteral(" < ?"),
                                   {dialect.dateValue(day), dialect.dateValue(day.addDays(1))});
     }
-    if (exact)
-        return SqlCondition::text(column + QStringLiteral(" = ?"), {k});
-    return SqlCondition::text(column + QStringLiteral(" LIKE ? ESCAPE '\\'"),
-                              {QStringLiteral("%") + escapeLike(k) + QStringLiteral("%")});
+    // Codes, pinyin codes and barcodes are found whatever letter case is
+    // typed; both sides are upper-cased by the database, so that they are
+    // folded alike. An exact match keeps to an index the column has.
+    const QString bare = column.contains(u'.') ? column.section(u'.', 1) : column;
+    const bool text = m_table.isEmpty() || Schema::isTextColumn(m_table, bare);
+    const SearchCase fold = m_table.isEmpty() ? SearchCase::AnyCase : Schema::searchCase(m_table, bare);
+    const QString upperColumn = Schema::upperOf(column);
+    if (exact) {
+        if (!text)
+            return SqlCondition::text(column + QStringLiteral(" = ?"), {k});
+        switch (m_table.isEmpty() ? SearchCase::AsTyped : fold) {
+        case SearchCase::AsTyped: return SqlCondition::text(column + QStringLiteral(" = ?"), {k});
+        case SearchCase::Upper: return SqlCondition::text(column + QStringLiteral(" = UPPER(?)"), {k});
+        case SearchCase::AnyCase: return SqlCondition::text(upperColumn + QStringLiteral(" = UPPER(?)"), {k});
+        }
+    }
+    const QVariant pattern = QStringLiteral("%") + escapeLike(k) + QStringLiteral("%");
+    if (!text)
+        return SqlCondition::text(column + QStringLiteral(" LIKE ? ESCAPE '\\'"), {pattern});
+    const QString searched = fold == SearchCase::Upper ? column : upperColumn;
+    return SqlCondition::text(searched + QStringLiteral(" LIKE UPPER(?) ESCAPE '\\'"), {pattern});
 }
