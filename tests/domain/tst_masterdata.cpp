@@ -587,7 +587,6 @@ private slots:
             {"goods", "6901ABC", {"S00001"}}, // barcode mixed
             {"goods", "XY-7", {"ab001"}},
             {"goods", "qr8", {"Mx002"}},
-            {"goods", "550ml", {"S00001"}},  // the model, anywhere
             {"goods", "_", {}},
             {"partners", "K00", {"k00007"}},
             {"partners", "kZ", {"Kz008"}},
@@ -606,6 +605,28 @@ private slots:
             for (const QVariantMap &row : *rows)
                 got.append(row.value(query.columns.first()).toString());
             QVERIFY2(got == c.codes, qPrintable(kind + u' ' + QString::fromUtf8(c.key) + QStringLiteral(" -> ") + got.join(u',')));
+        }
+
+        // Many matches (more than SQLite reads on the index): found walking
+        // in code order, in any case too; wildcards of either form are
+        // plain characters.
+        {
+            Transaction tx(dm.ADOCon(), dm.dialect());
+            for (int i = 1; i <= 2100; ++i)
+                QVERIFY(exec(dm, QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, SpState) VALUES (?, '货', '启用')"),
+                             {QStringLiteral("zq%1").arg(i, 5, 10, QChar(u'0'))}));
+            QVERIFY(tx.commit().ok());
+        }
+        for (const char *key : {"ZQ0", "zQ0", "zq*", "Zq?", "[zZ]q"}) {
+            const auto rows = Chooser::run(dm, Chooser::goods({QString::fromLatin1(key), {}, 3, {}}));
+            QVERIFY2(rows.ok(), qPrintable(rows.error()));
+            QStringList got;
+            for (const QVariantMap &row : *rows)
+                got.append(row.value(QStringLiteral("SpCode")).toString());
+            const QStringList want = QByteArray(key).startsWith("ZQ") || QByteArray(key).startsWith("zQ")
+                                         ? QStringList{QStringLiteral("zq00001"), QStringLiteral("zq00002"), QStringLiteral("zq00003")}
+                                         : QStringList{};
+            QVERIFY2(got == want, qPrintable(QString::fromLatin1(key) + QStringLiteral(" -> ") + got.join(u',')));
         }
 
         // Each search from the start reads an index: on SQLite the range

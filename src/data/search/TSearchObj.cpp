@@ -58,25 +58,25 @@ Result<SqlCondition> TSearchObj::SearchCondition(const QString &fieldName, const
         return SqlCondition::text(column + QStringLiteral(" >= ? AND ") + column + QStringLiteral(" < ?"),
                                   {dialect.dateValue(day), dialect.dateValue(day.addDays(1))});
     }
-    // Codes, pinyin codes and barcodes are found whatever letter case is
-    // typed; both sides are upper-cased by the database, so that they are
-    // folded alike. An exact match keeps to an index the column has.
     const QString bare = column.contains(u'.') ? column.section(u'.', 1) : column;
-    const bool text = m_table.isEmpty() || Schema::isTextColumn(m_table, bare);
-    const SearchCase fold = m_table.isEmpty() ? SearchCase::AnyCase : Schema::searchCase(m_table, bare);
-    const QString upperColumn = Schema::upperOf(column);
-    if (exact) {
-        if (!text)
-            return SqlCondition::text(column + QStringLiteral(" = ?"), {k});
-        switch (m_table.isEmpty() ? SearchCase::AsTyped : fold) {
-        case SearchCase::AsTyped: return SqlCondition::text(column + QStringLiteral(" = ?"), {k});
-        case SearchCase::Upper: return SqlCondition::text(column + QStringLiteral(" = UPPER(?)"), {k});
-        case SearchCase::AnyCase: return SqlCondition::text(upperColumn + QStringLiteral(" = UPPER(?)"), {k});
-        }
-    }
     const QVariant pattern = QStringLiteral("%") + escapeLike(k) + QStringLiteral("%");
-    if (!text)
+    if (!m_table.isEmpty() && !Schema::isTextColumn(m_table, bare)) {
+        if (exact)
+            return SqlCondition::text(column + QStringLiteral(" = ?"), {k});
         return SqlCondition::text(column + QStringLiteral(" LIKE ? ESCAPE '\\'"), {pattern});
-    const QString searched = fold == SearchCase::Upper ? column : upperColumn;
+    }
+    // Texts are found whatever letter case is typed (codes, pinyin codes,
+    // barcodes), both sides upper-cased by the database so that they are
+    // folded alike; an exact match keeps to the index the column has
+    // (names stay as typed there).
+    const SearchCase fold = !m_table.isEmpty() ? Schema::searchCase(m_table, bare)
+                            : exact            ? SearchCase::AsTyped
+                                               : SearchCase::AnyCase;
+    if (exact) {
+        const QString searched = fold == SearchCase::AnyCase ? Schema::upperOf(column) : column;
+        const QString value = fold == SearchCase::AsTyped ? QStringLiteral("?") : QStringLiteral("UPPER(?)");
+        return SqlCondition::text(searched + QStringLiteral(" = ") + value, {k});
+    }
+    const QString searched = fold == SearchCase::Upper ? column : Schema::upperOf(column);
     return SqlCondition::text(searched + QStringLiteral(" LIKE UPPER(?) ESCAPE '\\'"), {pattern});
 }

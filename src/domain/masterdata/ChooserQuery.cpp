@@ -24,6 +24,23 @@ struct SearchShape
     QStringList containsColumns;
 };
 
+// A GLOB pattern (SQLite) for the texts that start with `key` in any case of
+// its ASCII letters, as SQLite's UPPER() folds them: "s0*" -> "[sS]0[*]*".
+QString anyCaseGlob(const QString &key)
+{
+    QString out;
+    for (QChar c : key) {
+        const char16_t u = c.unicode();
+        if ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'))
+            out += u'[' + c.toLower() + c.toUpper() + u']';
+        else if (u == u'*' || u == u'?' || u == u'[')
+            out += u'[' + c + u']';
+        else
+            out += c;
+    }
+    return out + u'*';
+}
+
 // Whether `sql` uses the bind `name` (":pre" is not used by ":preU").
 bool mentions(const QString &sql, const QString &name)
 {
@@ -36,10 +53,14 @@ bool mentions(const QString &sql, const QString &name)
 }
 
 // The conditions every row offered must meet: in use, of the classes chosen,
-// after the window's last code.
-QString baseCondition(const SearchShape &shape, const ChooserSearch &search, QVariantMap &binds)
+// after the window's last code. `offIndex` (SQLite only) keeps the state and
+// the classes from choosing the index ("+column"): with them SQLite would
+// read every row in use on the state's index rather than the few the
+// searched column's index finds.
+QString baseCondition(const SearchShape &shape, const ChooserSearch &search, QVariantMap &binds, bool offIndex = false)
 {
-    QString where = QStringLiteral("%1=:state").arg(QLatin1String(shape.stateColumn));
+    const QString plus = offIndex ? QStringLiteral("+") : QString();
+    QString where = QStringLiteral("%1%2=:state").arg(plus, QLatin1String(shape.stateColumn));
     binds.insert(QStringLiteral(":state"), QString::fromUtf8(shape.activeState));
     if (!search.classIds.isEmpty()) {
         QStringList ids;
@@ -47,7 +68,7 @@ QString baseCondition(const SearchShape &shape, const ChooserSearch &search, QVa
             ids.append(QStringLiteral(":c%1").arg(i));
             binds.insert(QStringLiteral(":c%1").arg(i), search.classIds.at(i));
         }
-        where += QStringLiteral(" AND ClassID IN (%1)").arg(ids.join(u','));
+        where += QStringLiteral(" AND %1ClassID IN (%2)").arg(plus, ids.join(u','));
     }
     if (!search.afterCode.isEmpty()) {
         where += QStringLiteral(" AND %1>:after").arg(QLatin1String(shape.codeColumn));
@@ -69,8 +90,9 @@ QString orderColumn(const QStringList &columns, const QString &wanted)
 // One column searched from its start, in the forms the statement may take:
 // `indexed` reads the column's index (on UPPER(column) for any letter case:
 // SQLite serves a range there, not LIKE), `walked` is the same test the
-// index cannot serve (rows met walking in code order), `portable` the plain
-// form PostgreSQL plans itself (LIKE on a pattern_ops index).
+// index cannot serve (SQLite, rows met walking in code order), `portable`
+// the form of both engines, which PostgreSQL plans itself (LIKE on a
+// pattern_ops index).
 struct PrefixTerm
 {
     QString indexed, walked, portable;
@@ -78,12 +100,13 @@ struct PrefixTerm
 
 // The typed key's conditions, its values bound: a PrefixTerm per column
 // searched from its start (":pre" as typed, ":preU" upper-cased, ":preA",
-// ":lo" and ":hi" in any case), and the texts matched anywhere in any case
-// (":part") as one condition.
+// ":lo" and ":hi" in any case), and the texts matched anywhere (":part", as
+// typed: upper-casing every name and model a keystroke walks past would
+// cost more than the search) as one condition.
 struct KeyTerms
 {
     QList<PrefixTerm> prefix;
-    QString contains; // "(UPPER(a) LIKE UPPER(:part) … OR …)"; empty without such columns
+    QString contains; // "(a LIKE :part … OR b LIKE :part …)"; empty without such columns
 
     static QString like(const QString &column, const QString &bind)
     {
@@ -114,17 +137,21 @@ KeyTerms keyTerms(const SearchShape &shape, const QString &key, QVariantMap &bin
         binds.insert(QStringLiteral(":preA"), escaped + u'%');
         binds.insert(QStringLiteral(":lo"), key);
         binds.insert(QStringLiteral(":hi"), key + QString::fromUcs4(U"\U0010FFFF"));
+        binds.insert(QStringLiteral(":preG"), anyCaseGlob(key));
     }
     for (const QString &c : shape.anyCaseColumns) {
         const QString upper = Schema::upperOf(c);
         const QString like = KeyTerms::like(upper, QStringLiteral("UPPER(:preA)"));
-        t.prefix.append({QStringLiteral("%1 >= UPPER(:lo) AND %1 < UPPER(:hi)").arg(upper), like, like});
+        // Walking, SQLite tests each row faster with GLOB than with UPPER();
+        // "+" keeps the column's own index out.
+        t.prefix.append({QStringLiteral("%1 >= UPPER(:lo) AND %1 < UPPER(:hi)").arg(upper),
+                         QStringLiteral("+%1 GLOB :preG").arg(c), like});
     }
     if (!shape.containsColumns.isEmpty()) {
         binds.insert(QStringLiteral(":part"), u'%' + escaped + u'%');
         QStringList terms;
         for (const QString &c : shape.containsColumns)
-            terms.append(KeyTerms::like(Schema::upperOf(c), QStringLiteral("UPPER(:part)")));
+            terms.append(KeyTerms::like(c, QStringLiteral(":part")));
         t.contains = QStringLiteral("(%1)").arg(terms.join(QStringLiteral(" OR ")));
     }
     return t;
@@ -172,6 +199,7 @@ BoundQuery build(const SearchShape &shape, const ChooserSearch &search)
     const QString table = QLatin1String(shape.table);
     const QString select = QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(shape.select), table);
     const QString base = baseCondition(shape, search, q.binds);
+    const QString offIndexBase = baseCondition(shape, search, q.binds, true);
     const QString limit = search.limit > 0 ? QStringLiteral(" LIMIT %1").arg(search.limit) : QString();
     const QString key = search.key.trimmed();
     if (const QString order = orderColumn(q.columns, search.orderColumn); !order.isEmpty())
@@ -213,7 +241,7 @@ BoundQuery build(const SearchShape &shape, const ChooserSearch &search)
         // search (which would bring back the walk).
         choice.few = QStringLiteral("SELECT k FROM (SELECT k FROM (SELECT %1 AS k FROM %2 WHERE %3 AND %4 LIMIT 1000000000)"
                                     " AS r%6 ORDER BY k%5) AS m%6")
-                         .arg(code, table, base, p.indexed, limit)
+                         .arg(code, table, offIndexBase, p.indexed, limit)
                          .arg(n);
         choice.many = partSql(p.walked, n);
         parts.append(choice.placeholder);
