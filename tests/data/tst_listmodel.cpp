@@ -121,7 +121,7 @@ private slots:
     void searchMatchesLiterally_data() { engines(); }
     void searchMatchesLiterally();
     void searchRefusesBadDateAndUnknownField();
-    void searchIgnoresLetterCase_data();
+    void searchIgnoresLetterCase_data() { engines(); }
     void searchIgnoresLetterCase();
     void anyCaseSearchKeepsIndexes_data() { engines(); }
     void anyCaseSearchKeepsIndexes();
@@ -436,42 +436,9 @@ void TestListModel::searchRefusesBadDateAndUnknownField()
 
 // Codes, barcodes and pinyin codes stored in upper, lower and mixed case,
 // searched with keys in another case: each engine finds them.
-void TestListModel::searchIgnoresLetterCase_data()
-{
-    QTest::addColumn<Engine>("engine");
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<bool>("exact");
-    QTest::addColumn<QStringList>("codes");
-    struct Row { const char *name, *field, *key; bool exact; QStringList codes; };
-    const QList<Row> rows{
-        {"code upper, typed lower", "SpCode", "s000", false, {"S00001"}},
-        {"code lower, typed upper", "SpCode", "AB0", false, {"ab001"}},
-        {"code mixed, typed mixed", "SpCode", "mX0", false, {"Mx002"}},
-        {"code exact", "SpCode", "mx002", true, {"Mx002"}},
-        {"pinyin lower", "IMCode", "nf", false, {"S00001"}},
-        {"pinyin mixed", "IMCode", "Nf", false, {"S00001"}},
-        {"pinyin exact", "IMCode", "kqs", true, {"ab001"}},
-        {"barcode mixed, typed lower", "SpSN", "abc", false, {"S00001"}},
-        {"barcode lower, typed upper", "SpSN", "XY-", false, {"ab001"}},
-        {"barcode exact", "SpSN", "qR88", true, {"Mx002"}},
-        {"name anywhere", "SpName", "cola", false, {"Mx002"}},
-        {"name exact as typed", "SpName", "cola 可乐", true, {}},
-        {"wildcards stay plain", "SpCode", "_", false, {}},
-    };
-    for (const Engine e : {Engine::SQLite, Engine::PostgreSQL})
-        for (const Row &r : rows)
-            QTest::addRow("%s %s", e == Engine::SQLite ? "SQLite" : "PostgreSQL", r.name)
-                << e << QString::fromLatin1(r.field) << QString::fromUtf8(r.key) << r.exact << r.codes;
-}
-
 void TestListModel::searchIgnoresLetterCase()
 {
     QFETCH(Engine, engine);
-    QFETCH(QString, field);
-    QFETCH(QString, key);
-    QFETCH(bool, exact);
-    QFETCH(QStringList, codes);
     QH_OPEN_ACCOUNT_SET(db, engine);
     QSqlQuery q = db.dm().query();
     const QList<QStringList> goods{{"S00001", "农夫山泉", "6901aBc", "NFSQ"},
@@ -488,17 +455,36 @@ void TestListModel::searchIgnoresLetterCase()
                              {QStringLiteral("SpSN"), QStringLiteral("条形码")},
                              {QStringLiteral("IMCode"), QStringLiteral("拼音简码")}},
                             QStringLiteral("ZlSpInfo"));
-    const Result<SqlCondition> cond = search.SearchCondition(field, key, exact, db.dm().dialect());
-    QVERIFY2(cond.ok(), qPrintable(cond.error()));
+    struct Case { const char *what, *field, *key; bool exact; QStringList codes; };
+    const QList<Case> cases{
+        {"code upper, typed lower", "SpCode", "s000", false, {"S00001"}},
+        {"code lower, typed upper", "SpCode", "AB0", false, {"ab001"}},
+        {"code mixed, typed mixed", "SpCode", "mX0", false, {"Mx002"}},
+        {"code exact", "SpCode", "mx002", true, {"Mx002"}},
+        {"pinyin lower", "IMCode", "nf", false, {"S00001"}},
+        {"pinyin mixed", "IMCode", "Nf", false, {"S00001"}},
+        {"pinyin exact", "IMCode", "kqs", true, {"ab001"}},
+        {"barcode mixed, typed lower", "SpSN", "abc", false, {"S00001"}},
+        {"barcode lower, typed upper", "SpSN", "XY-", false, {"ab001"}},
+        {"barcode exact", "SpSN", "qR88", true, {"Mx002"}},
+        {"name anywhere", "SpName", "cola", false, {"Mx002"}},
+        {"name exact as typed", "SpName", "cola 可乐", true, {}},
+        {"wildcards stay plain", "SpCode", "_", false, {}},
+    };
     ListModel m(db.dm());
     setUp(m);
-    m.setFilter(*cond);
-    QVERIFY2(m.reload(), qPrintable(m.lastStatus().error()));
-    m.ensureTotals();
-    QStringList found;
-    for (int r = 0; r < m.rowCount(); ++r)
-        found.append(m.value(r, 0).toString());
-    QCOMPARE(found, codes);
+    for (const Case &c : cases) {
+        const Result<SqlCondition> cond =
+            search.SearchCondition(QString::fromLatin1(c.field), QString::fromUtf8(c.key), c.exact, db.dm().dialect());
+        QVERIFY2(cond.ok(), qPrintable(cond.error()));
+        m.setFilter(*cond);
+        QVERIFY2(m.reload(), qPrintable(m.lastStatus().error()));
+        m.ensureTotals();
+        QStringList found;
+        for (int r = 0; r < m.rowCount(); ++r)
+            found.append(m.value(r, 0).toString());
+        QVERIFY2(found == c.codes, qPrintable(QString::fromLatin1(c.what) + QStringLiteral(": ") + found.join(u',')));
+    }
 }
 
 // The exact searches that ignore case still read an index: on UPPER(code)

@@ -152,6 +152,7 @@ protected:
 void fillWarehouses(Tdm &dm, int n)
 {
     QSqlQuery q = dm.query();
+    q.exec(QStringLiteral("DELETE FROM ZlCKInfo")); // these warehouses only, not the set's own
     q.prepare(QStringLiteral("INSERT INTO ZlCKInfo (CKName, CKMan, CKPhone, CKAddr, InputDate) VALUES (?, ?, ?, ?, ?)"));
     for (int i = 1; i <= n; ++i) {
         q.addBindValue(QStringLiteral("%1号仓库").arg(i));
