@@ -35,9 +35,9 @@ QString goods(int i) { return QStringLiteral("B%1").arg(i, 5, 10, QLatin1Char('0
 bool seed(Tdm &dm, QTextStream &out)
 {
     QSqlQuery q = dm.query();
-    // The warehouse and the partner the documents name (saves refuse codes
-    // that do not exist).
-    if (!q.exec(QStringLiteral("INSERT INTO ZlCKInfo (ID, CKName) VALUES (1, '主仓库')"))
+    // A new account set starts with the warehouse 主仓库, ID 1; the partner
+    // the documents name must exist (saves refuse codes that do not).
+    if (!q.exec(QStringLiteral("SELECT ID FROM ZlCKInfo WHERE CKName = '主仓库'")) || !q.next() || q.value(0).toInt() != 1
         || !q.exec(QStringLiteral("INSERT INTO ZlCustom (CusCode, CusName) VALUES ('K00001', '往来单位')"))) {
         out << "   seed failed: " << q.lastError().text() << "\n";
         return false;

@@ -27,7 +27,7 @@ QList<IniFile::Entry> SettingsFile::firstRunEntries(const QString &appPath)
     add(FloatSet, "MoneySet", QStringLiteral("0.00"));
     const std::pair<const char *, QString> sysSet[] = {
         {"ShowZero", "0"}, {"SpState", "0"}, {"UpdataCnt", "0"}, {"SavedPopPrint", "0"},
-        {"SaveAndSh", "0"}, {"DefaultCK", ""}, {"DefaultEmp", ""}, {"ShowBlue", "0"},
+        {"SaveAndSh", "0"}, {"DefaultCK", starterWarehouse()}, {"DefaultEmp", ""}, {"ShowBlue", "0"},
         {"ShowGreen", "0"}, {"FontSize", "8"}, {"ifCusPrice", "0"}, {"SelectPrice", "1"},
         {"MultiDB", "326"}, {"OutIfTip", "0"}, {"IfZeroStock", "0"}, {"NoOutStock", "0"},
         {"StartWarning", "0"}, {"SameRec", "0"}, {"IfLogin", "0"}, {"AutoBackup", "0"},

@@ -19,6 +19,9 @@ public:
     bool createIfMissing(const QString &appPath);
     // The exact text a first run writes (also what the tests compare against).
     static QList<IniFile::Entry> firstRunEntries(const QString &appPath);
+    // The warehouse every new account set starts with, the first run's
+    // DefaultCK.
+    static QString starterWarehouse() { return QStringLiteral("主仓库"); }
 
     Settings load(const QString &appPath) const;
     ServerConfig loadServerConfig() const;

@@ -75,8 +75,9 @@ QStringList Dialect::createTable(const TableDef &t) const
         if (!sql.isEmpty())
             out.append(sql);
         // A pattern_ops index serves LIKE 'x%' but not ORDER BY: lists that
-        // sort by the column need a plain one beside it.
-        if (patternOnly && index.columns != t.primaryKey) {
+        // sort by the column need a plain one beside it (nothing sorts by
+        // an expression such as UPPER(column)).
+        if (patternOnly && !index.columns.value(0).contains(u'(') && index.columns != t.primaryKey) {
             IndexDef plain = index;
             plain.prefixSearch = false;
             out.append(createIndex(t, withKey(t, plain), 100 + i + 1));
@@ -110,12 +111,14 @@ QString Dialect::createIndex(const TableDef &t, const IndexDef &index, int numbe
     QStringList columns = index.columns;
     if (index.prefixSearch) {
         // SQLite runs LIKE 'x%' on a plain index (case_sensitive_like is on);
-        // the key's own index already serves the key column.
+        // the key's own index already serves the key column. On an
+        // expression (UPPER(column), which gives text, not varchar) SQLite
+        // searches by range (ChooserQuery) and needs nothing more.
         if (isSQLite() && columns == t.primaryKey)
             return {};
         if (isPostgres())
             for (QString &c : columns)
-                c += QStringLiteral(" varchar_pattern_ops");
+                c += c.contains(u'(') ? QStringLiteral(" text_pattern_ops") : QStringLiteral(" varchar_pattern_ops");
     }
     QString sql = QStringLiteral("CREATE %1INDEX IX_%2_%3 ON %2 (%4)")
                       .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), t.name, QString::number(number),

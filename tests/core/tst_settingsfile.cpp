@@ -31,7 +31,7 @@ private slots:
         QVERIFY(settings.createIfMissing(QStringLiteral("/opt/qh/")));
         const QByteArray expected =
             "[FloatSet]\nPriceSet=0.00\nCountSet=0.\nMoneySet=0.00\n"
-            "[SysSet]\nShowZero=0\nSpState=0\nUpdataCnt=0\nSavedPopPrint=0\nSaveAndSh=0\nDefaultCK=\n"
+            "[SysSet]\nShowZero=0\nSpState=0\nUpdataCnt=0\nSavedPopPrint=0\nSaveAndSh=0\nDefaultCK=主仓库\n"
             "DefaultEmp=\nShowBlue=0\nShowGreen=0\nFontSize=8\nifCusPrice=0\nSelectPrice=1\nMultiDB=326\n"
             "OutIfTip=0\nIfZeroStock=0\nNoOutStock=0\nStartWarning=0\nSameRec=0\nIfLogin=0\nAutoBackup=0\n"
             "AutoDir=/opt/qh/Backup\nFirstRun=0\nDBType=326\nAutoSpCode=1\nAutoEmpCode=1\nAutoCusCode=1\n"

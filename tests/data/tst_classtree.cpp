@@ -63,6 +63,8 @@ void TestClassTree::addRenameDelete()
     QH_OPEN_ACCOUNT_SET(db, engine);
     Tdm &dm = db.dm();
     const QString master = ClassTree::masterTableOf(table);
+    // The tree starts empty: without the class a new set starts with.
+    QVERIFY(dm.query().exec(QStringLiteral("DELETE FROM ") + table));
     QVERIFY(load(dm, table).isEmpty());
 
     // "新建下级" on the root adds a top-level class; a quote in the name is data.
@@ -149,7 +151,7 @@ void TestClassTree::refusals()
     QCOMPARE(ClassTree::DeleteClass(dm, t, QStringLiteral("ZlBank"), ClassSelection::node(1, 0, QStringLiteral("x"))).kind,
              Kind::Failed);
     // A name longer than the column takes is the database's to refuse (PG); SQLite keeps it.
-    QVERIFY(load(dm, t).isEmpty());
+    QCOMPARE(load(dm, t).size(), 1); // nothing but the class a new set starts with
 }
 
 void TestClassTree::subtreeAndCondition()

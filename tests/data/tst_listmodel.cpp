@@ -9,6 +9,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QTest>
@@ -120,6 +121,10 @@ private slots:
     void searchMatchesLiterally_data() { engines(); }
     void searchMatchesLiterally();
     void searchRefusesBadDateAndUnknownField();
+    void searchIgnoresLetterCase_data() { engines(); }
+    void searchIgnoresLetterCase();
+    void anyCaseSearchKeepsIndexes_data() { engines(); }
+    void anyCaseSearchKeepsIndexes();
     void dateSearchTakesWholeDay_data() { engines(); }
     void dateSearchTakesWholeDay();
 };
@@ -427,6 +432,94 @@ void TestListModel::searchRefusesBadDateAndUnknownField()
     // A declared column that is not in the named table is refused too.
     const TSearchObj wrongTable({{QStringLiteral("CusName"), QStringLiteral("名称")}}, QStringLiteral("ZlSpInfo"));
     QVERIFY(!wrongTable.SearchCondition(QStringLiteral("CusName"), QStringLiteral("x"), false, d).ok());
+}
+
+// Codes, barcodes and pinyin codes stored in upper, lower and mixed case,
+// searched with keys in another case: each engine finds them.
+void TestListModel::searchIgnoresLetterCase()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(db, engine);
+    QSqlQuery q = db.dm().query();
+    const QList<QStringList> goods{{"S00001", "农夫山泉", "6901aBc", "NFSQ"},
+                                   {"ab001", "矿泉水", "xy-77", "KQS"},
+                                   {"Mx002", "Cola 可乐", "Qr88", "COLAKL"}};
+    for (const QStringList &g : goods) {
+        q.prepare(QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, SpSN, IMCode) VALUES (?, ?, ?, ?)"));
+        for (const QString &v : g)
+            q.addBindValue(v);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    }
+    const TSearchObj search({{QStringLiteral("SpCode"), QStringLiteral("编码")},
+                             {QStringLiteral("SpName"), QStringLiteral("商品名称")},
+                             {QStringLiteral("SpSN"), QStringLiteral("条形码")},
+                             {QStringLiteral("IMCode"), QStringLiteral("拼音简码")}},
+                            QStringLiteral("ZlSpInfo"));
+    struct Case { const char *what, *field, *key; bool exact; QStringList codes; };
+    const QList<Case> cases{
+        {"code upper, typed lower", "SpCode", "s000", false, {"S00001"}},
+        {"code lower, typed upper", "SpCode", "AB0", false, {"ab001"}},
+        {"code mixed, typed mixed", "SpCode", "mX0", false, {"Mx002"}},
+        {"code exact", "SpCode", "mx002", true, {"Mx002"}},
+        {"pinyin lower", "IMCode", "nf", false, {"S00001"}},
+        {"pinyin mixed", "IMCode", "Nf", false, {"S00001"}},
+        {"pinyin exact", "IMCode", "kqs", true, {"ab001"}},
+        {"barcode mixed, typed lower", "SpSN", "abc", false, {"S00001"}},
+        {"barcode lower, typed upper", "SpSN", "XY-", false, {"ab001"}},
+        {"barcode exact", "SpSN", "qR88", true, {"Mx002"}},
+        {"name anywhere", "SpName", "cola", false, {"Mx002"}},
+        {"name exact as typed", "SpName", "cola 可乐", true, {}},
+        {"wildcards stay plain", "SpCode", "_", false, {}},
+    };
+    ListModel m(db.dm());
+    setUp(m);
+    for (const Case &c : cases) {
+        const Result<SqlCondition> cond =
+            search.SearchCondition(QString::fromLatin1(c.field), QString::fromUtf8(c.key), c.exact, db.dm().dialect());
+        QVERIFY2(cond.ok(), qPrintable(cond.error()));
+        m.setFilter(*cond);
+        QVERIFY2(m.reload(), qPrintable(m.lastStatus().error()));
+        m.ensureTotals();
+        QStringList found;
+        for (int r = 0; r < m.rowCount(); ++r)
+            found.append(m.value(r, 0).toString());
+        QVERIFY2(found == c.codes, qPrintable(QString::fromLatin1(c.what) + QStringLiteral(": ") + found.join(u',')));
+    }
+}
+
+// The exact searches that ignore case still read an index: on UPPER(code)
+// and UPPER(barcode), and the pinyin code's own.
+void TestListModel::anyCaseSearchKeepsIndexes()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(db, engine);
+    fill(db.dm(), 300);
+    const TSearchObj search({{QStringLiteral("SpCode"), QStringLiteral("编码")},
+                             {QStringLiteral("SpSN"), QStringLiteral("条形码")},
+                             {QStringLiteral("IMCode"), QStringLiteral("拼音简码")}},
+                            QStringLiteral("ZlSpInfo"));
+    QSqlQuery q = db.dm().query();
+    if (engine == Engine::PostgreSQL) {
+        QVERIFY(q.exec(QStringLiteral("ANALYZE ZlSpInfo")));
+        QVERIFY(q.exec(QStringLiteral("SET enable_seqscan = off")));
+    }
+    for (const QString &field : {QStringLiteral("SpCode"), QStringLiteral("SpSN"), QStringLiteral("IMCode")}) {
+        const Result<SqlCondition> cond = search.SearchCondition(field, QStringLiteral("s00007"), true, db.dm().dialect());
+        QVERIFY(cond.ok());
+        // The plan of the statement with its value written in (EXPLAIN
+        // cannot be prepared on PostgreSQL).
+        QString sql = QStringLiteral("SELECT SpCode FROM ZlSpInfo WHERE ") + cond->sql;
+        sql.replace(u'?', QStringLiteral("'s00007'"));
+        QVERIFY2(q.exec((engine == Engine::SQLite ? QStringLiteral("EXPLAIN QUERY PLAN ") : QStringLiteral("EXPLAIN "))
+                        + sql),
+                 qPrintable(q.lastError().text()));
+        QString plan;
+        while (q.next())
+            plan += q.value(engine == Engine::SQLite ? 3 : 0).toString() + u'\n';
+        QVERIFY2(plan.contains(QLatin1String("INDEX"), Qt::CaseInsensitive) && !plan.contains(QLatin1String("Seq Scan"))
+                     && !plan.contains(QRegularExpression(QStringLiteral("^SCAN"), QRegularExpression::MultilineOption)),
+                 qPrintable(field + QStringLiteral(": ") + plan));
+    }
 }
 
 void TestListModel::dateSearchTakesWholeDay()

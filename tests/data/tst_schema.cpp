@@ -45,6 +45,7 @@ private slots:
         const QStringList values = {"0.0001", "-0.0001", "0.1", "1234567.8901", "-98765432109.9999",
                                     "987654321098.7654", "0.3"};
         QSqlQuery q = set.dm().query();
+        QVERIFY(q.exec(QStringLiteral("DELETE FROM ZlBank"))); // only these amounts, not the set's cash account
         QVERIFY(q.prepare(QStringLiteral("INSERT INTO ZlBank (BankName, BankInitMoney) VALUES (:n, :m)")));
         for (const QString &v : values) {
             q.bindValue(QStringLiteral(":n"), v);

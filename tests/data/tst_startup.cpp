@@ -251,16 +251,16 @@ private slots:
     {
         QH_OPEN_ACCOUNT_SET(set, TestDatabases::Engine::SQLite);
         QSqlQuery q = set.dm().query();
-        QVERIFY(q.exec(QStringLiteral("INSERT INTO ZlDW (DWName) VALUES ('箱')")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO ZlDW (DWName) VALUES ('打')")));
         QVERIFY(q.exec(QStringLiteral("CREATE TABLE scratch AS SELECT * FROM ZlFunModule")));
         QVERIFY(q.exec(QStringLiteral("DROP TABLE scratch")));
         q = QSqlQuery();
         QVERIFY(set.dm().CompressDB());
         QVERIFY(set.dm().isOpen());
         QSqlQuery after = set.dm().query();
-        QVERIFY(after.exec(QStringLiteral("SELECT DWName FROM ZlDW")));
+        QVERIFY(after.exec(QStringLiteral("SELECT DWName FROM ZlDW WHERE DWName = '打'")));
         QVERIFY(after.next());
-        QCOMPARE(after.value(0).toString(), QStringLiteral("箱"));
+        QCOMPARE(after.value(0).toString(), QStringLiteral("打"));
     }
 
     void failedCompactionLeavesTheFileIntact()
@@ -270,7 +270,7 @@ private slots:
         // The temporary file's name is taken by a folder: VACUUM INTO fails.
         QVERIFY(QDir().mkpath(path + QStringLiteral(".compact-tmp/x")));
         QSqlQuery q = set.dm().query();
-        QVERIFY(q.exec(QStringLiteral("INSERT INTO ZlDW (DWName) VALUES ('件')")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO ZlDW (DWName) VALUES ('双')")));
         // Everything committed is in the main file before we take its hash.
         QVERIFY(q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
         q = QSqlQuery();
@@ -279,7 +279,7 @@ private slots:
         QVERIFY(set.dm().isOpen());
         QCOMPARE(fileHash(path), before);
         QSqlQuery after = set.dm().query();
-        QVERIFY(after.exec(QStringLiteral("SELECT count(*) FROM ZlDW")));
+        QVERIFY(after.exec(QStringLiteral("SELECT count(*) FROM ZlDW WHERE DWName = '双'")));
         QVERIFY(after.next());
         QCOMPARE(after.value(0).toInt(), 1);
     }

@@ -33,7 +33,8 @@ constexpr int SecondWarehouse = 2;
 inline bool seedMasterData(Tdm &dm)
 {
     bool ok = true;
-    ok &= exec(dm, QStringLiteral("INSERT INTO ZlCKInfo (ID, CKName, IfDefault) VALUES (1, '主仓库', 1), (2, '分仓库', 0)"));
+    // A new account set starts with 主仓库 (ID 1).
+    ok &= exec(dm, QStringLiteral("INSERT INTO ZlCKInfo (ID, CKName) VALUES (2, '分仓库')"));
     QStringList rows;
     QVariantList values;
     for (int i = 1; i <= 120; ++i) {

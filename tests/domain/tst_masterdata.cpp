@@ -16,6 +16,7 @@
 #include "domain/masterdata/PartnerService.h"
 #include "domain/masterdata/SmallMasters.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -573,6 +574,173 @@ private slots:
         }
     }
 
+    // Codes, barcodes and pinyin codes in upper, lower and mixed case,
+    // typed in another case, on both engines; the searches from the start
+    // still read the indexes (on UPPER(column) for codes and barcodes).
+    void choosersIgnoreLetterCase_data() { addEngineRows(); }
+    void choosersIgnoreLetterCase()
+    {
+        QFETCH(Engine, engine);
+        QH_OPEN_ACCOUNT_SET(db, engine);
+        Tdm &dm = db.dm();
+        QVERIFY(exec(dm, QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, SpKg, SpSN, IMCode, SpState) VALUES"
+                                        " ('S00001', '农夫山泉', '550ML', '6901aBc', 'NFSQ', '启用'),"
+                                        " ('ab001', '矿泉水', '', 'xy-77', 'KQS', '启用'),"
+                                        " ('Mx002', '可乐', '', 'Qr88', 'KL', '启用')")));
+        QVERIFY(exec(dm, QStringLiteral("INSERT INTO ZlCustom (CusCode, CusName, CusState, IMCode) VALUES"
+                                        " ('k00007', '某公司', '启用', 'MGS'), ('Kz008', '另一家', '启用', 'LYJ')")));
+        QVERIFY(exec(dm, QStringLiteral("INSERT INTO ZlEmployee (EmpCode, EmpName, EmpState, IMCode) VALUES"
+                                        " ('eM9', '张三', '在职', 'ZS')")));
+        struct Case { const char *kind, *key; QStringList codes; };
+        const QList<Case> cases = {
+            {"goods", "s0000", {"S00001"}},  // code upper, typed lower
+            {"goods", "AB", {"ab001"}},      // code lower, typed upper
+            {"goods", "mX", {"Mx002"}},      // code mixed
+            {"goods", "nf", {"S00001"}},     // pinyin
+            {"goods", "Kq", {"ab001"}},
+            {"goods", "6901ABC", {"S00001"}}, // barcode mixed
+            {"goods", "XY-7", {"ab001"}},
+            {"goods", "qr8", {"Mx002"}},
+            {"goods", "_", {}},
+            {"partners", "K00", {"k00007"}},
+            {"partners", "kZ", {"Kz008"}},
+            {"partners", "mgs", {"k00007"}},
+            {"employees", "em", {"eM9"}},
+        };
+        for (const Case &c : cases) {
+            const QString kind = QString::fromLatin1(c.kind);
+            const ChooserSearch search{QString::fromUtf8(c.key), {}, 50, {}};
+            const BoundQuery query = kind == u"goods"      ? Chooser::goods(search)
+                                     : kind == u"partners" ? Chooser::partners(search)
+                                                           : Chooser::employees(QStringLiteral("工号"), search);
+            const auto rows = Chooser::run(dm, query);
+            QVERIFY2(rows.ok(), qPrintable(rows.error()));
+            QStringList got;
+            for (const QVariantMap &row : *rows)
+                got.append(row.value(query.columns.first()).toString());
+            QVERIFY2(got == c.codes, qPrintable(kind + u' ' + QString::fromUtf8(c.key) + QStringLiteral(" -> ") + got.join(u',')));
+        }
+
+        // Many matches (more than SQLite reads on the index): found walking
+        // in code order, in any case too; wildcards of either form are
+        // plain characters.
+        {
+            Transaction tx(dm.ADOCon(), dm.dialect());
+            for (int i = 1; i <= 2100; ++i)
+                QVERIFY(exec(dm, QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, SpState) VALUES (?, '货', '启用')"),
+                             {QStringLiteral("zq%1").arg(i, 5, 10, QChar(u'0'))}));
+            QVERIFY(tx.commit().ok());
+        }
+        for (const char *key : {"ZQ0", "zQ0", "zq*", "Zq?", "[zZ]q"}) {
+            const auto rows = Chooser::run(dm, Chooser::goods({QString::fromLatin1(key), {}, 3, {}}));
+            QVERIFY2(rows.ok(), qPrintable(rows.error()));
+            QStringList got;
+            for (const QVariantMap &row : *rows)
+                got.append(row.value(QStringLiteral("SpCode")).toString());
+            const QStringList want = QByteArray(key).startsWith("ZQ") || QByteArray(key).startsWith("zQ")
+                                         ? QStringList{QStringLiteral("zq00001"), QStringLiteral("zq00002"), QStringLiteral("zq00003")}
+                                         : QStringList{};
+            QVERIFY2(got == want, qPrintable(QString::fromLatin1(key) + QStringLiteral(" -> ") + got.join(u',')));
+        }
+
+        // Each search from the start reads an index: on SQLite the range
+        // the chooser counts first (its probe), on PostgreSQL the LIKE it
+        // sends (planned with the value written in, as a fresh statement
+        // is; EXPLAIN cannot be prepared there).
+        QSqlQuery q = dm.query();
+        QStringList probes;
+        if (engine == Engine::SQLite) {
+            const BoundQuery query = Chooser::goods({QStringLiteral("ab"), {}, 50, {}});
+            QCOMPARE(query.choices.size(), 3); // pinyin code, code, barcode
+            for (const PartChoice &c : query.choices) {
+                QString sql = c.probe;
+                for (auto it = c.probeBinds.cbegin(); it != c.probeBinds.cend(); ++it)
+                    sql.replace(QRegularExpression(QRegularExpression::escape(it.key()) + QStringLiteral("\\b")),
+                                u'\'' + it.value().toString() + u'\'');
+                probes.append(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+            }
+        } else {
+            QVERIFY(q.exec(QStringLiteral("ANALYZE ZlSpInfo")));
+            QVERIFY(q.exec(QStringLiteral("SET enable_seqscan = off")));
+            for (const QString &c : {QStringLiteral("UPPER(SpCode)"), QStringLiteral("UPPER(SpSN)"), QStringLiteral("IMCode")})
+                probes.append(QStringLiteral("EXPLAIN SELECT 1 FROM ZlSpInfo WHERE %1 LIKE %2 ESCAPE '\\'")
+                                  .arg(c, c == u"IMCode" ? QStringLiteral("'AB%'") : QStringLiteral("UPPER('ab%')")));
+        }
+        for (const QString &sql : probes) {
+            QVERIFY2(q.exec(sql), qPrintable(q.lastError().text() + u' ' + sql));
+            QString plan;
+            while (q.next())
+                plan += q.value(engine == Engine::SQLite ? 3 : 0).toString() + u'\n';
+            const QRegularExpression searched(engine == Engine::SQLite ? QStringLiteral("^SEARCH ZlSpInfo USING")
+                                                                       : QStringLiteral("Index Cond"),
+                                              QRegularExpression::MultilineOption);
+            QVERIFY2(plan.contains(searched), qPrintable(sql + u'\n' + plan));
+        }
+    }
+
+    // A new account set is ready for the first document: a default
+    // warehouse (named by the first run's settings) with a keeper and a
+    // contact who is an employee, units, settlement types, a top class for
+    // goods, partners and employees, and a cash account; each row passes
+    // the checks of its edit dialog.
+    void newAccountSetIsReadyToWork_data() { addEngineRows(); }
+    void newAccountSetIsReadyToWork()
+    {
+        QFETCH(Engine, engine);
+        QH_OPEN_ACCOUNT_SET(db, engine);
+        Tdm &dm = db.dm();
+        auto column = [&](const QString &sql) {
+            QStringList out;
+            QSqlQuery q = dm.query();
+            if (!q.exec(sql))
+                return QStringList{q.lastError().text()};
+            while (q.next())
+                out.append(q.value(0).toString().trimmed());
+            return out;
+        };
+        QCOMPARE(column(QStringLiteral("SELECT DWName FROM ZlDW")),
+                 QStringLiteral("个 件 箱 盒 包 袋 瓶 支 台 套 千克 米").split(u' '));
+        QCOMPARE(column(QStringLiteral("SELECT MoneyType FROM ZlMoneyType")),
+                 QStringLiteral("现金 银行转账 微信 支付宝 月结").split(u' '));
+        for (const QString &table : {QStringLiteral("ZlSpClass"), QStringLiteral("ZlCustomClass"), QStringLiteral("ZlEmployeeClass")})
+            QCOMPARE(column(QStringLiteral("SELECT ParentID FROM %1").arg(table)), QStringList{QStringLiteral("0")});
+
+        // The first run's settings (the fixture's) name the warehouse.
+        const auto warehouse = dm.GetDefaultCK();
+        QVERIFY2(warehouse.ok(), qPrintable(warehouse.error()));
+        const QStringList ids = column(QStringLiteral("SELECT ID FROM ZlCKInfo WHERE CKName='主仓库'"));
+        QCOMPARE(ids.size(), 1);
+        QCOMPARE(*warehouse, ids.first() + QStringLiteral(")主仓库"));
+
+        QSqlQuery q = dm.query();
+        QVERIFY(q.exec(QStringLiteral("SELECT ID, CKName, CKMan, CKLinkMan FROM ZlCKInfo")));
+        QVERIFY(q.next());
+        WarehouseRecord ck;
+        ck.ID = q.value(0).toInt();
+        ck.CKName = q.value(1).toString(), ck.CKMan = q.value(2).toString(), ck.CKLinkMan = q.value(3).toString();
+        QVERIFY(WarehouseService::check(dm, ck, EditMode::Modify).ok());
+        // The keeper and the contact are an employee, who passes the employee checks.
+        QCOMPARE(column(QStringLiteral("SELECT EmpName FROM ZlEmployee")), QStringList{ck.CKMan});
+        QCOMPARE(ck.CKLinkMan, ck.CKMan);
+        const QString empCode = column(QStringLiteral("SELECT EmpCode FROM ZlEmployee")).value(0);
+        auto employee = EmployeeService::load(dm, empCode);
+        QVERIFY2(employee.ok(), qPrintable(employee.error()));
+        EmployeeRecord keeper = *employee;
+        const CheckResult empCheck = EmployeeService::check(dm, keeper, EditMode::Modify);
+        QVERIFY2(empCheck.ok(), qPrintable(empCheck.error ? empCheck.error->message : QString()));
+        QCOMPARE(*EmployeeService::nextCode(dm), QStringLiteral("E00002"));
+
+        QVERIFY(q.exec(QStringLiteral("SELECT iID, BankCode, BankName, BankInitMoney, BankMoney FROM ZlBank")));
+        QVERIFY(q.next());
+        BankRecord bank;
+        bank.iID = q.value(0).toInt();
+        bank.BankCode = q.value(1).toString(), bank.BankName = q.value(2).toString();
+        QCOMPARE(bank.BankName, QStringLiteral("现金"));
+        QCOMPARE(Money::fromVariant(q.value(4)), Money());
+        QVERIFY(BankService::check(dm, bank, EditMode::Modify).ok());
+        QVERIFY(!q.next());
+    }
+
     void partnerAndEmployeeChoosers_data() { addEngineRows(); }
     void partnerAndEmployeeChoosers()
     {
@@ -633,7 +801,7 @@ private slots:
         QCOMPARE(r.IMCode, QStringLiteral("ZS"));
         const auto code = EmployeeService::insert(dm, r, true);
         QVERIFY2(code.ok(), qPrintable(code.error()));
-        QCOMPARE(*code, QStringLiteral("E00001"));
+        QCOMPARE(*code, QStringLiteral("E00002")); // after the set's own E00001
         QCOMPARE(dm.settings().DefaultEmp, QStringLiteral("张三"));
         int serial = 0;
         for (const Holder &h : employeeNameHolders())

@@ -72,7 +72,8 @@ QVariant scalar(Tdm &dm, const QString &sql, const QVariantList &values = {})
 bool seed(Tdm &dm)
 {
     bool ok = true;
-    ok &= exec(dm, QStringLiteral("INSERT INTO ZlCKInfo (ID, CKName, IfDefault) VALUES (1, '主仓库', 1), (2, '分仓库', 0)"));
+    // A new account set starts with 主仓库 (ID 1).
+    ok &= exec(dm, QStringLiteral("INSERT INTO ZlCKInfo (ID, CKName) VALUES (2, '分仓库')"));
     ok &= exec(dm, QStringLiteral(
                        "INSERT INTO ZlSpInfo (SpCode, SpSN, SpName, SpKg, SpDw, SpColor, SpPrice, SpOutPrice, SpNote,"
                        " SpState, IMCode) VALUES"
@@ -85,7 +86,7 @@ bool seed(Tdm &dm)
                        " ('K00001', '东方商贸', '东街1号', '555-1', '王五', 0.9, '客户', '启用', 0, 0, 'DFSM'),"
                        " ('K00002', '西山工厂', '西路2号', '555-2', '赵六', 1, '供应商', '启用', 0, 0, 'XSGC')"));
     ok &= exec(dm, QStringLiteral("INSERT INTO ZlEmployee (EmpCode, EmpName, EmpState, IMCode) VALUES"
-                                  " ('E00001', '张三', '在职', 'ZS')"));
+                                  " ('E00002', '张三', '在职', 'ZS')"));
     dm.appState().OperatorName = QStringLiteral("测试员");
     dm.appState().OperatorCode = QStringLiteral("admin");
     dm.settings().DefaultCK = QStringLiteral("主仓库");
@@ -693,7 +694,7 @@ void TestDocForms::keyboardFlowThroughHeader()
     QCOMPARE(QApplication::focusWidget(), form.edtEmp);
     // An empty handler field opens the employee chooser, which answers the name.
     form.edtEmp->clear();
-    pickInChooser({QStringLiteral("E00001")});
+    pickInChooser({QStringLiteral("E00002")});
     enter();
     QApplication::setActiveWindow(&form);
     QCOMPARE(form.edtEmp->text(), QStringLiteral("张三"));

@@ -152,6 +152,7 @@ protected:
 void fillWarehouses(Tdm &dm, int n)
 {
     QSqlQuery q = dm.query();
+    q.exec(QStringLiteral("DELETE FROM ZlCKInfo")); // these warehouses only, not the set's own
     q.prepare(QStringLiteral("INSERT INTO ZlCKInfo (CKName, CKMan, CKPhone, CKAddr, InputDate) VALUES (?, ?, ?, ?, ?)"));
     for (int i = 1; i <= n; ++i) {
         q.addBindValue(QStringLiteral("%1号仓库").arg(i));
@@ -168,9 +169,9 @@ void fillGoods(Tdm &dm, int n)
 {
     Transaction tx(dm.ADOCon(), dm.dialect());
     QSqlQuery q = dm.query();
-    q.exec(QStringLiteral("INSERT INTO ZlSpClass (ParentID, ClassName) VALUES (0, '食品')"));
-    q.exec(QStringLiteral("INSERT INTO ZlSpClass (ParentID, ClassName) VALUES (1, '饮料')"));
-    q.exec(QStringLiteral("INSERT INTO ZlSpClass (ParentID, ClassName) VALUES (0, '日用品')"));
+    // These classes, numbered 1 to 3, instead of the one a new set starts with.
+    q.exec(QStringLiteral("DELETE FROM ZlSpClass"));
+    q.exec(QStringLiteral("INSERT INTO ZlSpClass (MainID, ParentID, ClassName) VALUES (1, 0, '食品'), (2, 1, '饮料'), (3, 0, '日用品')"));
     q.prepare(QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, SpKg, SpDw, ClassID, SpPrice, SpOutPrice, SpCount, InputDate)"
                              " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     const QStringList names{QStringLiteral("矿泉水"), QStringLiteral("橙汁"), QStringLiteral("绿茶"), QStringLiteral("饼干"),
@@ -579,7 +580,9 @@ void TestFramework::classChooser()
     QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
     db.dm().appState().OperatorCode = QStringLiteral("admin");
     QSqlQuery q = db.dm().query();
-    QVERIFY(q.exec(QStringLiteral("INSERT INTO ZlSpClass (ParentID, ClassName) VALUES (0, '食品')")));
+    // 食品 as class 1, instead of the one a new set starts with.
+    QVERIFY(q.exec(QStringLiteral("DELETE FROM ZlSpClass")));
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO ZlSpClass (MainID, ParentID, ClassName) VALUES (1, 0, '食品')")));
     TfrmClassSelect dlg(db.dm());
     dlg.load(QStringLiteral("ZlSpClass"));
     QVERIFY(dlg.BitBtn1->isEnabled());
@@ -649,7 +652,8 @@ void TestFramework::bigListScreenshot()
         QSKIP("set QINGHE_SHOT_ROWS and QINGHE_SHOT_DIR to take it");
     QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
     QSqlQuery q = db.dm().query();
-    q.exec(QStringLiteral("INSERT INTO ZlSpClass (ParentID, ClassName) VALUES (0, '食品'), (1, '饮料'), (0, '日用品')"));
+    q.exec(QStringLiteral("DELETE FROM ZlSpClass"));
+    q.exec(QStringLiteral("INSERT INTO ZlSpClass (MainID, ParentID, ClassName) VALUES (1, 0, '食品'), (2, 1, '饮料'), (3, 0, '日用品')"));
     QVERIFY2(q.exec(QStringLiteral(
                  "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
                  "INSERT INTO ZlSpInfo (SpCode, SpName, SpKg, SpDw, ClassID, SpPrice, SpOutPrice, SpCount, InputDate) "

@@ -206,6 +206,16 @@ private slots:
         QCOMPARE(host->count(), 1);
         QCOMPARE(host->currentPage(), home);
 
+        // The class-tree pages open from the menu.
+        for (const auto &[item, title] : {std::pair{"mmSpClass", "商品资料分类管理"}, std::pair{"mmCustomClass", "客户,供应商分类管理"},
+                                          std::pair{"mmEmpClass", "职员分类管理"}}) {
+            QVERIFY(w.menuItem(QLatin1String(item))->isEnabled());
+            QVERIFY(w.runMenuItem(QLatin1String(item)));
+            QCOMPARE(host->tabBar()->tabText(host->count() - 1), QString::fromUtf8(title));
+        }
+        QVERIFY(w.runMenuItem(QStringLiteral("mmClose")));
+        QVERIFY(QTest::qWaitFor([&] { return host->count() == 1; }));
+
         // "X" on the close dialog keeps the window open.
         onNextModal([](QWidget *d) { d->findChild<QToolButton *>(QStringLiteral("btnX"))->click(); });
         QVERIFY(!w.close());

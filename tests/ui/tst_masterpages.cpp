@@ -70,11 +70,18 @@ int count(Tdm &dm, const QString &sql, const QVariantList &binds = {})
     return q.value(0).toInt();
 }
 
-// Two goods classes and a few goods, one of them disabled.
+int goodsClass(Tdm &dm, const QString &name)
+{
+    return count(dm, QStringLiteral("SELECT MainID FROM ZlSpClass WHERE ClassName=?"), {name});
+}
+
+// Two goods classes (besides the one a new set starts with) and a few
+// goods, one of them disabled; class 1 of the list is 饮料, 2 日用品.
 void fillGoods(Tdm &dm)
 {
     exec(dm, QStringLiteral("INSERT INTO ZlSpClass (ParentID, ClassName) VALUES (0, '饮料')"));
     exec(dm, QStringLiteral("INSERT INTO ZlSpClass (ParentID, ClassName) VALUES (0, '日用品')"));
+    const int classes[] = {0, goodsClass(dm, QStringLiteral("饮料")), goodsClass(dm, QStringLiteral("日用品"))};
     struct G { const char *code, *name, *kg, *sn, *im, *state; int cls; };
     const G goods[] = {
         {"S00001", "矿泉水", "550ml", "6901234500011", "KQS", "启用", 1},
@@ -89,7 +96,7 @@ void fillGoods(Tdm &dm)
              QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, SpKg, SpSN, IMCode, SpState, ClassID, SpDw, SpPrice,"
                             " SpOutPrice, SpCount, SpHi, SpLow) VALUES (?, ?, ?, ?, ?, ?, ?, '瓶', ?, ?, 0, 0, 0)"),
              {QString::fromUtf8(g.code), QString::fromUtf8(g.name), QString::fromUtf8(g.kg), QString::fromUtf8(g.sn),
-              QString::fromUtf8(g.im), QString::fromUtf8(g.state), g.cls, Money::fromInt(2).toVariant(),
+              QString::fromUtf8(g.im), QString::fromUtf8(g.state), classes[g.cls], Money::fromInt(2).toVariant(),
               Money::fromInt(3).toVariant()});
 }
 
@@ -149,6 +156,8 @@ private slots:
     void feeChooser();
     void defaultMarkColumns();
     void pinyinCodesOfTheFilteredList();
+    void newRecordStartsInTheChosenClass();
+    void warehouseListShowsTheDefault();
     void screenshots();
 };
 
@@ -378,16 +387,16 @@ void TestMasterPages::partnerAndEmployeeChoosers()
 
     exec(dm, QStringLiteral("INSERT INTO ZlEmployeeClass (ParentID, ClassName) VALUES (0, '销售部')"));
     QVERIFY(exec(dm, QStringLiteral("INSERT INTO ZlEmployee (EmpCode, EmpName, EmpState, IMCode, ClassID) VALUES"
-                                    " ('E00001', '张三', '在职', 'ZS', 1), ('E00002', '张四', '离职', 'ZS', 1),"
-                                    " ('E00003', '李四', '在职', 'LS', 1)")));
+                                    " ('E00011', '张三', '在职', 'ZS', 1), ('E00012', '张四', '离职', 'ZS', 1),"
+                                    " ('E00013', '李四', '在职', 'LS', 1)")));
     TfrmSelectEmp emps(dm);
     emps.show();
     QCOMPARE(emps.cbbField->currentText(), QStringLiteral("拼音简码"));
     typeText(emps.edtKey, QStringLiteral("Z"));
-    QCOMPARE(listedCodes(emps), QStringList{QStringLiteral("E00001")});
+    QCOMPARE(listedCodes(emps), QStringList{QStringLiteral("E00011")});
     emps.cbbField->setCurrentText(QStringLiteral("姓名"));
     emps.edtKey->setText(QStringLiteral("四"));
-    QCOMPARE(listedCodes(emps), QStringList{QStringLiteral("E00003")});
+    QCOMPARE(listedCodes(emps), QStringList{QStringLiteral("E00013")});
     QTest::keyClick(emps.edtKey, Qt::Key_Down);
     QCOMPARE(emps.focusWidget(), static_cast<QWidget *>(emps.gdGrid));
     saveShot(&emps, QStringLiteral("employee-chooser.png"));
@@ -400,6 +409,8 @@ void TestMasterPages::goodsDialogAddsRow()
     QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
     Tdm &dm = db.dm();
     fillGoods(dm);
+    const int drinksId = goodsClass(dm, QStringLiteral("饮料"));
+    const QString drinks = QStringLiteral("%1)饮料").arg(drinksId);
     dm.settings().AutoSpCode = 1;
     TfrmEditSp d(dm);
     QTimer::singleShot(0, &d, [&] {
@@ -425,7 +436,7 @@ void TestMasterPages::goodsDialogAddsRow()
             QCOMPARE(driver.seen.first(), QStringLiteral("该商品所属分类不能为空，请检查是否添加了商品分类信息。"));
         }
         QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpName='绿豆糕'")), 0);
-        d.setClass(QStringLiteral("1)饮料"));
+        d.setClass(drinks);
         saveShot(&d, QStringLiteral("goods-dialog.png"));
         {
             MessageDriver driver;
@@ -446,7 +457,7 @@ void TestMasterPages::goodsDialogAddsRow()
     QCOMPARE(q.value(0).toString().trimmed(), QStringLiteral("S00006"));
     QCOMPARE(Money::fromVariant(q.value(1)), Money::fromString(u"12.5"));
     QCOMPARE(q.value(2).toString(), QStringLiteral("LDG"));
-    QCOMPARE(q.value(3).toInt(), 1);
+    QCOMPARE(q.value(3).toInt(), drinksId);
     QCOMPARE(q.value(4).toString(), QStringLiteral("启用"));
 }
 
@@ -759,14 +770,15 @@ void TestMasterPages::defaultMarkColumns()
 
     QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
     Tdm &dm = db.dm();
+    // After the employee a new set starts with (E00001).
     QVERIFY(exec(dm, QStringLiteral("INSERT INTO ZlEmployee (EmpCode, EmpName, EmpState, IfDefault, ClassID)"
-                                    " VALUES ('E00001', '张三', '在职', 1, 0), ('E00002', '李四', '在职', 0, 0)")));
+                                    " VALUES ('E00002', '张三', '在职', 1, 0), ('E00003', '李四', '在职', 0, 0)")));
     TfrmZlEmployee page(dm);
     page.show();
-    QTRY_COMPARE(page.model()->rowCount(), 2);
+    QTRY_COMPARE(page.model()->rowCount(), 3);
     const int c = page.model()->columnOf(QStringLiteral("IfDefault"));
-    QCOMPARE(page.model()->text(0, c), QStringLiteral("是"));
-    QCOMPARE(page.model()->text(1, c), QStringLiteral("否"));
+    QCOMPARE(page.model()->text(1, c), QStringLiteral("是"));
+    QCOMPARE(page.model()->text(2, c), QStringLiteral("否"));
 }
 
 void TestMasterPages::pinyinCodesOfTheFilteredList()
@@ -780,7 +792,7 @@ void TestMasterPages::pinyinCodesOfTheFilteredList()
     page.show();
     QVERIFY(page.btnState->isChecked());
     // Class 日用品, disabled goods left out: 牙膏 and 洗衣粉.
-    page.RefreshRecord(SqlCondition::text(QStringLiteral("ClassID=?"), {2}));
+    page.RefreshRecord(SqlCondition::text(QStringLiteral("ClassID=?"), {goodsClass(dm, QStringLiteral("日用品"))}));
     QTRY_COMPARE(page.model()->rowCount(), 2);
     MessageDriver driver;
     page.BitBtn1Click();
@@ -788,6 +800,60 @@ void TestMasterPages::pinyinCodesOfTheFilteredList()
     QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE IMCode<>''")), 2);
     QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpCode='S00004' AND IMCode='YG'")), 1);
     QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpCode='A10001' AND IMCode='XYF'")), 1);
+}
+
+// The class chosen in the page's tree is the new record's class; with the
+// root chosen and a single class (a new account set's), that one. The page
+// opens with a search field chosen (the name).
+void TestMasterPages::newRecordStartsInTheChosenClass()
+{
+    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
+    Tdm &dm = db.dm();
+    TfrmZlEmployee page(dm);
+    page.show();
+    QCOMPARE(page.cbbField->currentData().toString(), QStringLiteral("EmpName"));
+    auto classShown = [&page] {
+        QString text;
+        ModalDriver::onNextModal([&text](QWidget *w) {
+            if (auto *e = w->findChild<QLineEdit *>(QStringLiteral("edtClass")))
+                text = e->text();
+            qobject_cast<QDialog *>(w)->reject();
+        });
+        page.AddRecord();
+        return text;
+    };
+    QCOMPARE(classShown(), QStringLiteral("默认分类")); // the field shows the class's name
+
+    QVERIFY(exec(dm, QStringLiteral("INSERT INTO ZlEmployeeClass (ParentID, ClassName) VALUES (0, '销售部')")));
+    const int sales = count(dm, QStringLiteral("SELECT MainID FROM ZlEmployeeClass WHERE ClassName='销售部'"));
+    QVERIFY(page.tvClass->LoadClassTree(dm, QStringLiteral("ZlEmployeeClass")).ok());
+    QCOMPARE(classShown(), QString()); // the root, two classes: none chosen
+    page.tvClass->setCurrentItem(page.tvClass->itemOf(sales));
+    QCOMPARE(classShown(), QStringLiteral("销售部"));
+}
+
+// "是否默认" tells the warehouse [SysSet] DefaultCK names, also after the
+// default changed.
+void TestMasterPages::warehouseListShowsTheDefault()
+{
+    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
+    Tdm &dm = db.dm();
+    QVERIFY(exec(dm, QStringLiteral("INSERT INTO ZlCKInfo (CKName, CKMan, CKLinkMan) VALUES ('二号仓库', '管理员', '管理员')")));
+    TfrmZlCKInfo page(dm);
+    page.show();
+    QTRY_COMPARE(page.model()->rowCount(), 2);
+    const int name = page.model()->columnOf(QStringLiteral("CKName"));
+    const int mark = page.model()->columnOf(QStringLiteral("IfDefault"));
+    auto marks = [&] {
+        QStringList out;
+        for (int r = 0; r < page.model()->rowCount(); ++r)
+            out << page.model()->text(r, name) + u'=' + page.model()->text(r, mark);
+        return out;
+    };
+    QCOMPARE(marks(), (QStringList{QStringLiteral("主仓库=是"), QStringLiteral("二号仓库=否")}));
+    dm.settings().DefaultCK = QStringLiteral("二号仓库");
+    page.RefreshRecord({});
+    QCOMPARE(marks(), (QStringList{QStringLiteral("主仓库=否"), QStringLiteral("二号仓库=是")}));
 }
 
 void TestMasterPages::screenshots()

@@ -2,6 +2,9 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
+
+#include <functional>
 
 // How a list column's values are shown (and exported).
 enum class ColumnKind {
@@ -30,6 +33,9 @@ struct ListColumn
     bool visible = true;
     bool sum = false; // part of the footer sums row
     QString expr;     // SQL expression when it is not simply `field` (e.g. "a.SpName")
+    // Values of the "?" in `expr`, in order, read each time a statement is
+    // built (a setting the list shows); such a column is not sortable.
+    std::function<QList<QVariant>()> exprBinds;
     bool sortable = true; // a title click orders the list by it
 
     QString sqlExpr() const { return expr.isEmpty() ? field : expr; }

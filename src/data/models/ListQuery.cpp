@@ -18,6 +18,10 @@ ListQuery::ListQuery(ListSource source, ListColumns columns, Dialect dialect)
 void ListQuery::setOrder(int column, Qt::SortOrder order)
 {
     m_sortColumn = (column >= 0 && column < m_columns.size()) ? column : -1;
+    // A bound expression is shown, never sorted by (its values would be
+    // bound again in every seek).
+    if (m_sortColumn >= 0 && m_columns.at(m_sortColumn).exprBinds)
+        m_sortColumn = -1;
     // Sorting by the key column itself is sorting by the key.
     if (m_sortColumn >= 0 && m_columns.at(m_sortColumn).sqlExpr().compare(m_source.keyExpr, Qt::CaseInsensitive) == 0)
         m_sortColumn = -1;
@@ -31,6 +35,15 @@ QString ListQuery::selectList() const
         parts.append(c.expr.isEmpty() ? c.field : c.expr + QStringLiteral(" AS ") + c.field);
     parts.append(m_source.keyExpr);
     return parts.join(QStringLiteral(", "));
+}
+
+QList<QVariant> ListQuery::selectBinds() const
+{
+    QList<QVariant> binds;
+    for (const ListColumn &c : m_columns)
+        if (c.exprBinds)
+            binds += c.exprBinds();
+    return binds;
 }
 
 QString ListQuery::orderBy(bool reversed) const
@@ -49,7 +62,7 @@ SqlStatement ListQuery::window(qint64 offset, int limit, bool reversed) const
     SqlStatement st;
     st.sql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + m_source.from + where.whereClause()
              + orderBy(reversed) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset);
-    st.binds = where.binds;
+    st.binds = selectBinds() + where.binds;
     return st;
 }
 
@@ -69,7 +82,7 @@ SqlStatement ListQuery::all() const
     const SqlCondition where = effectiveWhere();
     return {QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + m_source.from + where.whereClause()
                 + orderBy(false),
-            where.binds};
+            selectBinds() + where.binds};
 }
 
 std::optional<SqlStatement> ListQuery::after(const QVariant &sortValue, const QVariant &key, int limit,
@@ -95,7 +108,7 @@ std::optional<SqlStatement> ListQuery::after(const QVariant &sortValue, const QV
     SqlStatement st;
     st.sql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + m_source.from + where.whereClause()
              + orderBy(reversed) + QStringLiteral(" LIMIT %1").arg(limit);
-    st.binds = where.binds;
+    st.binds = selectBinds() + where.binds;
     return st;
 }
 

@@ -78,6 +78,7 @@ public:
 
 private:
     QString selectList() const;
+    QList<QVariant> selectBinds() const; // the columns' exprBinds, in the select list's order
     QString orderBy(bool reversed) const;
     QString sumExpr(const ListColumn &c) const;
 

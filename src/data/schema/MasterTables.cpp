@@ -22,7 +22,11 @@ QList<TableDef> masterTables()
                   // The chooser's search walks this in code order (every
                   // searched column in it) without touching the wide rows.
                   {{QStringLiteral("SpState"), QStringLiteral("SpCode"), QStringLiteral("SpName"), QStringLiteral("SpKg"),
-                    QStringLiteral("SpSN"), QStringLiteral("IMCode")}}};
+                    QStringLiteral("SpSN"), QStringLiteral("IMCode")}},
+                  // Codes and barcodes are kept as typed and found in any
+                  // letter case (Schema::searchCase, the choosers).
+                  {{QStringLiteral("UPPER(SpCode)")}, false, true},
+                  {{QStringLiteral("UPPER(SpSN)")}, false, true}};
     t.append(sp);
 
     TableDef cus = table(QStringLiteral("ZlCustom"),
@@ -36,7 +40,8 @@ QList<TableDef> masterTables()
                    {{QStringLiteral("CusPhone")}, false, true},
                    {{QStringLiteral("ClassID")}},
                    {{QStringLiteral("CusState"), QStringLiteral("CusCode"), QStringLiteral("CusName"),
-                     QStringLiteral("CusMan"), QStringLiteral("CusAddr"), QStringLiteral("CusPhone"), QStringLiteral("IMCode")}}};
+                     QStringLiteral("CusMan"), QStringLiteral("CusAddr"), QStringLiteral("CusPhone"), QStringLiteral("IMCode")}},
+                   {{QStringLiteral("UPPER(CusCode)")}, false, true}};
     t.append(cus);
 
     TableDef emp = table(QStringLiteral("ZlEmployee"),
@@ -45,7 +50,8 @@ QList<TableDef> masterTables()
     emp.primaryKey = {QStringLiteral("EmpCode")};
     emp.indexes = {{{QStringLiteral("EmpCode")}, false, true},
                    {{QStringLiteral("EmpName")}},
-                   {{QStringLiteral("IMCode")}, false, true}};
+                   {{QStringLiteral("IMCode")}, false, true},
+                   {{QStringLiteral("UPPER(EmpCode)")}, false, true}};
     t.append(emp);
 
     for (const char *name : {"ZlSpClass", "ZlCustomClass", "ZlEmployeeClass"}) {

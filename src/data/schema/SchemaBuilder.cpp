@@ -31,7 +31,7 @@ Status createAccountSet(QSqlDatabase db, const Dialect &dialect)
         return Status::failure(tx.error());
     if (Status s = createTables(db, dialect, Schema::accountSetTables()); !s)
         return s;
-    if (Status s = SeedRows::insertInitialRows(db); !s)
+    if (Status s = SeedRows::insertInitialRows(db, dialect); !s)
         return s;
     return tx.commit();
 }

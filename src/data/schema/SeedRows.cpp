@@ -1,13 +1,80 @@
 #include "data/schema/SeedRows.h"
 
+#include "core/SettingsFile.h"
+#include "core/pinyin/IMCode.h"
 #include "data/schema/FunModuleCatalogue.h"
 
+#include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace SeedRows {
 
-Status insertInitialRows(QSqlDatabase db)
+namespace {
+
+// The ready-to-use master data. The classes are top-level ones (under the
+// tree's "所有类别"); the employee keeps the warehouse, since the warehouse
+// dialog requires a keeper and a contact, and has the fields the employee
+// dialog requires.
+Status insertStarterRows(QSqlQuery &q, const Dialect &dialect)
+{
+    auto run = [&q](const char *what, const QString &sql, const QVariantList &values) {
+        q.prepare(sql);
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        if (!q.exec())
+            return Status::failure(QStringLiteral("%1: %2").arg(QString::fromLatin1(what), q.lastError().text()));
+        return Status::success();
+    };
+    const QString rootClass = QStringLiteral("默认分类");
+    for (const char *table : {"ZlSpClass", "ZlCustomClass", "ZlEmployeeClass"})
+        if (Status s = run(table, QStringLiteral("INSERT INTO %1 (ParentID, ClassName) VALUES (0, ?)").arg(QLatin1String(table)),
+                           {rootClass});
+            !s)
+            return s;
+    q.prepare(QStringLiteral("SELECT MainID FROM ZlEmployeeClass WHERE ClassName = ?"));
+    q.addBindValue(rootClass);
+    if (!q.exec() || !q.next())
+        return Status::failure(QStringLiteral("ZlEmployeeClass: %1").arg(q.lastError().text()));
+    const int employeeClass = q.value(0).toInt();
+
+    const QVariant now = dialect.dateTimeValue(QDateTime::currentDateTime());
+    const QString system = QStringLiteral("系统");
+    const QString keeper = QStringLiteral("管理员");
+    if (Status s = run("ZlEmployee",
+                       QStringLiteral("INSERT INTO ZlEmployee (EmpCode, EmpName, EmpSex, EmpInDate, EmpState, IfDefault, ClassID,"
+                                      " IMCode, InputDate, LastModDate, OperMan) VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?)"),
+                       {QStringLiteral("E00001"), keeper, QStringLiteral("未知"), dialect.dateValue(QDate::currentDate()),
+                        QStringLiteral("在职"), employeeClass, IMCode(keeper), now, now, system});
+        !s)
+        return s;
+    if (Status s = run("ZlCKInfo",
+                       QStringLiteral("INSERT INTO ZlCKInfo (CKName, CKMan, CKLinkMan, IfDefault, InputDate, LastDate, OperMan)"
+                                      " VALUES (?, ?, ?, 0, ?, ?, ?)"),
+                       {SettingsFile::starterWarehouse(), keeper, keeper, now, now, system});
+        !s)
+        return s;
+    // The account number is required by the account dialog.
+    if (Status s = run("ZlBank",
+                       QStringLiteral("INSERT INTO ZlBank (BankCode, BankName, BankInitMoney, BankMoney, InputDate, LastDate,"
+                                      " OperMan) VALUES (?, ?, 0, 0, ?, ?, ?)"),
+                       {QStringLiteral("现金"), QStringLiteral("现金"), now, now, system});
+        !s)
+        return s;
+    for (const char *unit : {"个", "件", "箱", "盒", "包", "袋", "瓶", "支", "台", "套", "千克", "米"})
+        if (Status s = run("ZlDW", QStringLiteral("INSERT INTO ZlDW (DWName) VALUES (?)"), {QString::fromUtf8(unit)}); !s)
+            return s;
+    for (const char *type : {"现金", "银行转账", "微信", "支付宝", "月结"})
+        if (Status s = run("ZlMoneyType", QStringLiteral("INSERT INTO ZlMoneyType (MoneyType) VALUES (?)"),
+                           {QString::fromUtf8(type)});
+            !s)
+            return s;
+    return Status::success();
+}
+
+} // namespace
+
+Status insertInitialRows(QSqlDatabase db, const Dialect &dialect)
 {
     QSqlQuery q(db);
     auto fail = [&q](const char *what) {
@@ -43,7 +110,7 @@ Status insertInitialRows(QSqlDatabase db)
     q.bindValue(QStringLiteral(":name"), QStringLiteral("我的公司"));
     if (!q.exec())
         return fail("ZlCompany");
-    return Status::success();
+    return insertStarterRows(q, dialect);
 }
 
 } // namespace SeedRows

@@ -1,12 +1,19 @@
 #pragma once
 
 #include "core/Status.h"
+#include "data/Dialect.h"
 
 #include <QSqlDatabase>
+#include <QString>
 
-// The rows a new account set starts with.
+// The rows a new account set starts with: the module catalogue, the admin
+// operator and the company row, and what a first document needs — the
+// warehouse SettingsFile::starterWarehouse() (the first run's default),
+// common units, settlement types, a root class for goods, partners and
+// employees, a cash account, and an employee who keeps the warehouse — each
+// passing the checks of its edit dialog.
 namespace SeedRows {
 
-Status insertInitialRows(QSqlDatabase db);
+Status insertInitialRows(QSqlDatabase db, const Dialect &dialect);
 
 } // namespace SeedRows

@@ -2,6 +2,7 @@
 
 #include "core/CommonText.h"
 #include "data/schema/SchemaDef.h"
+#include "data/search/SearchCase.h"
 
 #include <QRegularExpression>
 
@@ -57,8 +58,25 @@ Result<SqlCondition> TSearchObj::SearchCondition(const QString &fieldName, const
         return SqlCondition::text(column + QStringLiteral(" >= ? AND ") + column + QStringLiteral(" < ?"),
                                   {dialect.dateValue(day), dialect.dateValue(day.addDays(1))});
     }
-    if (exact)
-        return SqlCondition::text(column + QStringLiteral(" = ?"), {k});
-    return SqlCondition::text(column + QStringLiteral(" LIKE ? ESCAPE '\\'"),
-                              {QStringLiteral("%") + escapeLike(k) + QStringLiteral("%")});
+    const QString bare = column.contains(u'.') ? column.section(u'.', 1) : column;
+    const QVariant pattern = QStringLiteral("%") + escapeLike(k) + QStringLiteral("%");
+    if (!m_table.isEmpty() && !Schema::isTextColumn(m_table, bare)) {
+        if (exact)
+            return SqlCondition::text(column + QStringLiteral(" = ?"), {k});
+        return SqlCondition::text(column + QStringLiteral(" LIKE ? ESCAPE '\\'"), {pattern});
+    }
+    // Texts are found whatever letter case is typed (codes, pinyin codes,
+    // barcodes), both sides upper-cased by the database so that they are
+    // folded alike; an exact match keeps to the index the column has
+    // (names stay as typed there).
+    const SearchCase fold = !m_table.isEmpty() ? Schema::searchCase(m_table, bare)
+                            : exact            ? SearchCase::AsTyped
+                                               : SearchCase::AnyCase;
+    if (exact) {
+        const QString searched = fold == SearchCase::AnyCase ? Schema::upperOf(column) : column;
+        const QString value = fold == SearchCase::AsTyped ? QStringLiteral("?") : QStringLiteral("UPPER(?)");
+        return SqlCondition::text(searched + QStringLiteral(" = ") + value, {k});
+    }
+    const QString searched = fold == SearchCase::Upper ? column : Schema::upperOf(column);
+    return SqlCondition::text(searched + QStringLiteral(" LIKE UPPER(?) ESCAPE '\\'"), {pattern});
 }

@@ -24,7 +24,9 @@ public:
 
     // Empty key: empty condition (all rows). A date field needs a key in
     // the form yyyy-MM-dd and matches that whole day. Exact: "=" on the
-    // key; otherwise the key anywhere in the value.
+    // key; otherwise the key anywhere in the value. Texts match in any
+    // letter case, except exact matches on a column whose own index serves
+    // them (names; see Schema::searchCase).
     Result<SqlCondition> SearchCondition(const QString &fieldName, const QString &key, bool exact,
                                          const Dialect &dialect) const;
 

@@ -47,9 +47,48 @@ Result<int> Generator::insertReturning(const QString &sql, const QVariantList &v
     return id;
 }
 
+Result<int> Generator::scalar(const QString &sql, const QVariantList &values)
+{
+    auto r = m_sql.exec(sql, values);
+    if (!r)
+        return r.status();
+    QSqlQuery *q = r.value();
+    const int value = q->next() ? q->value(0).toInt() : -1;
+    q->finish();
+    return value;
+}
+
+Result<int> Generator::upsertByName(const QString &table, const QString &idColumn, const QString &nameColumn,
+                                    const QStringList &columns, const QVariantList &values)
+{
+    const int at = int(columns.indexOf(nameColumn));
+    const auto existing = scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(idColumn, table, nameColumn),
+                                 {values.at(at)});
+    if (!existing)
+        return existing;
+    if (existing.value() < 0) {
+        QStringList marks;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            marks.append(QStringLiteral("?"));
+        return insertReturning(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                               values, idColumn);
+    }
+    QStringList sets;
+    for (const QString &c : columns)
+        sets.append(c + QStringLiteral(" = ?"));
+    if (Status s = exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), idColumn),
+                        values + QVariantList{existing.value()});
+        !s)
+        return s;
+    return existing.value();
+}
+
+// A new account set holds its starter rows (a warehouse, a cash account,
+// units, an employee …): the demo takes those over.
 Status Generator::checkEmpty()
 {
-    for (const char *table : {"ZlSpInfo", "ZlCustom", "ZlEmployee", "CKJH", "SXCH", "StockInfo"}) {
+    for (const char *table : {"ZlSpInfo", "ZlCustom", "CKJH", "SXCH", "StockInfo"}) {
         auto r = m_sql.exec(QStringLiteral("SELECT 1 FROM %1%2").arg(QString::fromLatin1(table), m_dm.dialect().limit(1)),
                             {});
         if (!r)
@@ -238,7 +277,11 @@ Status Generator::employees()
         "INSERT INTO ZlEmployee (EmpCode, EmpName, EmpSex, EmpPhone, EmpAddr, EmpInDate, EmpState, IfDefault, ClassID,"
         " EmpNote, IMCode, InputDate, LastModDate, OperMan) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     QSet<QString> seen;
-    int n = 0;
+    // Codes follow the employees the set starts with.
+    const auto existing = scalar(QStringLiteral("SELECT COUNT(*) FROM ZlEmployee"), {});
+    if (!existing)
+        return existing.status();
+    int n = existing.value();
     const DemoData::City &home = DemoData::cities().at(4);
     for (int d = 0; d < departments.size(); ++d) {
         for (int i = 0; i < departments.at(d).second; ++i) {
@@ -274,13 +317,13 @@ Status Generator::warehousesAndBanks()
         {QStringLiteral("主仓库"), QStringLiteral("杭州市西湖区文三路88号")},
         {QStringLiteral("二号仓库"), QStringLiteral("杭州市萧山区工业大道256号")},
         {QStringLiteral("门市仓库"), QStringLiteral("杭州市拱墅区人民路17号")}};
+    // The default warehouse is [SysSet] DefaultCK (主仓库 from the first run).
     for (int i = 0; i < warehouses.size(); ++i) {
-        auto id = insertReturning(
-            QStringLiteral("INSERT INTO ZlCKInfo (CKName, CKMan, CKLinkMan, CKPhone, CKAddr, CKNote, IfDefault,"
-                           " InputDate, LastDate, OperMan) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        auto id = upsertByName(
+            QStringLiteral("ZlCKInfo"), QStringLiteral("ID"), QStringLiteral("CKName"),
+            QStringLiteral("CKName,CKMan,CKLinkMan,CKPhone,CKAddr,CKNote,IfDefault,InputDate,LastDate,OperMan").split(u','),
             {warehouses.at(i).at(0), personName(), personName(), QStringLiteral("0571-8") + digits(7),
-             warehouses.at(i).at(1), QString(), i == 0 ? 1 : 0, stamp, stamp, Operator},
-            QStringLiteral("ID"));
+             warehouses.at(i).at(1), QString(), 0, stamp, stamp, Operator});
         if (!id)
             return id.status();
         m_warehouses.append(id.value());
@@ -293,14 +336,14 @@ Status Generator::warehousesAndBanks()
     for (const QStringList &b : banks) {
         const Money init = Money::fromString(b.at(1));
         const bool cash = b.at(0) == QStringLiteral("现金");
-        if (Status s = exec(QStringLiteral("INSERT INTO ZlBank (BankCode, BankName, BankAddr, BankMan, BankInitMoney,"
-                                           " BankMoney, BankNote, InputDate, LastDate, OperMan)"
-                                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                            {cash ? QString() : QStringLiteral("6222") + digits(15), b.at(0),
-                             cash ? QString() : QStringLiteral("杭州市"), personName(), init.toVariant(),
-                             init.toVariant(), QString(), stamp, stamp, Operator});
-            !s)
-            return s;
+        const auto id = upsertByName(
+            QStringLiteral("ZlBank"), QStringLiteral("iID"), QStringLiteral("BankName"),
+            QStringLiteral("BankCode,BankName,BankAddr,BankMan,BankInitMoney,BankMoney,BankNote,InputDate,LastDate,OperMan")
+                .split(u','),
+            {cash ? b.at(0) : QStringLiteral("6222") + digits(15), b.at(0), cash ? QString() : QStringLiteral("杭州市"),
+             personName(), init.toVariant(), init.toVariant(), QString(), stamp, stamp, Operator});
+        if (!id)
+            return id.status();
         ++m_sum.banks;
     }
     return Status::success();
@@ -308,11 +351,18 @@ Status Generator::warehousesAndBanks()
 
 Status Generator::dictionaries()
 {
+    // Entries the set starts with stay once.
     auto fill = [&](const QString &table, const QString &column, QStringList values) -> Status {
         values.sort();
-        for (const QString &v : values)
+        for (const QString &v : values) {
+            const auto there = scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(table, column), {v});
+            if (!there)
+                return there.status();
+            if (there.value() > 0)
+                continue;
             if (Status s = exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, column), {v}); !s)
                 return s;
+        }
         return Status::success();
     };
     if (Status s = fill(QStringLiteral("ZlSpColor"), QStringLiteral("SpColor"), DemoData::colors()); !s)

@@ -86,6 +86,11 @@ private:
 
     Status exec(const QString &sql, const QVariantList &values);
     Result<int> insertReturning(const QString &sql, const QVariantList &values, const QString &idColumn);
+    // The first value of the first row as an integer; -1 without rows.
+    Result<int> scalar(const QString &sql, const QVariantList &values);
+    // A seeded row named `name` updated with the demo's values, or a new row.
+    Result<int> upsertByName(const QString &table, const QString &idColumn, const QString &nameColumn,
+                             const QStringList &columns, const QVariantList &values);
     Status checkEmpty();
     Status masterData();
     Status classes(const QString &table, const QList<QPair<QString, QStringList>> &tree, QList<QList<int>> *ids);

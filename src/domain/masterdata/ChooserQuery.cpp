@@ -1,6 +1,7 @@
 #include "domain/masterdata/ChooserQuery.h"
 
 #include "data/Tdm.h"
+#include "data/search/SearchCase.h"
 #include "domain/masterdata/MasterStore.h"
 
 #include <QSqlQuery>
@@ -17,15 +18,49 @@ struct SearchShape
     const char *codeColumn;
     const char *stateColumn;
     const char *activeState;
-    QStringList prefixColumns;   // matched with the key as typed and upper-cased
+    QStringList prefixColumns;   // from their start, as typed (telephone numbers)
+    QStringList upperColumns;    // from their start, stored in upper case (pinyin codes): the key upper-cased
+    QStringList anyCaseColumns;  // from their start in any letter case (codes, barcodes): UPPER(column), indexed
     QStringList containsColumns;
 };
 
-// The conditions every row offered must meet: in use, of the classes chosen,
-// after the window's last code.
-QString baseCondition(const SearchShape &shape, const ChooserSearch &search, QVariantMap &binds)
+// A GLOB pattern (SQLite) for the texts that start with `key` in any case of
+// its ASCII letters, as SQLite's UPPER() folds them: "s0*" -> "[sS]0[*]*".
+QString anyCaseGlob(const QString &key)
 {
-    QString where = QStringLiteral("%1=:state").arg(QLatin1String(shape.stateColumn));
+    QString out;
+    for (QChar c : key) {
+        const char16_t u = c.unicode();
+        if ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'))
+            out += u'[' + c.toLower() + c.toUpper() + u']';
+        else if (u == u'*' || u == u'?' || u == u'[')
+            out += u'[' + c + u']';
+        else
+            out += c;
+    }
+    return out + u'*';
+}
+
+// Whether `sql` uses the bind `name` (":pre" is not used by ":preU").
+bool mentions(const QString &sql, const QString &name)
+{
+    for (qsizetype at = sql.indexOf(name); at >= 0; at = sql.indexOf(name, at + 1)) {
+        const qsizetype end = at + name.size();
+        if (end >= sql.size() || !(sql.at(end).isLetterOrNumber() || sql.at(end) == u'_'))
+            return true;
+    }
+    return false;
+}
+
+// The conditions every row offered must meet: in use, of the classes chosen,
+// after the window's last code. `offIndex` (SQLite only) keeps the state and
+// the classes from choosing the index ("+column"): with them SQLite would
+// read every row in use on the state's index rather than the few the
+// searched column's index finds.
+QString baseCondition(const SearchShape &shape, const ChooserSearch &search, QVariantMap &binds, bool offIndex = false)
+{
+    const QString plus = offIndex ? QStringLiteral("+") : QString();
+    QString where = QStringLiteral("%1%2=:state").arg(plus, QLatin1String(shape.stateColumn));
     binds.insert(QStringLiteral(":state"), QString::fromUtf8(shape.activeState));
     if (!search.classIds.isEmpty()) {
         QStringList ids;
@@ -33,7 +68,7 @@ QString baseCondition(const SearchShape &shape, const ChooserSearch &search, QVa
             ids.append(QStringLiteral(":c%1").arg(i));
             binds.insert(QStringLiteral(":c%1").arg(i), search.classIds.at(i));
         }
-        where += QStringLiteral(" AND ClassID IN (%1)").arg(ids.join(u','));
+        where += QStringLiteral(" AND %1ClassID IN (%2)").arg(plus, ids.join(u','));
     }
     if (!search.afterCode.isEmpty()) {
         where += QStringLiteral(" AND %1>:after").arg(QLatin1String(shape.codeColumn));
@@ -52,13 +87,26 @@ QString orderColumn(const QStringList &columns, const QString &wanted)
     return {};
 }
 
-// The typed key's conditions, its values bound: each prefix column with the
-// key as typed and upper-cased (":pre", ":preU"), and the texts matched
-// anywhere (":part") as one condition.
+// One column searched from its start, in the forms the statement may take:
+// `indexed` reads the column's index (on UPPER(column) for any letter case:
+// SQLite serves a range there, not LIKE), `walked` is the same test the
+// index cannot serve (SQLite, rows met walking in code order), `portable`
+// the form of both engines, which PostgreSQL plans itself (LIKE on a
+// pattern_ops index).
+struct PrefixTerm
+{
+    QString indexed, walked, portable;
+};
+
+// The typed key's conditions, its values bound: a PrefixTerm per column
+// searched from its start (":pre" as typed, ":preU" upper-cased, ":preA",
+// ":lo" and ":hi" in any case), and the texts matched anywhere (":part", as
+// typed: upper-casing every name and model a keystroke walks past would
+// cost more than the search) as one condition.
 struct KeyTerms
 {
-    QList<QPair<QString, QString>> prefix; // column, bind
-    QString contains;                      // "(a LIKE :part … OR b LIKE :part …)"; empty without such columns
+    QList<PrefixTerm> prefix;
+    QString contains; // "(a LIKE :part … OR b LIKE :part …)"; empty without such columns
 
     static QString like(const QString &column, const QString &bind)
     {
@@ -70,14 +118,34 @@ KeyTerms keyTerms(const SearchShape &shape, const QString &key, QVariantMap &bin
 {
     KeyTerms t;
     const QString escaped = likeEscaped(key);
-    const QString upper = likeEscaped(key.toUpper());
-    binds.insert(QStringLiteral(":pre"), escaped + u'%');
-    if (upper != escaped)
-        binds.insert(QStringLiteral(":preU"), upper + u'%');
-    for (const QString &c : shape.prefixColumns) {
-        t.prefix.append({c, QStringLiteral(":pre")});
-        if (upper != escaped)
-            t.prefix.append({c, QStringLiteral(":preU")});
+    if (!shape.prefixColumns.isEmpty())
+        binds.insert(QStringLiteral(":pre"), escaped + u'%');
+    for (const QString &c : shape.prefixColumns)
+        t.prefix.append({KeyTerms::like(c, QStringLiteral(":pre")),
+                         KeyTerms::like(c + QStringLiteral(" || ''"), QStringLiteral(":pre")),
+                         KeyTerms::like(c, QStringLiteral(":pre"))});
+    if (!shape.upperColumns.isEmpty())
+        binds.insert(QStringLiteral(":preU"), likeEscaped(key.toUpper()) + u'%');
+    for (const QString &c : shape.upperColumns)
+        t.prefix.append({KeyTerms::like(c, QStringLiteral(":preU")),
+                         KeyTerms::like(c + QStringLiteral(" || ''"), QStringLiteral(":preU")),
+                         KeyTerms::like(c, QStringLiteral(":preU"))});
+    if (!shape.anyCaseColumns.isEmpty()) {
+        // The database upper-cases both sides, so that the key and the
+        // indexed values are folded alike. Every text that starts with the
+        // key lies in [key, key + the last code point).
+        binds.insert(QStringLiteral(":preA"), escaped + u'%');
+        binds.insert(QStringLiteral(":lo"), key);
+        binds.insert(QStringLiteral(":hi"), key + QString::fromUcs4(U"\U0010FFFF"));
+        binds.insert(QStringLiteral(":preG"), anyCaseGlob(key));
+    }
+    for (const QString &c : shape.anyCaseColumns) {
+        const QString upper = Schema::upperOf(c);
+        const QString like = KeyTerms::like(upper, QStringLiteral("UPPER(:preA)"));
+        // Walking, SQLite tests each row faster with GLOB than with UPPER();
+        // "+" keeps the column's own index out.
+        t.prefix.append({QStringLiteral("%1 >= UPPER(:lo) AND %1 < UPPER(:hi)").arg(upper),
+                         QStringLiteral("+%1 GLOB :preG").arg(c), like});
     }
     if (!shape.containsColumns.isEmpty()) {
         binds.insert(QStringLiteral(":part"), u'%' + escaped + u'%');
@@ -100,8 +168,8 @@ BoundQuery singlePass(const SearchShape &shape, ChooserSearch search, const QStr
     if (!key.isEmpty()) {
         const KeyTerms t = keyTerms(shape, key, q.binds);
         QStringList terms;
-        for (const auto &[column, bind] : t.prefix)
-            terms.append(KeyTerms::like(column, bind));
+        for (const PrefixTerm &p : t.prefix)
+            terms.append(QStringLiteral("(%1)").arg(p.portable));
         if (!t.contains.isEmpty())
             terms.append(t.contains);
         where += QStringLiteral(" AND (%1)").arg(terms.join(QStringLiteral(" OR ")));
@@ -131,6 +199,7 @@ BoundQuery build(const SearchShape &shape, const ChooserSearch &search)
     const QString table = QLatin1String(shape.table);
     const QString select = QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(shape.select), table);
     const QString base = baseCondition(shape, search, q.binds);
+    const QString offIndexBase = baseCondition(shape, search, q.binds, true);
     const QString limit = search.limit > 0 ? QStringLiteral(" LIMIT %1").arg(search.limit) : QString();
     const QString key = search.key.trimmed();
     if (const QString order = orderColumn(q.columns, search.orderColumn); !order.isEmpty())
@@ -156,24 +225,25 @@ BoundQuery build(const SearchShape &shape, const ChooserSearch &search)
     // with the column's index left out ("|| ''"), which stops as soon as a
     // window is full.
     constexpr int ManyMatches = 2000;
-    for (const auto &[c, bind] : terms.prefix) {
-        const QString like = KeyTerms::like(c, bind);
+    for (const PrefixTerm &p : terms.prefix) {
         const int n = int(parts.size()) + 1;
         PartChoice choice;
         choice.placeholder = QStringLiteral("{part%1}").arg(n);
-        choice.plain = partSql(like, n);
+        choice.plain = partSql(p.portable, n);
         choice.probe = QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT %3) AS p")
-                           .arg(table, like)
+                           .arg(table, p.indexed)
                            .arg(ManyMatches);
-        choice.probeBind = bind;
+        for (auto it = q.binds.cbegin(); it != q.binds.cend(); ++it)
+            if (mentions(p.indexed, it.key()))
+                choice.probeBinds.insert(it.key(), it.value());
         choice.threshold = ManyMatches;
         // The inner LIMIT keeps either engine from merging the sort into the
         // search (which would bring back the walk).
         choice.few = QStringLiteral("SELECT k FROM (SELECT k FROM (SELECT %1 AS k FROM %2 WHERE %3 AND %4 LIMIT 1000000000)"
                                     " AS r%6 ORDER BY k%5) AS m%6")
-                         .arg(code, table, base, like, limit)
+                         .arg(code, table, offIndexBase, p.indexed, limit)
                          .arg(n);
-        choice.many = partSql(KeyTerms::like(c + QStringLiteral(" || ''"), bind), n);
+        choice.many = partSql(p.walked, n);
         parts.append(choice.placeholder);
         q.choices.append(choice);
     }
@@ -208,7 +278,9 @@ BoundQuery goods(const ChooserSearch &search)
         "SpCode, SpSN, SpName, SpKg, SpColor, SpPinPai, ClassID, SpDw, SpPrice, SpOutPrice, SpNote, SpCount,"
         " InputDate, LastModDate, OperMan, SpState, SpCosPrice, SpLow, SpHi, IMCode",
         "SpCode", "SpState", "启用",
-        {QStringLiteral("SpCode"), QStringLiteral("SpSN"), QStringLiteral("IMCode")},
+        {},
+        {QStringLiteral("IMCode")},
+        {QStringLiteral("SpCode"), QStringLiteral("SpSN")},
         {QStringLiteral("SpName"), QStringLiteral("SpKg")}};
     return build(shape, search);
 }
@@ -218,7 +290,9 @@ BoundQuery partners(const ChooserSearch &search)
     static const SearchShape shape{
         "ZlCustom", "CusCode, CusName, CusMan, CusAddr, CusPhone, CusEmail, CusUrl, CusFax, YsMoney, YfMoney",
         "CusCode", "CusState", "启用",
-        {QStringLiteral("CusCode"), QStringLiteral("IMCode"), QStringLiteral("CusPhone")},
+        {QStringLiteral("CusPhone")},
+        {QStringLiteral("IMCode")},
+        {QStringLiteral("CusCode")},
         {QStringLiteral("CusName"), QStringLiteral("CusMan"), QStringLiteral("CusAddr")}};
     return build(shape, search);
 }
@@ -233,10 +307,14 @@ BoundQuery employees(const QString &field, const ChooserSearch &search)
     for (const auto &[caption, c] : fields)
         if (caption == field.trimmed())
             column = c;
-    const bool prefix = column == QLatin1String("EmpCode") || column == QLatin1String("IMCode");
     SearchShape shape{"ZlEmployee", "EmpCode, EmpName, EmpSex, EmpPhone, EmpAddr, EmpInDate, EmpNote",
-                      "EmpCode", "EmpState", "在职", {}, {}};
-    (prefix ? shape.prefixColumns : shape.containsColumns).append(column);
+                      "EmpCode", "EmpState", "在职", {}, {}, {}, {}};
+    if (column == QLatin1String("EmpCode"))
+        shape.anyCaseColumns.append(column);
+    else if (column == QLatin1String("IMCode"))
+        shape.upperColumns.append(column);
+    else
+        shape.containsColumns.append(column);
     return build(shape, search);
 }
 
@@ -244,21 +322,26 @@ Result<QList<QVariantMap>> run(Tdm &dm, const BoundQuery &query)
 {
     QSqlQuery q = dm.query();
     q.setForwardOnly(true);
-    QVariantMap binds;
-    for (auto it = query.binds.cbegin(); it != query.binds.cend(); ++it)
-        binds.insert(it.key().mid(1), it.value());
+    // Only the values the chosen text uses are bound.
+    const auto used = [](const QString &sql, const QVariantMap &all) {
+        QVariantMap binds;
+        for (auto it = all.cbegin(); it != all.cend(); ++it)
+            if (mentions(sql, it.key()))
+                binds.insert(it.key().mid(1), it.value());
+        return binds;
+    };
     QString sql = query.sql;
     for (const PartChoice &c : query.choices) {
         if (dm.dialect().isPostgres()) {
             sql.replace(c.placeholder, c.plain);
             continue;
         }
-        if (Status s = Store::exec(q, c.probe, {{c.probeBind.mid(1), query.binds.value(c.probeBind)}}); !s)
+        if (Status s = Store::exec(q, c.probe, used(c.probe, c.probeBinds)); !s)
             return s;
         const bool many = q.next() && q.value(0).toInt() >= c.threshold;
         sql.replace(c.placeholder, many ? c.many : c.few);
     }
-    if (Status s = Store::exec(q, sql, binds); !s)
+    if (Status s = Store::exec(q, sql, used(sql, query.binds)); !s)
         return s;
     QList<QVariantMap> rows;
     const QSqlRecord rec = q.record();

@@ -10,9 +10,10 @@ class Tdm;
 
 // The queries behind the goods, partner and employee choosers: statement
 // text from fixed names only, every typed key bound. Codes, barcodes, phone
-// numbers and pinyin codes match from their start (LIKE 'key%', which the
-// indexes on those columns serve); names, models (规格型号) and addresses match
-// anywhere in the text. Only records in use ("启用" / "在职") are offered.
+// numbers and pinyin codes match from their start, served by the indexes on
+// those columns; codes, barcodes and pinyin codes in any letter case ("nf"
+// finds NFSQ). Names, models (规格型号) and addresses match anywhere in the
+// text. Only records in use ("启用" / "在职") are offered.
 namespace MasterData {
 
 // A part of a statement whose better form depends on how many rows match.
@@ -23,8 +24,8 @@ struct PartChoice
 {
     QString placeholder;
     QString plain;
-    QString probe;       // SELECT count(*) … LIMIT threshold, with one bind
-    QString probeBind;   // ":name"
+    QString probe;          // SELECT count(*) … LIMIT threshold
+    QVariantMap probeBinds; // ":name" -> value
     int threshold = 0;
     QString few, many;
 };

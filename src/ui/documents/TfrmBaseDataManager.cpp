@@ -304,6 +304,11 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm &dm, QWidget *parent) : Tfr
 
 void TfrmBaseDataLeftManager::firstShow()
 {
+    // A search needs a field: the first (the document number) is chosen
+    // from the start.
+    refillFields();
+    if (cbbField->currentIndex() < 0 && cbbField->count() > 0)
+        cbbField->setCurrentIndex(0);
     SearchRecord(FSearch);
     GridLayoutAdapter::GetDBGridCol(m_dm, objectName(), DBGridMain);
 }

@@ -162,6 +162,12 @@ void TfrmBaseBaseInfoLeftManager::classChanged()
 
 void TfrmBaseBaseInfoLeftManager::firstShow()
 {
+    // A search needs a field: one is chosen from the start.
+    refillFields();
+    if (cbbField->count() > 0) {
+        const int i = m_defaultField.isEmpty() ? -1 : cbbField->findData(m_defaultField);
+        cbbField->setCurrentIndex(i >= 0 ? i : 0);
+    }
     if (m_classTable.isEmpty()) {
         TfrmBaseBaseInfoManager::firstShow();
         return;

@@ -52,6 +52,9 @@ protected:
     void addSearchField(const TFieldObj &field);
     // The table the search columns belong to (checked with the schema).
     void setSearchTable(const QString &table) { m_searchTable = table; }
+    // The search column chosen when the page opens (a column name); the
+    // first one offered when empty or not offered.
+    void setDefaultSearchField(const QString &column) { m_defaultField = column; }
     // Adds "新增同级分类" … "删除当前分类" to the tree's menu.
     void addClassCommands();
     // The rows of the selected class and its sub-classes (all for the root).
@@ -62,6 +65,7 @@ protected:
 private:
     QList<TFieldObj> m_fields;
     QString m_searchTable;
+    QString m_defaultField;
     QString m_classTable;
     QString m_masterTable;
     QString m_classColumn;

@@ -333,6 +333,11 @@ void TfrmMasterEdit::AddRecord()
     btn1->hide();
     edtCode->setEnabled(true);
     edtCode->setFocus();
+    if (m_presetClass >= 0)
+        for (const EditField &f : m_spec.fields)
+            if (f.type == EditField::Class)
+                setClassRef(static_cast<QLineEdit *>(m_widgets.value(f.name)),
+                            classRefOf(m_dm, m_spec.classTable, m_presetClass));
     if (m_spec.autoCode && m_spec.autoCode(m_dm.settings())) {
         const auto code = m_spec.nextCode(m_dm);
         if (code.ok())

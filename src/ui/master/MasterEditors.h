@@ -85,6 +85,9 @@ public:
     void setClass(const QString &ref);
     // The code stored by the last successful insert.
     QString lastSavedCode() const { return m_lastCode; }
+    // The class a new record starts in (the one chosen in the page's tree);
+    // negative: none.
+    void presetClass(int classId) { m_presetClass = classId; }
 
     // The input box of the code change (tests replace it).
     using CodePrompt = std::function<std::optional<QString>(QWidget *parent)>;
@@ -107,6 +110,7 @@ private:
     EditSpec m_spec;
     QHash<QString, QWidget *> m_widgets;
     QString m_lastCode;
+    int m_presetClass = -1;
 };
 
 // The goods, partner and employee dialogs.

@@ -279,7 +279,22 @@ SmallSpec TfrmZlCKInfo::warehouseSpec()
     return s;
 }
 
-TfrmZlCKInfo::TfrmZlCKInfo(Tdm &dm, QWidget *parent) : TfrmSmallPage(dm, warehouseSpec(), parent) {}
+namespace {
+// "是否默认" tells the warehouse [SysSet] DefaultCK names, read each time the
+// list is queried: the setting is the one place the default is kept.
+SmallSpec withDefaultColumn(Tdm &dm, SmallSpec s)
+{
+    for (ListColumn &c : s.columns)
+        if (c.field == QLatin1String("IfDefault")) {
+            c.expr = QStringLiteral("CASE WHEN CKName = ? THEN 1 ELSE 0 END");
+            c.exprBinds = [&dm] { return QList<QVariant>{dm.settings().DefaultCK.trimmed()}; };
+            c.sortable = false;
+        }
+    return s;
+}
+} // namespace
+
+TfrmZlCKInfo::TfrmZlCKInfo(Tdm &dm, QWidget *parent) : TfrmSmallPage(dm, withDefaultColumn(dm, warehouseSpec()), parent) {}
 
 SmallSpec TfrmZlBank::bankSpec()
 {

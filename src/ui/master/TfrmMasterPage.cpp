@@ -30,6 +30,7 @@ TfrmMasterPage::TfrmMasterPage(Tdm &dm, PageSpec spec, QWidget *parent)
     declareList(m_spec.columns, {m_spec.kind->table, {}, codeColumn});
     setClassTree(m_spec.kind->classTable, m_spec.kind->table, QStringLiteral("ClassID"));
     setSearchTable(m_spec.kind->table);
+    setDefaultSearchField(m_spec.kind->nameColumn);
     addClassCommands();
     tvClass->setToolTip(QStringLiteral("右键可进行类别操作：新增、修改等"));
 
@@ -118,6 +119,14 @@ bool TfrmMasterPage::selectCode(const QString &code)
 void TfrmMasterPage::AddRecord()
 {
     std::unique_ptr<TfrmMasterEdit> d(MasterEditors::create(m_dm, m_spec.editor, this));
+    // The class chosen in the tree; with the root chosen, the only class
+    // when there is just one (a new account set's).
+    int classId = tvClass->selection().kind == ClassSelection::Kind::Node ? tvClass->selection().MainID : -1;
+    if (classId < 0 && tvClass->rootItem() && tvClass->rootItem()->childCount() == 1
+        && tvClass->rootItem()->child(0)->childCount() == 0)
+        if (const auto only = ClassTreeView::note(tvClass->rootItem()->child(0)))
+            classId = only->MainID;
+    d->presetClass(classId);
     d->showAdd();
     refreshKeeping(d->lastSavedCode());
 }

@@ -9,6 +9,7 @@
 // Items without a line stay disabled in the menu and on the home page.
 #include "ui/shell/ShellActions.h"
 
+#include "ui/classtree/TfrmBaseInfoClass.h"
 #include "ui/documents/TfrmCKJH.h"
 #include "ui/documents/TfrmSXCH.h"
 #include "ui/master/SmallMasterPages.h"
@@ -24,6 +25,9 @@ void registerSubsystemActions(ShellActions &actions)
     actions.page(QStringLiteral("mmSpInfo"), {QStringLiteral("TfrmZlSp"), QStringLiteral("mmSpInfo"), [](ShellContext &c) { return new TfrmZlSp(c.dm); }});
     actions.page(QStringLiteral("mmCustom"), {QStringLiteral("TfrmZlCustom"), QStringLiteral("mmCustom"), [](ShellContext &c) { return new TfrmZlCustom(c.dm); }});
     actions.page(QStringLiteral("mmEmp"), {QStringLiteral("TfrmZlEmployee"), QStringLiteral("mmEmp"), [](ShellContext &c) { return new TfrmZlEmployee(c.dm); }});
+    actions.page(QStringLiteral("mmSpClass"), {QStringLiteral("TfrmZlSpInfoClass"), QStringLiteral("mmSpClass"), [](ShellContext &c) { return new TfrmZlSpInfoClass(c.dm); }});
+    actions.page(QStringLiteral("mmCustomClass"), {QStringLiteral("TfrmZlCustomClass"), QStringLiteral("mmCustomClass"), [](ShellContext &c) { return new TfrmZlCustomClass(c.dm); }});
+    actions.page(QStringLiteral("mmEmpClass"), {QStringLiteral("TfrmZlEmployeeClass"), QStringLiteral("mmEmpClass"), [](ShellContext &c) { return new TfrmZlEmployeeClass(c.dm); }});
     actions.dialog(QStringLiteral("mmColor"), [](ShellContext &c) { TfrmGroup d(c.dm); d.ShowME(1); });
     actions.dialog(QStringLiteral("mmPinPai"), [](ShellContext &c) { TfrmGroup d(c.dm); d.ShowME(2); });
     actions.dialog(QStringLiteral("mmkg"), [](ShellContext &c) { TfrmGroup d(c.dm); d.ShowME(3); });
