@@ -163,9 +163,9 @@ void TestDocumentReferences::codeChangeRacingPostings()
     if (goods) {
         const QString last = one(dm, lookUp);
         QCOMPARE(last, QStringLiteral("NS-%1").arg(Rounds - 1));
+        // No row at all when every posting of the race was refused.
         const auto stock = stockOf(dm, MainWarehouse, last);
-        QVERIFY(stock.has_value());
-        QCOMPARE(stock->count, quantity);
+        QCOMPARE(stock ? stock->count : Money(), quantity);
     }
     auto checked = Integrity::check(dm.ADOCon(), dm.dialect());
     QVERIFY2(checked.ok(), qPrintable(checked.error()));

@@ -3,11 +3,13 @@
 // editor (Escape closes it, asking first when typed data would be lost),
 // and Qt's own dialogs in Chinese.
 #include "ModalDriver.h"
+#include "TestDatabases.h"
 
 #include "data/Tdm.h"
 #include "ui/common/ChineseUi.h"
 #include "ui/common/MsgDialog.h"
 #include "ui/framework/TfrmBaseBaseInfoInput.h"
+#include "ui/master/MasterEditors.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -152,6 +154,21 @@ private slots:
         QTRY_VERIFY(!editor.isVisible());
         QCOMPARE(editor.inserted, 1);
         QCOMPARE(yes.seen.value(0), QStringLiteral("数据已修改，是否保存？"));
+    }
+
+    // A number field of an editor swallows what is no number, but not Escape.
+    void escapeInANumberField()
+    {
+        QH_OPEN_ACCOUNT_SET(db, TestDatabases::Engine::SQLite);
+        TfrmEditCustom dialog(db.dm());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QWidget *rate = dialog.field(QStringLiteral("edtJK"));
+        QVERIFY(rate);
+        QTest::keyClick(rate, Qt::Key_A);
+        QCOMPARE(qobject_cast<QLineEdit *>(rate)->text(), QString());
+        QTest::keyClick(rate, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
     }
 
     void qtDialogsSpeakChinese()

@@ -64,6 +64,9 @@ bool isNumberKey(const QKeyEvent *e)
         return true;
     if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::Paste) || e->matches(QKeySequence::SelectAll))
         return true;
+    // Keys that type nothing (Escape, function keys) pass on to the dialog.
+    if (!t.at(0).isPrint())
+        return true;
     for (QChar c : t)
         if (!c.isDigit() && c != u'.' && c != u'-')
             return false;
