@@ -183,6 +183,18 @@ QLineEdit *openEditor(EntryGrid *grid)
     return nullptr;
 }
 
+// A new document's entry form, shown and active as the user meets it.
+bool showNew(TfrmBaseBillInput &form)
+{
+    if (!form.prepareAdd())
+        return false;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return false;
+    QApplication::setActiveWindow(&form);
+    return true;
+}
+
 // Types into the grid's open cell editor and presses Enter.
 bool typeCell(EntryGrid *grid, const QString &text)
 {
@@ -684,10 +696,7 @@ void TestDocForms::keyboardFlowThroughHeader()
     Tdm &dm = set.dm();
     QVERIFY(seed(dm));
     TfrmSXCHBill form(dm);
-    QVERIFY(form.prepareAdd());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QApplication::setActiveWindow(&form);
+    QVERIFY(showNew(form));
     form.dDate->setFocus();
     auto enter = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
     enter();
@@ -795,10 +804,7 @@ void TestDocForms::numericCellsTakeOnlyNumbers()
     Tdm &dm = set.dm();
     QVERIFY(seed(dm));
     TfrmSXCHBill form(dm);
-    QVERIFY(form.prepareAdd());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QApplication::setActiveWindow(&form);
+    QVERIFY(showNew(form));
     form.setPartner(QStringLiteral("K00001"));
     form.strGrid->goTo(0, 1);
     pickInChooser({QStringLiteral("S00001")});
@@ -840,19 +846,13 @@ void TestDocForms::closingWithTypedDataAsks()
     Tdm &dm = set.dm();
     QVERIFY(seed(dm));
     TfrmSXCHBill form(dm);
-    QVERIFY(form.prepareAdd());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QApplication::setActiveWindow(&form);
+    QVERIFY(showNew(form));
     // Nothing typed: Escape closes at once.
     QTest::keyClick(form.edtEmp, Qt::Key_Escape);
     QVERIFY(!form.isVisible());
 
     TfrmSXCHBill typed(dm);
-    QVERIFY(typed.prepareAdd());
-    typed.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&typed));
-    QApplication::setActiveWindow(&typed);
+    QVERIFY(showNew(typed));
     QTest::keyClicks(typed.edtRemark, QStringLiteral("rush"));
     QString text;
     whenModal("TfrmMsgDialog", [&text](QWidget *w) {
@@ -938,10 +938,7 @@ void TestDocForms::deliveryFromOrder()
                  {order, order, order}));
 
     TfrmSXCHBill form(dm);
-    QVERIFY(form.prepareAdd());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QApplication::setActiveWindow(&form);
+    QVERIFY(showNew(form));
     QVERIFY(form.btnDBill->isEnabled());
 
     // A customer without open orders: the chooser is not opened.
