@@ -186,3 +186,11 @@ QDateTime Dialect::dateTimeFromDb(const QVariant &value)
     const auto [date, time] = dateTimePartsFromDb(value);
     return date.isValid() ? QDateTime(date, time) : QDateTime();
 }
+
+bool Dialect::isUniqueViolation(const QString &nativeCode, const QString &databaseText)
+{
+    if (nativeCode == QLatin1String("23505") || nativeCode == QLatin1String("2067")
+        || nativeCode == QLatin1String("1555"))
+        return true;
+    return nativeCode == QLatin1String("19") && databaseText.contains(QLatin1String("UNIQUE constraint failed"));
+}

@@ -24,6 +24,12 @@ public:
     bool isPostgres() const { return m_engine == Engine::PostgreSQL; }
     QString driverName() const;
 
+    // Whether a failed statement broke a unique key (a primary key or a
+    // unique index), by the engines' native codes: PostgreSQL's SQLSTATE
+    // 23505, SQLite's extended codes 2067/1555 (or its primary code 19 with
+    // the unique text, for builds that report only that). Nothing else is.
+    static bool isUniqueViolation(const QString &nativeCode, const QString &databaseText);
+
     QString columnType(const ColumnDef &column) const;
 
     // The exact sum of an amount, price or quantity expression over many

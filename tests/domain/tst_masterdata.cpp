@@ -966,6 +966,68 @@ private slots:
         QCOMPARE(Dictionary::names(dm, 1)->size(), 2);
         QVERIFY(!Dictionary::add(dm, 9, QStringLiteral("x")).ok());
     }
+
+    // A failed import says why: a broken unique key is the duplicate-code
+    // message, any other failure its own text (even one that happens to
+    // contain "主" or "unique").
+    void importNamesTheRealFailure_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<bool>("unique");
+        for (const auto &[name, engine] : {std::pair{"SQLite", Engine::SQLite}, std::pair{"PostgreSQL", Engine::PostgreSQL}}) {
+            QTest::addRow("%s, a unique index", name) << engine << true;
+            QTest::addRow("%s, another failure", name) << engine << false;
+        }
+    }
+    void importNamesTheRealFailure()
+    {
+        QFETCH(Engine, engine);
+        QFETCH(bool, unique);
+        QH_OPEN_ACCOUNT_SET(db, engine);
+        Tdm &dm = db.dm();
+        const bool pg = engine == Engine::PostgreSQL;
+        auto ddl = [&dm](const QString &sql) { // not prepared: PostgreSQL prepares no DDL
+            QSqlQuery q = dm.query();
+            if (!q.exec(sql))
+                qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+            return q.lastError().type() == QSqlError::NoError;
+        };
+        if (unique) {
+            QVERIFY(ddl(QStringLiteral("CREATE UNIQUE INDEX qh_test_names ON ZlCustom (CusName)")));
+        } else if (pg) {
+            QVERIFY(ddl(QStringLiteral("CREATE FUNCTION qh_test_full() RETURNS trigger AS $$ BEGIN"
+                                       " RAISE EXCEPTION '主机磁盘已满 (unique)'; END $$ LANGUAGE plpgsql")));
+            QVERIFY(ddl(QStringLiteral("CREATE TRIGGER qh_test_full BEFORE INSERT ON ZlCustom"
+                                       " FOR EACH ROW EXECUTE FUNCTION qh_test_full()")));
+        } else {
+            QVERIFY(ddl(QStringLiteral("CREATE TRIGGER qh_test_full BEFORE INSERT ON ZlCustom"
+                                       " BEGIN SELECT RAISE(ABORT, '主机磁盘已满 (unique)'); END")));
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.xlsx"));
+        QVERIFY(Spreadsheet::SheetWriter::writeXlsx(
+                    path, {{QStringLiteral("表"),
+                            {{Cell::fromText("编码"), Cell::fromText("名称")},
+                             {Cell::fromText("K1"), Cell::fromText("同名商行")},
+                             {Cell::fromText("K2"), Cell::fromText("同名商行")}}}})
+                    .ok());
+        const auto book = Spreadsheet::Workbook::open(path);
+        QVERIFY(book.ok());
+        ImportChoice p;
+        p.sheetColumn = {{QStringLiteral("CusCode"), 0}, {QStringLiteral("CusName"), 1}};
+        p.classId = addClass(dm, QStringLiteral("ZlCustomClass"));
+        p.state = QStringLiteral("启用");
+        const auto r = MasterImport::run(dm, partnerImport(), **book, p);
+        QVERIFY(!r.ok());
+        const ImportSpec &spec = partnerImport();
+        if (unique) {
+            QCOMPARE(r.error(), spec.failurePrefix + spec.duplicateMessage);
+        } else {
+            QVERIFY2(r.error().startsWith(spec.failurePrefix), qPrintable(r.error()));
+            QVERIFY2(r.error().contains(QStringLiteral("主机磁盘已满")), qPrintable(r.error()));
+        }
+        QCOMPARE(count(dm, QStringLiteral("ZlCustom"), QStringLiteral("CusName"), QStringLiteral("同名商行")), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstMasterData)

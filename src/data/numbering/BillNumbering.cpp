@@ -1,4 +1,5 @@
 // Document numbers and master-data codes of the data module.
+#include "data/Dialect.h"
 #include "data/Tdm.h"
 
 #include "data/lookups/SchemaNames.h"
@@ -109,16 +110,8 @@ Result<QString> Tdm::InsertWithNewBillCode(const QString &table, const QString &
 
 bool Tdm::isDuplicateKey(const QSqlError &error)
 {
-    if (error.type() == QSqlError::NoError)
-        return false;
-    const QString code = error.nativeErrorCode();
-    // PostgreSQL: SQLSTATE 23505. SQLite: SQLITE_CONSTRAINT_UNIQUE (2067),
-    // SQLITE_CONSTRAINT_PRIMARYKEY (1555), or the primary code 19 with its text.
-    if (code == QLatin1String("23505") || code == QLatin1String("2067") || code == QLatin1String("1555"))
-        return true;
-    const QString text = error.databaseText();
-    return text.contains(QLatin1String("UNIQUE constraint failed"))
-        || text.contains(QLatin1String("duplicate key value"));
+    return error.type() != QSqlError::NoError
+        && Dialect::isUniqueViolation(error.nativeErrorCode(), error.databaseText());
 }
 
 Result<QString> Tdm::GetAutoCode(const QString &table, const QString &column, const QString &prefix) const

@@ -65,8 +65,3 @@ bool SqlCache::isRetryable(const QString &code)
         || code == QLatin1String("6");
 }
 
-bool SqlCache::isUniqueViolation(const QString &code, const QString &text)
-{
-    return code == QLatin1String("23505") || code == QLatin1String("2067") || code == QLatin1String("1555")
-        || text.contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive);
-}

@@ -46,7 +46,6 @@ public:
     // tried again: a deadlock or serialization failure on PostgreSQL, a busy
     // database on SQLite.
     static bool isRetryable(const QString &nativeCode);
-    static bool isUniqueViolation(const QString &nativeCode, const QString &text);
 
     // The native code of the last failure of exec().
     const QString &lastNativeCode() const { return m_lastCode; }

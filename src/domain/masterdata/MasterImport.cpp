@@ -41,6 +41,9 @@ public:
         return m_pending.size() >= m_rowsPerStatement ? flush() : Status::success();
     }
 
+    // The last failure broke a unique key (a code already there).
+    bool failedOnDuplicate() const { return m_duplicate; }
+
     Status flush()
     {
         if (m_pending.isEmpty())
@@ -57,8 +60,10 @@ public:
         for (const QVariantList &row : std::as_const(m_pending))
             for (const QVariant &v : row)
                 q.addBindValue(v);
-        if (!q.exec())
+        if (!q.exec()) {
+            m_duplicate = Tdm::isDuplicateKey(q.lastError());
             return Status::failure(text(q));
+        }
         m_pending.clear();
         return Status::success();
     }
@@ -71,6 +76,7 @@ private:
     }
 
     QSqlQuery m_query;
+    bool m_duplicate = false;
     int m_preparedRows = -1; // rows of the statement prepared last
     QString m_table;
     QStringList m_columns;
@@ -121,12 +127,6 @@ std::optional<QDate> dateOf(const Cell &cell)
     return std::nullopt;
 }
 
-bool isKeyViolation(const QString &error)
-{
-    const QString e = error.toLower();
-    return error.contains(u'主') || e.contains(QLatin1String("unique")) || e.contains(QLatin1String("duplicate"))
-           || e.contains(QLatin1String("primary key"));
-}
 
 } // namespace
 
@@ -322,7 +322,7 @@ Result<ImportOutcome> run(Tdm &dm, const ImportSpec &spec, const Spreadsheet::Wo
             values << v;
         values << IMCode(name);
         if (Status s = insert.add(std::move(values)); !s) {
-            failure = isKeyViolation(s.error()) ? spec.failurePrefix + spec.duplicateMessage : spec.failurePrefix + s.error();
+            failure = insert.failedOnDuplicate() ? spec.failurePrefix + spec.duplicateMessage : spec.failurePrefix + s.error();
             return false;
         }
         ++outcome.imported;
@@ -343,7 +343,7 @@ Result<ImportOutcome> run(Tdm &dm, const ImportSpec &spec, const Spreadsheet::Wo
     if (!failure.isEmpty())
         return Result<ImportOutcome>::failure(failure);
     if (Status s = insert.flush(); !s)
-        return Result<ImportOutcome>::failure(isKeyViolation(s.error()) ? spec.failurePrefix + spec.duplicateMessage
+        return Result<ImportOutcome>::failure(insert.failedOnDuplicate() ? spec.failurePrefix + spec.duplicateMessage
                                                                          : spec.failurePrefix + s.error());
     if (outcome.imported == 0)
         return Result<ImportOutcome>::failure(QStringLiteral("EXCEL文件中没有可导入的数据。"));
