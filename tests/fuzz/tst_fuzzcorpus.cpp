@@ -2,6 +2,7 @@
 // or hung a reader, and a few ordinary ones) run through the same entry
 // points as the fuzz targets: none may crash, and each must finish.
 #include "FuzzEntries.h"
+#include "SourceTree.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,10 +13,7 @@ namespace {
 
 QString corpusDir()
 {
-    const QByteArray env = qgetenv("QINGHE_SOURCE_DIR");
-    const QString root = env.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../..")
-                                       : QString::fromLocal8Bit(env);
-    return root + QStringLiteral("/tests/fuzz/corpus");
+    return SourceTree::path(QStringLiteral("tests/fuzz/corpus"));
 }
 
 } // namespace
