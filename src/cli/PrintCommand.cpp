@@ -8,9 +8,9 @@
 // (a source is either a list of objects or columns + rows).
 #include "cli/CliCommand.h"
 
-#include "printing/ReportBinding.h"
 #include "printing/ReportEngine.h"
-#include "reports/printing/BillType.h"
+#include "reports/binding/BillType.h"
+#include "reports/binding/ReportBinding.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "ui/documents/TfrmTradeBillInput.h"
 
 #include "data/Tdm.h"
-#include "reports/printing/BillType.h"
+#include "reports/binding/BillType.h"
 #include "ui/common/MsgDialog.h"
 #include "ui/common/RefillCombo.h"
 #include "ui/documents/EntryGrid.h"
