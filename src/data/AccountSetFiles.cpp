@@ -163,8 +163,8 @@ bool holdsNoTables(const QString &path)
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000"));
         if (db.open()) {
-            QSqlQuery q(db);
-            empty = q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && q.next() && q.value(0).toInt() == 0;
+            const Result<QVariant> count = Sql::value(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            empty = count && !count->isNull() && count->toInt() == 0;
         }
         db.close();
     }
@@ -293,9 +293,9 @@ Status initPostgres(const ConnectionConfig &config)
     Connection con;
     if (Status s = con.open(config); !s)
         return s;
-    QSqlQuery q(con.database());
-    if (q.exec(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() "
-                              "AND table_name = 'zluserinfo'")) && q.next() && q.value(0).toInt() > 0)
+    const Result<QVariant> made = Sql::value(con.database(), QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() "
+                                                                      "AND table_name = 'zluserinfo'"));
+    if (made && made->toInt() > 0)
         return Status::success();
     return SchemaBuilder::createAccountSet(con.database(), con.dialect());
 }
