@@ -63,7 +63,6 @@ namespace {
 
 Status changeCodeOnce(Tdm &dm, const MasterKind &kind, const QString &old, const QString &newCode, bool &retry)
 {
-    const QSqlDatabase db = dm.ADOCon();
     // Declared before the transaction: a statement that failed is freed only
     // after the rollback (PostgreSQL refuses to free it inside the aborted
     // transaction).
