@@ -1,7 +1,7 @@
 #include "domain/documents/PostingRules.h"
 
 #include "data/schema/SchemaDef.h"
-#include "domain/documents/SqlCache.h"
+#include "data/sql/SqlCache.h"
 
 #include <QHash>
 
