@@ -3,6 +3,7 @@
 // services the program's pages use.
 #include "cli/CliCommand.h"
 #include "cli/CliOptions.h"
+#include "data/sql/Statements.h"
 
 #include "core/spreadsheet/Workbook.h"
 #include "domain/masterdata/ChooserQuery.h"
@@ -40,10 +41,8 @@ const MasterKind *kindOf(const QString &name)
 // The first class of the kind's class table (the root's first child).
 int firstClass(Tdm &dm, const QString &table)
 {
-    QSqlQuery q = dm.query();
-    if (Store::exec(q, QStringLiteral("SELECT MIN(MainID) FROM %1").arg(table)) && q.next() && !q.value(0).isNull())
-        return q.value(0).toInt();
-    return -1;
+    const Result<QVariant> id = Sql::value(dm.ADOCon(), QStringLiteral("SELECT MIN(MainID) FROM %1").arg(table));
+    return id && !id->isNull() ? id->toInt() : -1;
 }
 
 int runImport(CliContext &ctx, const ImportSpec &spec)
