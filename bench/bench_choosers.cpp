@@ -4,6 +4,7 @@
 //                           <= 50 ms), on SQLite and PostgreSQL
 //   qinghe-bench import     50,000 goods imported from an .xlsx (aim <= 10 s)
 #include "BenchCase.h"
+#include "EngineRows.h"
 #include "TestDatabases.h"
 
 #include "core/pinyin/IMCode.h"
@@ -29,9 +30,8 @@
 namespace {
 
 using TestDatabases::Engine;
+using TestDatabases::engineName;
 using namespace MasterData;
-
-const char *engineName(Engine e) { return e == Engine::SQLite ? "SQLite" : "PostgreSQL"; }
 
 double percentile(QList<double> v, double p)
 {

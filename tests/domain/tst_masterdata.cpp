@@ -1,6 +1,8 @@
 // Master data on both engines: code changes across every holding table (all
 // or none), deletes refused while the record is used, imports all or
 // nothing, chooser searches, defaults written only after a save.
+#include "EngineRows.h"
+#include "TestSql.h"
 #include "TestDatabases.h"
 
 #include "data/Transaction.h"
@@ -24,22 +26,11 @@
 
 using namespace MasterData;
 using TestDatabases::Engine;
+using TestDatabases::engineRows;
+using TestSql::exec;
 using Spreadsheet::Cell;
 
 namespace {
-
-bool exec(Tdm &dm, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery q = dm.query();
-    q.prepare(sql);
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    if (!q.exec()) {
-        qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-        return false;
-    }
-    return true;
-}
 
 int count(Tdm &dm, const QString &table, const QString &column, const QVariant &value)
 {
@@ -108,20 +99,13 @@ bool addMaster(Tdm &dm, const MasterKind &k, const QString &code, const QString 
                 {code, name, state.isEmpty() ? k.activeState : state});
 }
 
-void addEngineRows()
-{
-    QTest::addColumn<Engine>("engine");
-    QTest::newRow("SQLite") << Engine::SQLite;
-    QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
-}
-
 void addKindRows()
 {
     QTest::addColumn<Engine>("engine");
     QTest::addColumn<QString>("kind");
     for (const char *kind : {"goods", "partner", "employee"}) {
-        QTest::addRow("%s/SQLite", kind) << Engine::SQLite << QString::fromLatin1(kind);
-        QTest::addRow("%s/PostgreSQL", kind) << Engine::PostgreSQL << QString::fromLatin1(kind);
+        for (Engine e : TestDatabases::allEngines())
+            QTest::addRow("%s/%s", kind, TestDatabases::engineName(e)) << e << QString::fromLatin1(kind);
     }
 }
 
@@ -222,7 +206,7 @@ private slots:
         QCOMPARE(count(dm, k.table, k.codeColumn, QStringLiteral("C1")), 0);
     }
 
-    void partnerWithAdvanceBalanceIsKept_data() { addEngineRows(); }
+    void partnerWithAdvanceBalanceIsKept_data() { engineRows(); }
     void partnerWithAdvanceBalanceIsKept()
     {
         QFETCH(Engine, engine);
@@ -234,7 +218,7 @@ private slots:
         QVERIFY(PartnerService::remove(dm, QStringLiteral("K1")).ok());
     }
 
-    void warehouseAndBankDeletes_data() { addEngineRows(); }
+    void warehouseAndBankDeletes_data() { engineRows(); }
     void warehouseAndBankDeletes()
     {
         QFETCH(Engine, engine);
@@ -270,7 +254,7 @@ private slots:
     }
 
     // Renames keep warehouse names unique; the default warehouse follows.
-    void warehouseRenameAndDefault_data() { addEngineRows(); }
+    void warehouseRenameAndDefault_data() { engineRows(); }
     void warehouseRenameAndDefault()
     {
         QFETCH(Engine, engine);
@@ -297,7 +281,7 @@ private slots:
 
     // Each case writes a workbook (.xlsx or .xls) of six goods and a row
     // without a code; a bad case spoils sheet row 5.
-    void importAllOrNothing_data() { addEngineRows(); }
+    void importAllOrNothing_data() { engineRows(); }
     void importAllOrNothing()
     {
         QFETCH(Engine, engine);
@@ -399,7 +383,7 @@ private slots:
     }
 
     // Partners and employees run through the same import.
-    void importPartnersAndEmployees_data() { addEngineRows(); }
+    void importPartnersAndEmployees_data() { engineRows(); }
     void importPartnersAndEmployees()
     {
         QFETCH(Engine, engine);
@@ -456,7 +440,7 @@ private slots:
     }
 
     // One account set per engine; the cases run against it in turn.
-    void goodsChooserSearch_data() { addEngineRows(); }
+    void goodsChooserSearch_data() { engineRows(); }
     void goodsChooserSearch()
     {
         QFETCH(Engine, engine);
@@ -577,7 +561,7 @@ private slots:
     // Codes, barcodes and pinyin codes in upper, lower and mixed case,
     // typed in another case, on both engines; the searches from the start
     // still read the indexes (on UPPER(column) for codes and barcodes).
-    void choosersIgnoreLetterCase_data() { addEngineRows(); }
+    void choosersIgnoreLetterCase_data() { engineRows(); }
     void choosersIgnoreLetterCase()
     {
         QFETCH(Engine, engine);
@@ -683,7 +667,7 @@ private slots:
     // contact who is an employee, units, settlement types, a top class for
     // goods, partners and employees, and a cash account; each row passes
     // the checks of its edit dialog.
-    void newAccountSetIsReadyToWork_data() { addEngineRows(); }
+    void newAccountSetIsReadyToWork_data() { engineRows(); }
     void newAccountSetIsReadyToWork()
     {
         QFETCH(Engine, engine);
@@ -741,7 +725,7 @@ private slots:
         QVERIFY(!q.next());
     }
 
-    void partnerAndEmployeeChoosers_data() { addEngineRows(); }
+    void partnerAndEmployeeChoosers_data() { engineRows(); }
     void partnerAndEmployeeChoosers()
     {
         QFETCH(Engine, engine);
@@ -787,7 +771,7 @@ private slots:
     // Renaming an employee carries the name into the documents that name
     // them, in the same transaction; the default handler is written only
     // after a successful save and follows a rename.
-    void employeeRenameAndDefault_data() { addEngineRows(); }
+    void employeeRenameAndDefault_data() { engineRows(); }
     void employeeRenameAndDefault()
     {
         QFETCH(Engine, engine);
@@ -841,7 +825,7 @@ private slots:
         QCOMPARE(EmployeeService::remove(dm, *code).error(), employeeKind().inUseMessage);
     }
 
-    void goodsChecksAndAutoCodes_data() { addEngineRows(); }
+    void goodsChecksAndAutoCodes_data() { engineRows(); }
     void goodsChecksAndAutoCodes()
     {
         QFETCH(Engine, engine);
@@ -893,7 +877,7 @@ private slots:
         QVERIFY(!GoodsService::nextCode(dm).ok());
     }
 
-    void imCodesOfTheListCondition_data() { addEngineRows(); }
+    void imCodesOfTheListCondition_data() { engineRows(); }
     void imCodesOfTheListCondition()
     {
         QFETCH(Engine, engine);
@@ -924,7 +908,7 @@ private slots:
         QCOMPARE(count(dm, QStringLiteral("ZlSpInfo"), QStringLiteral("IMCode"), QStringLiteral("")), 0);
     }
 
-    void stockOfOneWarehouse_data() { addEngineRows(); }
+    void stockOfOneWarehouse_data() { engineRows(); }
     void stockOfOneWarehouse()
     {
         QFETCH(Engine, engine);
@@ -940,7 +924,7 @@ private slots:
         QVERIFY(!Store::stockQuantity(dm, 1, QStringLiteral("' OR 1=1 --"))->has_value());
     }
 
-    void feeNames_data() { addEngineRows(); }
+    void feeNames_data() { engineRows(); }
     void feeNames()
     {
         QFETCH(Engine, engine);
@@ -953,7 +937,7 @@ private slots:
         QCOMPARE(*FeeService::names(dm), (QStringList{QStringLiteral("运费"), QStringLiteral("房租"), QString()}));
     }
 
-    void dictionaries_data() { addEngineRows(); }
+    void dictionaries_data() { engineRows(); }
     void dictionaries()
     {
         QFETCH(Engine, engine);

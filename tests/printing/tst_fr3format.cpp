@@ -19,14 +19,9 @@ using namespace rpt;
 
 namespace {
 
-QString sourceDir()
-{
-    return SourceTree::root();
-}
-
 QString fixture(const QString &name)
 {
-    return sourceDir() + QStringLiteral("/tests/printing/fixtures/") + name;
+    return SourceTree::path(QStringLiteral("tests/printing/fixtures/")) + name;
 }
 
 ReportTemplate sampleTemplate()
@@ -250,7 +245,7 @@ private slots:
 
     void everyShippedTemplateParsesAndLaysOut()
     {
-        const QDir dir(sourceDir() + QStringLiteral("/resources/Reports"));
+        const QDir dir(SourceTree::path(QStringLiteral("resources/Reports")));
         const QStringList files = dir.entryList({QStringLiteral("*.fr3")}, QDir::Files);
         for (const QString &name : BillTypes::allTemplateNames())
             QVERIFY2(files.contains(name + QStringLiteral(".fr3")), qPrintable(name));

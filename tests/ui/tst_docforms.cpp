@@ -5,6 +5,8 @@
 #include "ui/documents/DocKindInclude.h"
 
 #include "TestDatabases.h"
+#include "EngineRows.h"
+#include "TestSql.h"
 #include "data/models/ListModel.h"
 #include "ui/common/MsgDialog.h"
 #include "ui/documents/EntryGrid.h"
@@ -42,32 +44,11 @@
 #include <QPixmap>
 
 using TestDatabases::Engine;
+using TestDatabases::engineRows;
+using TestSql::exec;
+using TestSql::scalar;
 
 namespace {
-
-bool exec(Tdm &dm, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery q = dm.query();
-    q.prepare(sql);
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    if (!q.exec()) {
-        qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-        return false;
-    }
-    return true;
-}
-
-QVariant scalar(Tdm &dm, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery q = dm.query();
-    q.prepare(sql);
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    if (!q.exec() || !q.next())
-        return {};
-    return q.value(0);
-}
 
 bool seed(Tdm &dm)
 {
@@ -205,13 +186,6 @@ bool typeCell(EntryGrid *grid, const QString &text)
     QTest::keyClicks(e, text);
     QTest::keyClick(e, Qt::Key_Return);
     return true;
-}
-
-void engineRows()
-{
-    QTest::addColumn<Engine>("engine");
-    QTest::newRow("SQLite") << Engine::SQLite;
-    QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
 }
 
 QString shotDir()

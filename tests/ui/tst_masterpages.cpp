@@ -3,6 +3,8 @@
 // the list page's delete check, the import with a bad row, barcode labels.
 #include "ModalDriver.h"
 #include "TestDatabases.h"
+#include "EngineRows.h"
+#include "TestSql.h"
 
 #include "core/spreadsheet/SheetWriter.h"
 #include "data/Tdm.h"
@@ -43,32 +45,11 @@
 
 using ModalDriver::MessageDriver;
 using TestDatabases::Engine;
+using TestDatabases::engineRows;
+using TestSql::count;
+using TestSql::exec;
 
 namespace {
-
-bool exec(Tdm &dm, const QString &sql, const QVariantList &binds = {})
-{
-    QSqlQuery q = dm.query();
-    q.prepare(sql);
-    for (const QVariant &v : binds)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-        return false;
-    }
-    return true;
-}
-
-int count(Tdm &dm, const QString &sql, const QVariantList &binds = {})
-{
-    QSqlQuery q = dm.query();
-    q.prepare(sql);
-    for (const QVariant &v : binds)
-        q.addBindValue(v);
-    if (!q.exec() || !q.next())
-        return -1;
-    return q.value(0).toInt();
-}
 
 int goodsClass(Tdm &dm, const QString &name)
 {
@@ -124,13 +105,6 @@ void typeText(QLineEdit *edit, const QString &text)
     edit->setFocus();
     for (QChar c : text)
         edit->insert(QString(c));
-}
-
-void engines()
-{
-    QTest::addColumn<Engine>("engine");
-    QTest::newRow("SQLite") << Engine::SQLite;
-    QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
 }
 
 } // namespace
@@ -264,7 +238,7 @@ void TestMasterPages::chooserPriceColumnsAndPick()
 
 void TestMasterPages::goodsChooserStockPanel_data()
 {
-    engines();
+    engineRows();
 }
 
 void TestMasterPages::goodsChooserStockPanel()
