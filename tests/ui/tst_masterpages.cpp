@@ -89,15 +89,6 @@ QStringList listedCodes(const TfrmMasterChooser &c)
     return codes;
 }
 
-void saveShot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("QINGHE_SHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    w->grab().save(dir + u'/' + name);
-}
-
 // Types a text one character at a time, as keystrokes would insert it
 // (QTest's key clicks take Latin-1 only).
 void typeText(QLineEdit *edit, const QString &text)
@@ -132,7 +123,6 @@ private slots:
     void pinyinCodesOfTheFilteredList();
     void newRecordStartsInTheChosenClass();
     void warehouseListShowsTheDefault();
-    void screenshots();
 };
 
 void TestMasterPages::goodsChooserSearchesAsTyped_data()
@@ -373,7 +363,6 @@ void TestMasterPages::partnerAndEmployeeChoosers()
     QCOMPARE(listedCodes(emps), QStringList{QStringLiteral("E00013")});
     QTest::keyClick(emps.edtKey, Qt::Key_Down);
     QCOMPARE(emps.focusWidget(), static_cast<QWidget *>(emps.gdGrid));
-    saveShot(&emps, QStringLiteral("employee-chooser.png"));
     QTest::keyClick(emps.gdGrid, Qt::Key_Return);
     QCOMPARE(emps.GetEmpCode(), QStringLiteral("李四"));
 }
@@ -411,7 +400,6 @@ void TestMasterPages::goodsDialogAddsRow()
         }
         QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpName='绿豆糕'")), 0);
         d.setClass(drinks);
-        saveShot(&d, QStringLiteral("goods-dialog.png"));
         {
             MessageDriver driver;
             d.btnSave->click();
@@ -828,65 +816,6 @@ void TestMasterPages::warehouseListShowsTheDefault()
     dm.settings().DefaultCK = QStringLiteral("二号仓库");
     page.RefreshRecord({});
     QCOMPARE(marks(), (QStringList{QStringLiteral("主仓库=否"), QStringLiteral("二号仓库=是")}));
-}
-
-void TestMasterPages::screenshots()
-{
-    if (qEnvironmentVariable("QINGHE_SHOT_DIR").isEmpty())
-        QSKIP("QINGHE_SHOT_DIR not set");
-    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
-    Tdm &dm = db.dm();
-    fillGoods(dm);
-    TfrmZlSp page(dm);
-    page.resize(1200, 620);
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
-    QTRY_VERIFY(page.model()->rowCount() > 0);
-    QTest::qWait(50);
-    saveShot(&page, QStringLiteral("goods-page.png"));
-    TfrmSelectSp chooser(dm);
-    chooser.BillType = QStringLiteral("SX");
-    chooser.show();
-    typeText(chooser.edtKey, QStringLiteral("S0"));
-    QTest::qWait(50);
-    saveShot(&chooser, QStringLiteral("goods-chooser.png"));
-    chooser.close();
-    exec(dm, QStringLiteral("INSERT INTO StockInfo (StockID, SpCode, SpName, SpCount, SpMoney) VALUES (1, 'S00002', '橙汁饮料', 36, 0)"));
-    TfrmSelectSp stock(dm);
-    stock.BillType = QStringLiteral("SX");
-    stock.FCKID = 1;
-    stock.show();
-    typeText(stock.edtKey, QStringLiteral("S0"));
-    stock.gdGrid->setCurrentCell(1, 0);
-    QTest::qWait(50);
-    saveShot(&stock, QStringLiteral("goods-chooser-stock.png"));
-    stock.close();
-    for (const char *fee : {"运费", "房租", "水电费", "办公用品"})
-        MasterData::FeeService::insert(dm, QString::fromUtf8(fee));
-    TfrmSelectFee fees(dm);
-    fees.show();
-    QTest::qWait(50);
-    saveShot(&fees, QStringLiteral("fee-chooser.png"));
-    fees.close();
-    TfrmEditSp d(dm);
-    QTimer::singleShot(0, &d, [&] {
-        QTest::qWait(50);
-        saveShot(&d, QStringLiteral("goods-dialog-edit.png"));
-        d.reject();
-    });
-    d.showEdit(QStringLiteral("S00002"));
-    TfrmZlCustom partners(dm);
-    partners.resize(1200, 620);
-    partners.show();
-    QTest::qWait(50);
-    saveShot(&partners, QStringLiteral("partner-page.png"));
-    TfrmEditCustom pd(dm);
-    QTimer::singleShot(0, &pd, [&] {
-        QTest::qWait(50);
-        saveShot(&pd, QStringLiteral("partner-dialog.png"));
-        pd.reject();
-    });
-    pd.showAdd();
 }
 
 QTEST_MAIN(TestMasterPages)
