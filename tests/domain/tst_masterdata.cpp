@@ -6,6 +6,7 @@
 #include "TestDatabases.h"
 
 #include "data/Transaction.h"
+#include "data/models/ListModel.h"
 
 #include "core/IniFile.h"
 #include "core/spreadsheet/SheetWriter.h"
@@ -31,6 +32,31 @@ using TestSql::exec;
 using Spreadsheet::Cell;
 
 namespace {
+
+// The codes a chooser lists, in its order (a title clicked: `orderBy`),
+// read through the list model in windows of `window` rows; at most `limit`.
+QStringList listedCodes(Tdm &dm, const ChooserList &list, const QString &orderBy = {},
+                        Qt::SortOrder order = Qt::AscendingOrder, int window = 256, int limit = -1)
+{
+    ListModel model(dm);
+    ListColumns columns;
+    for (const QString &c : list.columns)
+        columns.append(col(c, c));
+    model.setColumns(columns);
+    model.setWindowSize(window);
+    model.setSource(list.source);
+    model.setFilter(list.filter);
+    if (!orderBy.isEmpty())
+        model.sort(model.columnOf(orderBy), order);
+    if (Status s = model.reload(); !s)
+        return {QStringLiteral("failed: ") + s.error()};
+    if (limit < 0)
+        model.ensureTotals();
+    QStringList out;
+    for (int r = 0; r < model.rowCount() && (limit < 0 || r < limit); ++r)
+        out.append(model.value(r, 0).toString()); // the code comes first
+    return out;
+}
 
 int count(Tdm &dm, const QString &table, const QString &column, const QVariant &value)
 {
@@ -482,48 +508,31 @@ private slots:
             {"S", {"S00001"}, {cls}},
         };
         for (const Case &c : cases) {
-            ChooserSearch search{QString::fromUtf8(c.key), c.classes, 50, {}};
-            const auto rows = Chooser::run(dm, Chooser::goods(search));
-            QVERIFY2(rows.ok(), qPrintable(rows.error()));
-            QStringList got;
-            for (const QVariantMap &row : *rows)
-                got.append(row.value(QStringLiteral("SpCode")).toString());
+            const QStringList got = listedCodes(dm, Chooser::goods(dm.dialect(), QString::fromUtf8(c.key), c.classes));
             QVERIFY2(got == c.codes, qPrintable(QString::fromUtf8(c.key) + QStringLiteral(" -> ") + got.join(u',')));
         }
-        // Keyset paging: the rows after a code.
-        const auto page = Chooser::run(dm, Chooser::goods({QString(), {}, 1, QStringLiteral("S00001")}));
-        QVERIFY(page.ok());
-        QCOMPARE(page->size(), 1);
-        QCOMPARE(page->at(0).value(QStringLiteral("SpCode")).toString(), QStringLiteral("S00003"));
 
-        // A clicked title: that column's order, windows by offset; a name that
-        // is not one of the chooser's columns keeps the code order.
-        struct Ordered { const char *key; const char *column; bool descending; int offset; QStringList codes; };
+        // A clicked title: that column's order; a name that is not one of
+        // the chooser's columns keeps the code order.
+        struct Ordered { const char *key; const char *column; bool descending; QStringList codes; };
         const QList<Ordered> orders = {
-            {"", "SpName", false, 0, {"S00003", "S00001"}},  // 梨 before 红 by code point
-            {"", "spname", true, 0, {"S00001", "S00003"}},
-            {"", "SpName", false, 1, {"S00001"}},
-            {"S", "SpName", false, 0, {"S00003", "S00001"}},
-            {"苹果", "SpName", false, 0, {"S00001"}},
-            {"", "SpName; DROP TABLE ZlSpInfo", false, 0, {"S00001", "S00003"}},
+            {"", "SpName", false, {"S00003", "S00001"}},  // 梨 before 红 by code point
+            {"", "spname", true, {"S00001", "S00003"}},
+            {"S", "SpName", false, {"S00003", "S00001"}},
+            {"苹果", "SpName", false, {"S00001"}},
+            {"", "SpName; DROP TABLE ZlSpInfo", false, {"S00001", "S00003"}},
         };
         for (const Ordered &o : orders) {
-            ChooserSearch search{QString::fromUtf8(o.key), {}, 50, {}};
-            search.orderColumn = QString::fromUtf8(o.column);
-            search.descending = o.descending;
-            search.offset = o.offset;
-            const auto rows = Chooser::run(dm, Chooser::goods(search));
-            QVERIFY2(rows.ok(), qPrintable(rows.error()));
-            QStringList got;
-            for (const QVariantMap &row : *rows)
-                got.append(row.value(QStringLiteral("SpCode")).toString());
+            const QStringList got = listedCodes(dm, Chooser::goods(dm.dialect(), QString::fromUtf8(o.key)),
+                                                QString::fromUtf8(o.column),
+                                                o.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
             QVERIFY2(got == o.codes, qPrintable(QString::fromUtf8(o.column) + QStringLiteral(" -> ") + got.join(u',')));
         }
 
         // Scrolling through the matches of one key found by different
         // columns (barcode, pinyin code, name), a few and then thousands of
-        // pinyin matches (each searched its own way): windows after the last
-        // code miss none.
+        // pinyin matches: the windows the list reads as it is scrolled miss
+        // none.
         QStringList expected;
         auto addMatching = [&](int from, int to) {
             Transaction tx(dm.ADOCon(), dm.dialect());
@@ -540,21 +549,10 @@ private slots:
             }
             return tx.commit().ok();
         };
-        for (const auto &[from, to, window] : {std::tuple{1, 30, 7}, std::tuple{31, 2600, 250}}) {
+        for (const auto &[from, to, window] : {std::tuple{1, 30, 16}, std::tuple{31, 2600, 250}}) {
             QVERIFY(addMatching(from, to));
-            QStringList got;
-            QString after;
-            for (int n = 0; n < 100; ++n) {
-                ChooserSearch search{QStringLiteral("ZQ"), {}, window, after};
-                const auto rows = Chooser::run(dm, Chooser::goods(search));
-                QVERIFY2(rows.ok(), qPrintable(rows.error()));
-                for (const QVariantMap &row : *rows)
-                    got.append(row.value(QStringLiteral("SpCode")).toString());
-                if (rows->size() < window)
-                    break;
-                after = got.constLast();
-            }
-            QCOMPARE(got, expected);
+            QCOMPARE(listedCodes(dm, Chooser::goods(dm.dialect(), QStringLiteral("ZQ")), {}, Qt::AscendingOrder, window),
+                     expected);
         }
     }
 
@@ -593,21 +591,16 @@ private slots:
         };
         for (const Case &c : cases) {
             const QString kind = QString::fromLatin1(c.kind);
-            const ChooserSearch search{QString::fromUtf8(c.key), {}, 50, {}};
-            const BoundQuery query = kind == u"goods"      ? Chooser::goods(search)
-                                     : kind == u"partners" ? Chooser::partners(search)
-                                                           : Chooser::employees(QStringLiteral("工号"), search);
-            const auto rows = Chooser::run(dm, query);
-            QVERIFY2(rows.ok(), qPrintable(rows.error()));
-            QStringList got;
-            for (const QVariantMap &row : *rows)
-                got.append(row.value(query.columns.first()).toString());
+            const QString key = QString::fromUtf8(c.key);
+            const ChooserList list = kind == u"goods"      ? Chooser::goods(dm.dialect(), key)
+                                     : kind == u"partners" ? Chooser::partners(dm.dialect(), key)
+                                                           : Chooser::employees(dm.dialect(), QStringLiteral("工号"), key);
+            const QStringList got = listedCodes(dm, list);
             QVERIFY2(got == c.codes, qPrintable(kind + u' ' + QString::fromUtf8(c.key) + QStringLiteral(" -> ") + got.join(u',')));
         }
 
-        // Many matches (more than SQLite reads on the index): found walking
-        // in code order, in any case too; wildcards of either form are
-        // plain characters.
+        // Many matches: the first window found walking in code order, in any
+        // case too; wildcards of either form are plain characters.
         {
             Transaction tx(dm.ADOCon(), dm.dialect());
             for (int i = 1; i <= 2100; ++i)
@@ -616,33 +609,38 @@ private slots:
             QVERIFY(tx.commit().ok());
         }
         for (const char *key : {"ZQ0", "zQ0", "zq*", "Zq?", "[zZ]q"}) {
-            const auto rows = Chooser::run(dm, Chooser::goods({QString::fromLatin1(key), {}, 3, {}}));
-            QVERIFY2(rows.ok(), qPrintable(rows.error()));
-            QStringList got;
-            for (const QVariantMap &row : *rows)
-                got.append(row.value(QStringLiteral("SpCode")).toString());
+            const QStringList got =
+                listedCodes(dm, Chooser::goods(dm.dialect(), QString::fromLatin1(key)), {}, Qt::AscendingOrder, 256, 3);
             const QStringList want = QByteArray(key).startsWith("ZQ") || QByteArray(key).startsWith("zQ")
                                          ? QStringList{QStringLiteral("zq00001"), QStringLiteral("zq00002"), QStringLiteral("zq00003")}
                                          : QStringList{};
             QVERIFY2(got == want, qPrintable(QString::fromLatin1(key) + QStringLiteral(" -> ") + got.join(u',')));
         }
 
-        // Each search from the start reads an index: on SQLite the range
-        // the chooser counts first (its probe), on PostgreSQL the LIKE it
-        // sends (planned with the value written in, as a fresh statement
-        // is; EXPLAIN cannot be prepared there).
+        // On SQLite a window is read walking the code index in code order
+        // (it stops once the window is full): never every match sorted. On
+        // PostgreSQL the searches from the start can read an index (planned
+        // with the value written in, as a fresh statement is; EXPLAIN cannot
+        // be prepared there).
         QSqlQuery q = dm.query();
         QStringList probes;
         if (engine == Engine::SQLite) {
-            const BoundQuery query = Chooser::goods({QStringLiteral("ab"), {}, 50, {}});
-            QCOMPARE(query.choices.size(), 3); // pinyin code, code, barcode
-            for (const PartChoice &c : query.choices) {
-                QString sql = c.probe;
-                for (auto it = c.probeBinds.cbegin(); it != c.probeBinds.cend(); ++it)
-                    sql.replace(QRegularExpression(QRegularExpression::escape(it.key()) + QStringLiteral("\\b")),
-                                u'\'' + it.value().toString() + u'\'');
-                probes.append(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
-            }
+            const ChooserList list = Chooser::goods(dm.dialect(), QStringLiteral("ab"), {1, 2});
+            ListColumns columns;
+            for (const QString &c : list.columns)
+                columns.append(col(c, c));
+            ListQuery query(list.source, columns, dm.dialect());
+            query.setFilter(list.filter);
+            const SqlStatement window = query.window(0, 256);
+            QVERIFY(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + window.sql));
+            for (const QVariant &v : window.binds)
+                q.addBindValue(v);
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+            QString plan;
+            while (q.next())
+                plan += q.value(3).toString() + u'\n';
+            QVERIFY2(plan.contains(QStringLiteral("SCAN ZlSpInfo USING INDEX")), qPrintable(plan));
+            QVERIFY2(!plan.contains(QStringLiteral("TEMP B-TREE")), qPrintable(plan));
         } else {
             QVERIFY(q.exec(QStringLiteral("ANALYZE ZlSpInfo")));
             QVERIFY(q.exec(QStringLiteral("SET enable_seqscan = off")));
@@ -743,11 +741,7 @@ private slots:
             {QStringLiteral("888"), {}},
         };
         for (const auto &[key, codes] : cases) {
-            const auto rows = Chooser::run(dm, Chooser::partners({key, {}, 50, {}}));
-            QVERIFY2(rows.ok(), qPrintable(rows.error()));
-            QStringList got;
-            for (const QVariantMap &row : *rows)
-                got.append(row.value(QStringLiteral("CusCode")).toString());
+            const QStringList got = listedCodes(dm, Chooser::partners(dm.dialect(), key));
             QVERIFY2(got == codes, qPrintable(key + u':' + got.join(u',')));
         }
         const auto pick = Chooser::pickPartner(dm, QStringLiteral("K00003"));
@@ -758,14 +752,11 @@ private slots:
 
         QVERIFY(exec(dm, QStringLiteral("INSERT INTO ZlEmployee (EmpCode, EmpName, EmpState, IMCode) VALUES"
                                         " ('E1', '张三', '在职', 'ZS'), ('E2', '张四', '离职', 'ZS')")));
-        const auto emps = Chooser::run(dm, Chooser::employees(QStringLiteral("拼音简码"), {QStringLiteral("zs"), {}, 50, {}}));
-        QVERIFY(emps.ok());
-        QCOMPARE(emps->size(), 1);
-        QCOMPARE(emps->at(0).value(QStringLiteral("EmpName")).toString(), QStringLiteral("张三"));
+        QCOMPARE(listedCodes(dm, Chooser::employees(dm.dialect(), QStringLiteral("拼音简码"), QStringLiteral("zs"))),
+                 QStringList{QStringLiteral("E1")});
         QCOMPARE(*Chooser::pickEmployee(dm, QStringLiteral("E1")), QStringLiteral("张三"));
-        const auto byName = Chooser::run(dm, Chooser::employees(QStringLiteral("姓名"), {QStringLiteral("三"), {}, 50, {}}));
-        QVERIFY(byName.ok());
-        QCOMPARE(byName->size(), 1);
+        QCOMPARE(listedCodes(dm, Chooser::employees(dm.dialect(), QStringLiteral("姓名"), QStringLiteral("三"))),
+                 QStringList{QStringLiteral("E1")});
     }
 
     // Renaming an employee carries the name into the documents that name

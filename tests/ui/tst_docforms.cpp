@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -137,12 +138,12 @@ void pickInChooser(QStringList codes, QStringList *shown = nullptr)
     whenModal("TfrmMasterChooser", [codes, shown](QWidget *w) {
         auto *c = qobject_cast<TfrmMasterChooser *>(w);
         QVERIFY(c);
-        QTableWidget *grid = c->gdGrid;
+        QTableView *grid = c->gdGrid;
         grid->clearSelection();
         if (grid->selectionMode() == QAbstractItemView::ExtendedSelection)
             grid->setSelectionMode(QAbstractItemView::MultiSelection);
-        for (int r = 0; r < grid->rowCount(); ++r) {
-            const QString code = grid->item(r, 0)->text();
+        for (int r = 0; r < c->rowCount(); ++r) {
+            const QString code = grid->model()->index(r, 0).data().toString();
             if (shown)
                 shown->append(code);
             if (codes.isEmpty() || codes.contains(code))
@@ -1242,7 +1243,7 @@ void TestDocForms::choosersFromTheForm()
         whenModal("TfrmSelectSp", [&](QWidget *w) {
             auto *c = static_cast<TfrmSelectSp *>(w);
             c->resize(980, 440);
-            c->gdGrid->setCurrentCell(0, 0);
+            c->gdGrid->selectRow(0);
             QTest::qWait(50);
             shown = c->rowCount() > 0;
             c->btnSelectClick();

@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -176,7 +177,7 @@ void TestMasterPages::chooserPriceColumnsAndPick()
         chooser.BillType = kind;
         chooser.show();
         const int inCol = 7, outCol = 8;
-        QCOMPARE(chooser.gdGrid->horizontalHeaderItem(inCol)->text(), QStringLiteral("参考入库价"));
+        QCOMPARE(chooser.gdGrid->model()->headerData(inCol, Qt::Horizontal).toString(), QStringLiteral("参考入库价"));
         QCOMPARE(!chooser.gdGrid->isColumnHidden(inCol), in);
         QCOMPARE(!chooser.gdGrid->isColumnHidden(outCol), out);
         chooser.close();
@@ -186,7 +187,8 @@ void TestMasterPages::chooserPriceColumnsAndPick()
     chooser.show();
     typeText(chooser.edtKey, QStringLiteral("S0000"));
     chooser.gdGrid->selectRow(1);
-    chooser.gdGrid->setCurrentCell(1, 0, QItemSelectionModel::Rows | QItemSelectionModel::Select);
+    chooser.gdGrid->selectionModel()->setCurrentIndex(chooser.gdGrid->model()->index(1, 0),
+                                                      QItemSelectionModel::Rows | QItemSelectionModel::Select);
     chooser.gdGrid->selectionModel()->select(chooser.gdGrid->model()->index(3, 0),
                                              QItemSelectionModel::Rows | QItemSelectionModel::Select);
     chooser.btnSelect->click();
@@ -200,7 +202,7 @@ void TestMasterPages::chooserPriceColumnsAndPick()
         TfrmSelectSp sorted(db.dm());
         sorted.show();
         const int nameCol = 2;
-        QCOMPARE(sorted.gdGrid->horizontalHeaderItem(nameCol)->text(), QStringLiteral("商品名称"));
+        QCOMPARE(sorted.gdGrid->model()->headerData(nameCol, Qt::Horizontal).toString(), QStringLiteral("商品名称"));
         QHeaderView *header = sorted.gdGrid->horizontalHeader();
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(nameCol) + 5, header->height() / 2));
@@ -263,9 +265,9 @@ void TestMasterPages::goodsChooserStockPanel()
     QCOMPARE(listedCodes(chooser).value(1), QStringLiteral("S00002"));
     // S00001 is stocked in another warehouse only.
     QCOMPARE(chooser.lbckqty->text(), prefix + QStringLiteral("0"));
-    chooser.gdGrid->setCurrentCell(1, 0);
+    chooser.gdGrid->setCurrentIndex(chooser.gdGrid->model()->index(1, 0));
     QCOMPARE(chooser.lbckqty->text(), prefix + QStringLiteral("12.500"));
-    chooser.gdGrid->setCurrentCell(0, 0);
+    chooser.gdGrid->setCurrentIndex(chooser.gdGrid->model()->index(0, 0));
     QCOMPARE(chooser.lbckqty->text(), prefix + QStringLiteral("0"));
     typeText(chooser.edtKey, QStringLiteral("没有"));
     QCOMPARE(chooser.rowCount(), 0);
