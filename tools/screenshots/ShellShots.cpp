@@ -8,6 +8,7 @@
 #include "data/Tdm.h"
 #include "domain/operators/OperatorAdmin.h"
 #include "domain/operators/RightsService.h"
+#include "ui/admin/TfrmEditUser.h"
 #include "ui/admin/TfrmUserManager.h"
 #include "ui/home/TfrmUI.h"
 #include "ui/login/TfrmLogin.h"
@@ -16,6 +17,7 @@
 #include "ui/shell/TfrmMain.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -49,6 +51,21 @@ void login(Shots &shots, Tdm &dm)
     Shots::settle();
     shots.save(&login, QStringLiteral("login.png"));
     login.close();
+}
+
+// The operator dialog of a new operator, a code and a password typed.
+void operatorDialog(Shots &shots, Tdm &dm)
+{
+    TfrmEditUser add(dm, OperatorAdmin::Mode::Add);
+    add.show();
+    (void)QTest::qWaitForWindowExposed(&add);
+    if (auto *code = add.findChild<QLineEdit *>(QStringLiteral("edtCode")))
+        QTest::keyClicks(code, QStringLiteral("a"));
+    if (auto *pwd = add.findChild<QLineEdit *>(QStringLiteral("edtPwd1")))
+        QTest::keyClicks(pwd, QStringLiteral("x"));
+    Shots::settle();
+    shots.save(&add, QStringLiteral("operator-dialog.png"));
+    add.hide();
 }
 
 void mainWindow(Shots &shots, Tdm &dm)
@@ -124,6 +141,7 @@ void shootShell(Shots &shots)
             return;
         set->dm().settings().FirstRun = 1;
         login(shots, set->dm());
+        operatorDialog(shots, set->dm());
         mainWindow(shots, set->dm());
     }
     {
