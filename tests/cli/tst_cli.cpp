@@ -341,12 +341,12 @@ void TestCli::moneyBeyondTheRangeIsRefused()
     const Run r = cli(home() << QStringLiteral("doc-save") << documentFile(qty, price) << QStringLiteral("--audit"));
     QCOMPARE(r.rc, 1);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
-    QCOMPARE(DocumentFixture::count(*m_dm, QStringLiteral("SELECT COUNT(*) FROM CKJH")), 0);
+    QCOMPARE(TestSql::count(*m_dm, QStringLiteral("SELECT COUNT(*) FROM CKJH")), 0);
 }
 
 void TestCli::killedDemoDoesNotBlockTheNext_data()
 {
-    DocumentFixture::engineRows();
+    TestDatabases::engineRows();
 }
 
 void TestCli::killedDemoDoesNotBlockTheNext()
