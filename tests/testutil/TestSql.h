@@ -1,12 +1,11 @@
 #pragma once
 
 // Plain statements for test fixtures and checks: seed rows, read one value.
-// Values always travel bound.
+// They go through the program's own statement helper, values always bound.
 
 #include "data/Tdm.h"
+#include "data/sql/Statements.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVariant>
 
 namespace TestSql {
@@ -14,42 +13,24 @@ namespace TestSql {
 // Runs `sql` with `values` bound in order; a failure is logged with its text.
 inline bool exec(Tdm &dm, const QString &sql, const QVariantList &values = {})
 {
-    QSqlQuery q = dm.query();
-    if (!q.prepare(sql)) {
-        qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-        return false;
-    }
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    if (!q.exec()) {
-        qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-        return false;
-    }
-    return true;
+    const Status s = Sql::run(dm.ADOCon(), sql, values);
+    if (!s)
+        qWarning("%s: %s", qPrintable(sql), qPrintable(s.error()));
+    return s.ok();
 }
 
 // The first column of the first row, or an invalid QVariant.
 inline QVariant scalar(Tdm &dm, const QString &sql, const QVariantList &values = {})
 {
-    QSqlQuery q = dm.query();
-    q.prepare(sql);
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    if (!q.exec() || !q.next())
-        return {};
-    return q.value(0);
+    const Result<Sql::Row> row = Sql::firstRow(dm.ADOCon(), sql, values);
+    return row && row->found ? row->value(0) : QVariant();
 }
 
 // scalar() as a number; -1 when the statement fails or finds no row.
 inline int count(Tdm &dm, const QString &sql, const QVariantList &values = {})
 {
-    QSqlQuery q = dm.query();
-    q.prepare(sql);
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    if (!q.exec() || !q.next())
-        return -1;
-    return q.value(0).toInt();
+    const QVariant v = scalar(dm, sql, values);
+    return v.isValid() ? v.toInt() : -1;
 }
 
 } // namespace TestSql

@@ -2,6 +2,7 @@
 
 #include "data/Tdm.h"
 #include "data/search/SearchCase.h"
+#include "data/sql/Statements.h"
 #include "domain/masterdata/MasterStore.h"
 
 #include <QSqlQuery>
@@ -178,8 +179,8 @@ ChooserList employees(const Dialect &dialect, const QString &field, const QStrin
 Result<PartnerPick> pickPartner(Tdm &dm, const QString &code)
 {
     QSqlQuery q = dm.query();
-    if (Status s = Store::exec(q, QStringLiteral("SELECT CusCode, CusName, YsMoney, YfMoney FROM ZlCustom WHERE CusCode=:c"),
-                               {{QStringLiteral("c"), code.trimmed()}});
+    if (Status s = Sql::run(q, QStringLiteral("SELECT CusCode, CusName, YsMoney, YfMoney FROM ZlCustom WHERE CusCode=?"),
+                            {code.trimmed()});
         !s)
         return s;
     if (!q.next())
@@ -191,9 +192,7 @@ Result<PartnerPick> pickPartner(Tdm &dm, const QString &code)
 Result<QString> pickEmployee(Tdm &dm, const QString &code)
 {
     QSqlQuery q = dm.query();
-    if (Status s = Store::exec(q, QStringLiteral("SELECT EmpName FROM ZlEmployee WHERE EmpCode=:c"),
-                               {{QStringLiteral("c"), code.trimmed()}});
-        !s)
+    if (Status s = Sql::run(q, QStringLiteral("SELECT EmpName FROM ZlEmployee WHERE EmpCode=?"), {code.trimmed()}); !s)
         return s;
     if (!q.next())
         return Result<QString>::failure(QStringLiteral("没有经手人信息。"));
