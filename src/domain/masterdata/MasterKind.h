@@ -43,6 +43,13 @@ struct MasterKind
     QString inUseMessage;          // "该商品已经开始使用，不能删除，…"
     QString codeTakenMessage;      // code change to a code that exists
     QString codeChangedMessage;    // success of a code change
+
+    // A list column's expression giving a record's class name (lists show
+    // the name: the number a class is stored by means nothing to a user).
+    QString classNameExpression() const
+    {
+        return QStringLiteral("(SELECT c.ClassName FROM %1 c WHERE c.MainID = %2.ClassID)").arg(classTable, table);
+    }
 };
 
 const MasterKind &goodsKind();

@@ -169,6 +169,11 @@ Status remove(Tdm &dm, int id)
                         QStringLiteral("该仓库已经开始在使用，不能删除，如不使用请修改为停用状态。"));
 }
 
+QString isDefaultExpression()
+{
+    return QStringLiteral("CASE WHEN CKName = ? THEN 1 ELSE 0 END");
+}
+
 } // namespace WarehouseService
 
 // ---- bank accounts --------------------------------------------------------------

@@ -31,6 +31,9 @@ Result<int> insert(Tdm &dm, const WarehouseRecord &record, bool makeDefault);
 Status update(Tdm &dm, const WarehouseRecord &record, bool makeDefault);
 // Refused while any document, order, transfer or stock row uses the warehouse.
 Status remove(Tdm &dm, int id);
+// A list column's expression: 1 for the default warehouse, else 0; its one
+// value is the name the setting DefaultCK holds.
+QString isDefaultExpression();
 } // namespace WarehouseService
 
 namespace BankService {

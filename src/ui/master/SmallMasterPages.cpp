@@ -286,7 +286,7 @@ SmallSpec withDefaultColumn(Tdm &dm, SmallSpec s)
 {
     for (ListColumn &c : s.columns)
         if (c.field == QLatin1String("IfDefault")) {
-            c.expr = QStringLiteral("CASE WHEN CKName = ? THEN 1 ELSE 0 END");
+            c.expr = WarehouseService::isDefaultExpression();
             c.exprBinds = [&dm] { return QList<QVariant>{dm.settings().DefaultCK.trimmed()}; };
             c.sortable = false;
         }

@@ -212,8 +212,7 @@ namespace {
 ListColumn classNameColumn(const MasterKind *kind)
 {
     ListColumn c = col(QStringLiteral("ClassName"), QStringLiteral("所属类别"), ColumnKind::Text, 90);
-    c.expr = QStringLiteral("(SELECT c.ClassName FROM %1 c WHERE c.MainID = %2.ClassID)").arg(kind->classTable,
-                                                                                            kind->table);
+    c.expr = kind->classNameExpression();
     c.sortable = false;
     return c;
 }
