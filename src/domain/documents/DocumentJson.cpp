@@ -87,6 +87,9 @@ Result<Draft> fromJson(const QJsonObject &o)
             *fields[f] = value.value();
         }
         line.spNote = l.value(QStringLiteral("note")).toString();
+        // The order line a receipt or delivery line is made from (its ID).
+        if (l.contains(QStringLiteral("orderLine")) && doc.kind->orderLink.isSet())
+            line.extra.insert(QStringLiteral("DLineID"), l.value(QStringLiteral("orderLine")).toInt());
         doc.lines.append(line);
         draft.amounts.append(amount);
     }
