@@ -6,8 +6,8 @@
 // Figures: layout time, pages, and pages per second for the PDF (target: >= 50 pages/s).
 #include "BenchCase.h"
 
-#include "printing/ReportBinding.h"
 #include "printing/ReportEngine.h"
+#include "reports/binding/ReportBinding.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

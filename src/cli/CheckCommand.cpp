@@ -1,5 +1,6 @@
 // check: the integrity of an account set; non-zero when anything is wrong.
 #include "cli/CliCommand.h"
+#include "cli/CliOptions.h"
 
 #include "core/AppPaths.h"
 #include "data/AccountSetFiles.h"
@@ -35,6 +36,8 @@ int report(CliContext &ctx, const Result<Integrity::Report> &r, qint64 ms)
 
 const CliCommand check("check", "         checks stock, average costs, documents and numbers; non-zero on any discrepancy",
     [](CliContext &ctx) {
+        if (!CliOptions(ctx.args).understood(ctx))
+            return 2;
         QElapsedTimer timer;
         timer.start();
         auto progress = [](const QString &stage, qint64 done, qint64 total) {

@@ -14,6 +14,7 @@ struct CliContext
 {
     StartOptions options;
     QStringList args;      // the command's own arguments
+    QString usage;         // the command's name and usage line, for its errors
     Tdm dm;
     QTextStream out{stdout};
     QTextStream err{stderr};

@@ -1,5 +1,6 @@
 // demo: generates the demo account set "演示账套" with a history of documents.
 #include "cli/CliCommand.h"
+#include "cli/CliOptions.h"
 
 #include "domain/demo/DemoGenerator.h"
 
@@ -41,27 +42,35 @@ private:
 const CliCommand demo("demo", "--docs N [--seed S] [--end yyyy-MM-dd]   generates the demo account set (default 演示账套)",
     [](CliContext &ctx) {
         Demo::Options options;
-        const QStringList &a = ctx.args;
-        for (int i = 0; i < a.size(); ++i) {
-            const QString &arg = a.at(i);
-            const QString value = i + 1 < a.size() ? a.at(i + 1) : QString();
-            bool ok = true;
-            if (arg == QLatin1String("--docs"))
-                options.documents = value.toLongLong(&ok);
-            else if (arg == QLatin1String("--seed"))
-                options.seed = value.toUInt(&ok);
-            else if (arg == QLatin1String("--end")) {
-                options.endDate = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
-                ok = options.endDate.isValid();
-            } else {
-                ctx.err << "unknown argument " << arg << "\nusage: qinghe-cli demo --docs N [--seed S] [--end yyyy-MM-dd]\n";
+        CliOptions o(ctx.args);
+        const QString docs = o.value(QStringLiteral("--docs"));
+        const QString seed = o.value(QStringLiteral("--seed"));
+        const QString endDate = o.value(QStringLiteral("--end"));
+        if (!o.understood(ctx))
+            return 2;
+        if (!o.positional().isEmpty()) {
+            ctx.err << "unknown argument " << o.positional().first() << "\nusage: qinghe-cli " << ctx.usage << "\n";
+            return 2;
+        }
+        bool ok = true;
+        if (!docs.isEmpty())
+            options.documents = docs.toLongLong(&ok);
+        if (!ok || options.documents < 0) {
+            ctx.err << "--docs needs a valid value\n";
+            return 2;
+        }
+        if (!seed.isEmpty())
+            options.seed = seed.toUInt(&ok);
+        if (!ok) {
+            ctx.err << "--seed needs a valid value\n";
+            return 2;
+        }
+        if (!endDate.isEmpty()) {
+            options.endDate = QDate::fromString(endDate, QStringLiteral("yyyy-MM-dd"));
+            if (!options.endDate.isValid()) {
+                ctx.err << "--end needs a valid value\n";
                 return 2;
             }
-            if (!ok || value.isEmpty() || options.documents < 0) {
-                ctx.err << arg << " needs a valid value\n";
-                return 2;
-            }
-            ++i;
         }
         const QString name = ctx.options.accountSet.trimmed().isEmpty() ? Demo::SetName : ctx.options.accountSet;
         ProgressBar bar;

@@ -3,9 +3,10 @@
 // program uses, so postings can be scripted.
 #include "cli/CliCommand.h"
 
+#include "cli/CliOptions.h"
 #include "domain/documents/DocumentJson.h"
-#include "domain/documents/DocumentMath.h"
 #include "domain/documents/DocumentService.h"
+#include "domain/documents/EntryDraft.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -14,26 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <cmath>
-
 namespace {
-
-// The value after `name` in the arguments (removed from them), or `fallback`.
-QString takeOption(QStringList &args, const QString &name, const QString &fallback = {})
-{
-    const int i = int(args.indexOf(name));
-    if (i < 0 || i + 1 >= args.size())
-        return fallback;
-    const QString value = args.at(i + 1);
-    args.remove(i, 2);
-    return value;
-}
-
-bool takeFlag(QStringList &args, const QString &name)
-{
-    return args.removeAll(name) > 0;
-}
-
 
 const DocumentKind *kindOf(CliContext &ctx, const QString &given, const QString &billCode)
 {
@@ -49,47 +31,39 @@ int fail(CliContext &ctx, const DocResult &r)
     return 1;
 }
 
-// Builds a document from the JSON description (see DocumentJson.h), taking
-// goods and partner texts from the master data as the entry form does.
-Result<Document> documentFromJson(CliContext &ctx, const QJsonObject &o)
+// The document the JSON describes, made as the entry form makes it: the
+// new document's defaults, the partner chosen (its discount rate becomes the
+// lines' default discount), each line's goods chosen into its row with the
+// values given typed over the defaults. The form's checks follow in save().
+Result<Document> documentFromJson(CliContext &ctx, const QJsonObject &o, EntryDraft &draft)
 {
-    auto draft = DocumentJson::fromJson(o);
-    if (!draft)
-        return Result<Document>::failure(draft.error());
-    Document doc = draft->doc;
-    const QString partner = doc.unitCode;
-    if (!partner.isEmpty()) {
-        QSqlQuery q = ctx.dm.query();
-        q.prepare(QStringLiteral("SELECT CusName, CusAddr, CusPhone, CusMan FROM ZlCustom WHERE CusCode = ?"));
-        q.addBindValue(partner);
-        if (!q.exec())
-            return Result<Document>::failure(q.lastError().text());
-        if (!q.next())
-            return Result<Document>::failure(QStringLiteral("no partner %1").arg(partner));
-        doc.theUnit = q.value(0).toString().trimmed();
-        doc.unitAddr = q.value(1).toString().trimmed();
-        doc.unitPhone = q.value(2).toString().trimmed();
-        doc.unitMan = q.value(3).toString().trimmed();
+    auto input = DocumentJson::fromJson(o, draft.startNew());
+    if (!input)
+        return input.status();
+    Document header = input->doc;
+    if (!header.unitCode.isEmpty()) {
+        const Result<bool> found = draft.choosePartner(header.unitCode);
+        if (!found)
+            return found.status();
+        if (!found.value())
+            return Result<Document>::failure(QStringLiteral("no partner %1").arg(header.unitCode));
+        header.theUnit = draft.partner().name;
     }
-
-    QSqlQuery goods = ctx.dm.query();
-    goods.prepare(QStringLiteral("SELECT SpName, SpKg, SpDw, SpColor FROM ZlSpInfo WHERE SpCode = ?"));
-    for (int i = 0; i < doc.lines.size(); ++i) {
-        DocumentLine &line = doc.lines[i];
-        goods.bindValue(0, line.spCode);
-        if (!goods.exec())
-            return Result<Document>::failure(goods.lastError().text());
-        if (!goods.next())
-            return Result<Document>::failure(QStringLiteral("line %1: no goods %2").arg(i + 1).arg(line.spCode));
-        line.spName = goods.value(0).toString().trimmed();
-        line.spKg = goods.value(1).toString().trimmed();
-        line.spDw = goods.value(2).toString().trimmed();
-        line.spColor = goods.value(3).toString().trimmed();
-        DocumentMath::computeLine(line, ctx.dm.settings());
-        if (const auto &amount = draft->amounts.at(i))
-            line.spMoney = amount;
+    for (int i = 0; i < input->lines.size(); ++i) {
+        const DocumentJson::LineInput &line = input->lines.at(i);
+        const auto goods = EntryLookups::goods(ctx.dm, line.goods);
+        if (!goods)
+            return goods.status();
+        if (!goods.value())
+            return Result<Document>::failure(QStringLiteral("line %1: no goods %2").arg(i + 1).arg(line.goods));
+        if (const Status s = draft.enterGoods(i, *goods.value(), line.typed, header.ckId); !s)
+            return Result<Document>::failure(QStringLiteral("line %1: %2").arg(i + 1).arg(s.error()));
+        if (line.amount)
+            draft.lines().row(i).amount = line.amount;
+        if (line.orderLine)
+            draft.lines().row(i).extra.insert(QStringLiteral("DLineID"), *line.orderLine);
     }
-    return doc;
+    return draft.document(header);
 }
 
 QJsonObject documentToJson(const Document &doc)
@@ -129,11 +103,16 @@ QJsonObject documentToJson(const Document &doc)
     return o;
 }
 
-int save(CliContext &ctx, QStringList args)
+int save(CliContext &ctx, const QStringList &arguments)
 {
-    const bool alsoAudit = takeFlag(args, QStringLiteral("--audit"));
+    CliOptions o(arguments);
+    const bool alsoAudit = o.flag(QStringLiteral("--audit"));
+    const bool shortStockAllowed = o.flag(QStringLiteral("--yes"));
+    if (!o.understood(ctx))
+        return 2;
+    const QStringList &args = o.positional();
     if (args.size() != 1) {
-        ctx.err << "usage: doc-save FILE.json|- [--audit]\n";
+        ctx.err << "usage: doc-save FILE.json|- [--audit] [--yes]\n";
         return 2;
     }
     QFile file;
@@ -148,9 +127,16 @@ int save(CliContext &ctx, QStringList args)
         ctx.err << json.error() << "\n";
         return 1;
     }
+    // The kind (and every field's form) before the set is opened.
+    const auto read = DocumentJson::fromJson(json.value());
+    if (!read) {
+        ctx.err << read.error() << "\n";
+        return 1;
+    }
     if (!ctx.openAccountSet())
         return 1;
-    auto built = documentFromJson(ctx, json.value());
+    EntryDraft draft(ctx.dm, *read->doc.kind);
+    auto built = documentFromJson(ctx, json.value(), draft);
     if (!built) {
         ctx.err << built.error() << "\n";
         return 1;
@@ -163,18 +149,28 @@ int save(CliContext &ctx, QStringList args)
         return refused;
     const QString op = ctx.dm.appState().OperatorName;
     doc.operMan = op;
-    DocumentService service(ctx.dm);
-    if (const DocResult checked = service.check(doc, true); !checked.ok())
-        return fail(ctx, checked);
-    if (ctx.dm.settings().NoOutStock == 1) {
-        auto shortages = service.stockShortages(doc);
-        if (!shortages) {
-            ctx.err << shortages.error() << "\n";
+    // The form's checks; a row is named with the neutral "单价" for the
+    // price column, whose title differs by form.
+    if (const auto problem = draft.check(doc, true, EntryLines::tradeColumns(QStringLiteral("单价")))) {
+        ctx.err << problem->message << "\n";
+        return 1;
+    }
+    // Where the form asks whether to save with too little stock, the tool
+    // saves only when told so beforehand (--yes).
+    const auto shortages = draft.stockQuestions(doc);
+    if (!shortages) {
+        ctx.err << shortages.error() << "\n";
+        return 1;
+    }
+    if (!shortages.value().isEmpty()) {
+        for (const StockShortage &s : shortages.value())
+            ctx.err << (shortStockAllowed ? "warning: " : "") << s.question << "\n";
+        if (!shortStockAllowed) {
+            ctx.err << "not saved: the stock is short (--yes saves anyway)\n";
             return 1;
         }
-        for (const StockShortage &s : shortages.value())
-            ctx.err << "warning: " << s.question << "\n";
     }
+    DocumentService service(ctx.dm);
     if (alsoAudit) {
         const SaveAuditResult r = service.saveNewAndAudit(doc, op);
         if (!r.save.ok())
@@ -189,9 +185,13 @@ int save(CliContext &ctx, QStringList args)
     return 0;
 }
 
-int lifeCycle(CliContext &ctx, QStringList args, const char *verb)
+int lifeCycle(CliContext &ctx, const QStringList &arguments, const char *verb)
 {
-    const QString kindName = takeOption(args, QStringLiteral("--kind"));
+    CliOptions o(arguments);
+    const QString kindName = o.value(QStringLiteral("--kind"));
+    if (!o.understood(ctx))
+        return 2;
+    const QStringList &args = o.positional();
     const QString code = args.size() == 1 ? args.first().trimmed() : QString();
     const DocumentKind *kind = code.isEmpty() ? nullptr : kindOf(ctx, kindName, code);
     if (!kind) {
@@ -236,10 +236,17 @@ int lifeCycle(CliContext &ctx, QStringList args, const char *verb)
     return 0;
 }
 
-int stock(CliContext &ctx, QStringList args)
+int stock(CliContext &ctx, const QStringList &arguments)
 {
-    const QString warehouse = takeOption(args, QStringLiteral("--warehouse"));
-    const QString goods = takeOption(args, QStringLiteral("--goods"));
+    CliOptions o(arguments);
+    const QString warehouse = o.value(QStringLiteral("--warehouse"));
+    const QString goods = o.value(QStringLiteral("--goods"));
+    if (!o.understood(ctx))
+        return 2;
+    if (!o.positional().isEmpty()) {
+        ctx.err << "unknown argument " << o.positional().first() << "\nusage: qinghe-cli " << ctx.usage << "\n";
+        return 2;
+    }
     if (!ctx.openAccountSet())
         return 1;
     QString sql = QStringLiteral("SELECT StockID, SpCode, SpName, SpCount, SpMoney FROM StockInfo WHERE 1 = 1");
@@ -269,7 +276,7 @@ int stock(CliContext &ctx, QStringList args)
     return 0;
 }
 
-const CliCommand docSave("doc-save", "FILE.json|- [--audit]  * saves (and audits) a document; prints its number",
+const CliCommand docSave("doc-save", "FILE.json|- [--audit] [--yes]  * saves (and audits) a document as the entry form makes it; prints its number",
                          [](CliContext &ctx) { return save(ctx, ctx.args); });
 const CliCommand docAudit("doc-audit", "BILLCODE [--kind K]  * audits (posts) a document",
                           [](CliContext &ctx) { return lifeCycle(ctx, ctx.args, "audit"); });

@@ -2,6 +2,7 @@
 // searches, code changes and deletes, the sample workbooks — on the same
 // services the program's pages use.
 #include "cli/CliCommand.h"
+#include "cli/CliOptions.h"
 
 #include "core/spreadsheet/Workbook.h"
 #include "domain/masterdata/ChooserQuery.h"
@@ -14,16 +15,6 @@
 namespace {
 
 using namespace MasterData;
-
-QString takeOption(QStringList &args, const QString &name, const QString &fallback = {})
-{
-    const int i = int(args.indexOf(name));
-    if (i < 0 || i + 1 >= args.size())
-        return fallback;
-    const QString value = args.at(i + 1);
-    args.remove(i, 2);
-    return value;
-}
 
 // The program page of each kind, whose rights the changing commands need.
 QString pageOf(const MasterKind *kind)
@@ -57,12 +48,15 @@ int firstClass(Tdm &dm, const QString &table)
 
 int runImport(CliContext &ctx, const ImportSpec &spec)
 {
-    QStringList args = ctx.args;
-    const QString sheetText = takeOption(args, QStringLiteral("--sheet"), QStringLiteral("1"));
-    const QString classText = takeOption(args, QStringLiteral("--class"));
-    const QString state = takeOption(args, QStringLiteral("--state"), spec.states.value(0));
-    const QString sex = takeOption(args, QStringLiteral("--sex"), spec.sexes.value(2));
-    const QString map = takeOption(args, QStringLiteral("--map"));
+    CliOptions o(ctx.args);
+    const QString sheetText = o.value(QStringLiteral("--sheet"), QStringLiteral("1"));
+    const QString classText = o.value(QStringLiteral("--class"));
+    const QString state = o.value(QStringLiteral("--state"), spec.states.value(0));
+    const QString sex = o.value(QStringLiteral("--sex"), spec.sexes.value(2));
+    const QString map = o.value(QStringLiteral("--map"));
+    if (!o.understood(ctx))
+        return 2;
+    const QStringList &args = o.positional();
     if (args.size() != 1) {
         ctx.err << "a workbook file is needed\n";
         return 2;
@@ -134,14 +128,18 @@ int printRows(CliContext &ctx, const BoundQuery &query)
     return 0;
 }
 
-ChooserSearch searchFrom(QStringList &args)
+// The chooser search of the arguments; nullopt (the problem printed) when
+// they are not understood.
+std::optional<ChooserSearch> searchFrom(CliContext &ctx, CliOptions &o)
 {
     ChooserSearch s;
-    s.limit = takeOption(args, QStringLiteral("--limit"), QStringLiteral("200")).toInt();
-    for (const QString &id : takeOption(args, QStringLiteral("--class")).split(u',', Qt::SkipEmptyParts))
+    s.limit = o.value(QStringLiteral("--limit"), QStringLiteral("200")).toInt();
+    for (const QString &id : o.value(QStringLiteral("--class")).split(u',', Qt::SkipEmptyParts))
         s.classIds.append(id.toInt());
-    s.afterCode = takeOption(args, QStringLiteral("--after"));
-    s.key = args.join(u' ');
+    s.afterCode = o.value(QStringLiteral("--after"));
+    if (!o.understood(ctx))
+        return std::nullopt;
+    s.key = o.positional().join(u' ');
     return s;
 }
 
@@ -154,36 +152,40 @@ const CliCommand importEmployees("import-employees", "FILE [--sheet N] [--class 
 
 const CliCommand goodsSearch("goods-search", "TEXT [--class ID,...] [--limit N] [--after CODE]  the goods chooser's search",
     [](CliContext &ctx) {
-        QStringList args = ctx.args;
-        const ChooserSearch s = searchFrom(args);
-        return printRows(ctx, Chooser::goods(s));
+        CliOptions o(ctx.args);
+        const auto s = searchFrom(ctx, o);
+        return s ? printRows(ctx, Chooser::goods(*s)) : 2;
     });
 
 const CliCommand partnerSearch("partner-search", "TEXT [--class ID,...] [--limit N]  the partner chooser's search",
     [](CliContext &ctx) {
-        QStringList args = ctx.args;
-        const ChooserSearch s = searchFrom(args);
-        return printRows(ctx, Chooser::partners(s));
+        CliOptions o(ctx.args);
+        const auto s = searchFrom(ctx, o);
+        return s ? printRows(ctx, Chooser::partners(*s)) : 2;
     });
 
 const CliCommand employeeSearch("employee-search", "TEXT [--field 工号|姓名|性别|电话|地址|拼音简码]  the employee chooser's search",
     [](CliContext &ctx) {
-        QStringList args = ctx.args;
-        const QString field = takeOption(args, QStringLiteral("--field"), QStringLiteral("拼音简码"));
-        const ChooserSearch s = searchFrom(args);
-        return printRows(ctx, Chooser::employees(field, s));
+        CliOptions o(ctx.args);
+        const QString field = o.value(QStringLiteral("--field"), QStringLiteral("拼音简码"));
+        const auto s = searchFrom(ctx, o);
+        return s ? printRows(ctx, Chooser::employees(field, *s)) : 2;
     });
 
 const CliCommand codeChange("code-change", "goods|partner|employee OLD NEW  * rewrites the code in every table holding it",
     [](CliContext &ctx) {
-        const MasterKind *kind = ctx.args.size() == 3 ? kindOf(ctx.args.at(0)) : nullptr;
+        const CliOptions o(ctx.args);
+        if (!o.understood(ctx))
+            return 2;
+        const QStringList &args = o.positional();
+        const MasterKind *kind = args.size() == 3 ? kindOf(args.at(0)) : nullptr;
         if (!kind) {
             ctx.err << "usage: code-change goods|partner|employee OLD NEW\n";
             return 2;
         }
         if (const int refused = ctx.authorise(pageOf(kind), {QStringLiteral("btnMod")}))
             return refused;
-        const Status s = Store::changeCode(ctx.dm, *kind, ctx.args.at(1), ctx.args.at(2));
+        const Status s = Store::changeCode(ctx.dm, *kind, args.at(1), args.at(2));
         if (!s) {
             ctx.err << (s.error().isEmpty() ? QStringLiteral("empty code") : s.error()) << "\n";
             return 1;
@@ -194,14 +196,18 @@ const CliCommand codeChange("code-change", "goods|partner|employee OLD NEW  * re
 
 const CliCommand masterDelete("master-delete", "goods|partner|employee CODE  * deletes a record nothing uses",
     [](CliContext &ctx) {
-        const MasterKind *kind = ctx.args.size() == 2 ? kindOf(ctx.args.at(0)) : nullptr;
+        const CliOptions o(ctx.args);
+        if (!o.understood(ctx))
+            return 2;
+        const QStringList &args = o.positional();
+        const MasterKind *kind = args.size() == 2 ? kindOf(args.at(0)) : nullptr;
         if (!kind) {
             ctx.err << "usage: master-delete goods|partner|employee CODE\n";
             return 2;
         }
         if (const int refused = ctx.authorise(pageOf(kind), {QStringLiteral("btnDel")}))
             return refused;
-        const Status s = Store::deleteRecord(ctx.dm, *kind, ctx.args.at(1));
+        const Status s = Store::deleteRecord(ctx.dm, *kind, args.at(1));
         if (!s) {
             ctx.err << s.error() << "\n";
             return 1;
@@ -211,8 +217,11 @@ const CliCommand masterDelete("master-delete", "goods|partner|employee CODE  * d
 
 const CliCommand sheets("sheets", "FILE [--rows N]  lists a workbook's sheets and its first rows",
     [](CliContext &ctx) {
-        QStringList args = ctx.args;
-        const int rows = takeOption(args, QStringLiteral("--rows"), QStringLiteral("5")).toInt();
+        CliOptions o(ctx.args);
+        const int rows = o.value(QStringLiteral("--rows"), QStringLiteral("5")).toInt();
+        if (!o.understood(ctx))
+            return 2;
+        const QStringList &args = o.positional();
         if (args.size() != 1) {
             ctx.err << "a workbook file is needed\n";
             return 2;
@@ -243,16 +252,20 @@ const CliCommand sheets("sheets", "FILE [--rows N]  lists a workbook's sheets an
 
 const CliCommand sampleWorkbooks("sample-workbooks", "DIR  writes the import sample workbooks (resources/Excel)",
     [](CliContext &ctx) {
-        if (ctx.args.size() != 1) {
+        const CliOptions o(ctx.args);
+        if (!o.understood(ctx))
+            return 2;
+        if (o.positional().size() != 1) {
             ctx.err << "a folder is needed\n";
             return 2;
         }
-        const Status s = SampleWorkbooks::writeAll(ctx.args.first());
+        const QString folder = o.positional().first();
+        const Status s = SampleWorkbooks::writeAll(folder);
         if (!s) {
             ctx.err << s.error() << "\n";
             return 1;
         }
-        ctx.out << "sample workbooks written to " << ctx.args.first() << "\n";
+        ctx.out << "sample workbooks written to " << folder << "\n";
         return 0;
     });
 

@@ -7,10 +7,11 @@
 // rows.json: {"主表": [{"BillCode": "..."}], "从表": {"columns": [...], "rows": [[...], ...]}}
 // (a source is either a list of objects or columns + rows).
 #include "cli/CliCommand.h"
+#include "cli/CliOptions.h"
 
-#include "printing/ReportBinding.h"
 #include "printing/ReportEngine.h"
-#include "reports/printing/BillType.h"
+#include "reports/binding/BillType.h"
+#include "reports/binding/ReportBinding.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,16 +20,6 @@
 #include <QJsonObject>
 
 namespace {
-
-QString option(QStringList &args, const QString &name)
-{
-    const int i = int(args.indexOf(name));
-    if (i < 0 || i + 1 >= args.size())
-        return {};
-    const QString v = args.at(i + 1);
-    args.remove(i, 2);
-    return v;
-}
 
 rpt::DataSourcePtr sourceFromJson(const QString &name, const QJsonValue &v)
 {
@@ -70,14 +61,17 @@ std::optional<TBillType> kindOfTemplate(const QString &name)
 
 int runPrint(CliContext &ctx)
 {
-    QStringList args = ctx.args;
-    QString templ = option(args, QStringLiteral("--template"));
-    const QString pdf = option(args, QStringLiteral("--pdf"));
-    const QString data = option(args, QStringLiteral("--data"));
-    const QString bill = option(args, QStringLiteral("--bill"));
-    const QString kindName = option(args, QStringLiteral("--kind"));
-    const QDate begin = QDate::fromString(option(args, QStringLiteral("--begin")), Qt::ISODate);
-    const QDate end = QDate::fromString(option(args, QStringLiteral("--end")), Qt::ISODate);
+    CliOptions o(ctx.args);
+    QString templ = o.value(QStringLiteral("--template"));
+    const QString pdf = o.value(QStringLiteral("--pdf"));
+    const QString data = o.value(QStringLiteral("--data"));
+    const QString bill = o.value(QStringLiteral("--bill"));
+    const QString kindName = o.value(QStringLiteral("--kind"));
+    const QDate begin = QDate::fromString(o.value(QStringLiteral("--begin")), Qt::ISODate);
+    const QDate end = QDate::fromString(o.value(QStringLiteral("--end")), Qt::ISODate);
+    if (!o.understood(ctx))
+        return 2;
+    QStringList &args = o.positional();
     if (templ.isEmpty() && !args.isEmpty())
         templ = args.takeFirst();
     if (templ.isEmpty() || pdf.isEmpty()) {

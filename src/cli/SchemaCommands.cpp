@@ -1,5 +1,6 @@
 // schema-check and init: the account set's tables.
 #include "cli/CliCommand.h"
+#include "cli/CliOptions.h"
 
 #include "data/AccountSetFiles.h"
 #include "data/schema/SchemaBuilder.h"
@@ -8,6 +9,8 @@ namespace {
 
 const CliCommand schemaCheck("schema-check", "  prints every missing table/column; non-zero when any",
     [](CliContext &ctx) {
+        if (!CliOptions(ctx.args).understood(ctx))
+            return 2;
         if (!ctx.openAccountSet())
             return 1;
         const QStringList missing = SchemaBuilder::missingParts(ctx.dm.ADOCon(), ctx.dm.dialect(),
@@ -21,6 +24,8 @@ const CliCommand schemaCheck("schema-check", "  prints every missing table/colum
 
 const CliCommand init("init", "          creates the account set (--pg: database and schema on the server)",
     [](CliContext &ctx) {
+        if (!CliOptions(ctx.args).understood(ctx))
+            return 2;
         if (!ctx.options.pgConnInfo.isEmpty()) {
             const Status s = AccountSetFiles::initPostgres(ConnectionConfig::fromConnInfo(ctx.options.pgConnInfo));
             if (!s) {

@@ -1,6 +1,7 @@
 // qinghe-cli: the headless tool. Every rule of the program can be scripted
 // through it, on the same services the program uses.
 #include "cli/CliCommand.h"
+#include "cli/CliOptions.h"
 #include "core/Formats.h"
 
 #include <QCoreApplication>
@@ -73,35 +74,29 @@ int main(int argc, char *argv[])
     Formats::fixForRun();
     CliContext ctx;
     ctx.options.programDir = QCoreApplication::applicationDirPath();
-    QStringList args = app.arguments().mid(1);
+    // The global options anywhere on the line; the first other argument
+    // names the command and the rest are the command's own.
+    CliOptions global(app.arguments().mid(1));
+    ctx.options.home = global.value(QStringLiteral("--home"));
+    ctx.options.accountSet = global.value(QStringLiteral("--set"));
+    ctx.options.pgConnInfo = global.value(QStringLiteral("--pg"));
+    ctx.operatorGiven = global.value(QStringLiteral("--operator"));
+    ctx.passwordFile = global.value(QStringLiteral("--password-file"));
+    if (const QString p = global.valueProblem(); !p.isEmpty()) {
+        ctx.err << p << "\n";
+        ctx.err.flush();
+        return 2;
+    }
     QString command;
-    while (!args.isEmpty()) {
-        const QString a = args.takeFirst();
-        auto value = [&args, &ctx, &a]() {
-            if (args.isEmpty()) {
-                ctx.err << a << " needs a value\n";
-                ctx.err.flush();
-                std::exit(2);
-            }
-            return args.takeFirst();
-        };
-        if (a == QLatin1String("--home"))
-            ctx.options.home = value();
-        else if (a == QLatin1String("--set"))
-            ctx.options.accountSet = value();
-        else if (a == QLatin1String("--pg"))
-            ctx.options.pgConnInfo = value();
-        else if (a == QLatin1String("--operator"))
-            ctx.operatorGiven = value();
-        else if (a == QLatin1String("--password-file"))
-            ctx.passwordFile = value();
-        else if (command.isEmpty() && !a.startsWith(QLatin1String("--")))
+    for (const QString &a : global.positional()) {
+        if (command.isEmpty() && !a.startsWith(QLatin1String("--")))
             command = a;
         else
             ctx.args.append(a);
     }
     for (const CliCommand *c : CliCommand::all())
         if (command == QLatin1String(c->name)) {
+            ctx.usage = QString::fromUtf8(c->name) + u' ' + QString::fromUtf8(c->usage).trimmed();
             const int rc = c->run(ctx);
             ctx.out.flush();
             ctx.err.flush();

@@ -7,12 +7,12 @@
 
 #include <memory>
 
-class QSqlQuery;
-
 namespace rpt {
 
 // A named set of rows a template reads: column names and values. Field
-// names are matched without regard to case.
+// names are matched without regard to case. The engine knows rows only
+// through this interface; where they come from (an account set's queries,
+// src/reports/binding) is the caller's business.
 class ReportDataSource
 {
 public:
@@ -45,20 +45,6 @@ private:
     QString m_name;
     QStringList m_columns;
     QList<QVariantList> m_rows;
-};
-
-// The rows of an executed query, read once when the source is made.
-class SqlDataSource : public ReportDataSource
-{
-public:
-    SqlDataSource(QString name, QSqlQuery &query);
-    QString name() const override { return m_rows.name(); }
-    QStringList columns() const override { return m_rows.columns(); }
-    int rowCount() const override { return m_rows.rowCount(); }
-    QVariant value(int row, int column) const override { return m_rows.value(row, column); }
-
-private:
-    MemoryDataSource m_rows;
 };
 
 // Another source under a different name (a page's rows bound as "主表").

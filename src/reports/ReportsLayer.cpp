@@ -1,2 +1,2 @@
-// Report queries live in this layer.
+// Report kinds and the binding of documents to templates live in this layer.
 namespace reports_layer {}

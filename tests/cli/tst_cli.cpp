@@ -1,9 +1,13 @@
 // qinghe-cli run as a process, as scripts run it: commands that change an
 // account set act only for an operator who proves who he is and holds the
-// program's right; reading commands stay open; names never become paths;
-// money beyond the range is refused; a killed demo does not block the next.
+// program's right; reading commands stay open; arguments and documents it
+// cannot take are refused with the reason and the right exit code; the
+// stock policy holds; names never become paths; money beyond the range is
+// refused; a killed demo does not block the next. (That a saved document is
+// the one the entry form saves is shown in tests/ui/tst_formandtool.)
 #include "../domain/DocumentFixture.h"
 
+#include "core/IniFile.h"
 #include "data/AccountSetFiles.h"
 #include "data/Connection.h"
 #include "data/StartUp.h"
@@ -68,6 +72,9 @@ private slots:
 
     void changingCommandsNeedProof();
     void operatorRightsApply();
+    void refusals_data();
+    void refusals();
+    void shortStockIsNotSavedUnlessAllowed();
     void namesAreNeverPaths_data();
     void namesAreNeverPaths();
     void moneyBeyondTheRangeIsRefused_data();
@@ -219,6 +226,73 @@ void TestCli::operatorRightsApply()
     r = cli(QStringList(asU1) << QStringLiteral("master-delete") << QStringLiteral("goods") << QStringLiteral("S00099"),
             QStringLiteral("pw"), true);
     QCOMPARE(r.rc, 3);
+}
+
+// What the tool cannot take: wrong arguments exit with 2, a document it
+// cannot save with 1, each with the reason, and nothing is stored. "@doc"
+// stands for a file holding `json`.
+void TestCli::refusals_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<int>("rc");
+    QTest::addColumn<QString>("message");
+    const QString doc = QStringLiteral("@doc");
+    const QString save = QStringLiteral("doc-save");
+    const QByteArray good = R"({"kind": "CKJH", "partner": "K00002", "warehouse": 1, "person": "张三",
+        "lines": [{"goods": "S00001", "qty": 2}]})";
+    auto lines = [](const char *partner, const char *lines) {
+        return QByteArray(R"({"kind": "CKJH", "warehouse": 1, "person": "张三", "partner": ")") + partner
+               + R"(", "lines": )" + lines + "}";
+    };
+    QTest::newRow("unknown option") << QStringList{save, doc, QStringLiteral("--audti")} << good << 2 << "unknown option --audti";
+    QTest::newRow("option without value") << QStringList{QStringLiteral("doc-show"), QStringLiteral("JH.1"), QStringLiteral("--kind")} << good << 2 << "--kind needs a value";
+    QTest::newRow("global option without value") << QStringList{QStringLiteral("stock"), QStringLiteral("--set")} << good << 2 << "--set needs a value";
+    QTest::newRow("unknown search option") << QStringList{QStringLiteral("goods-search"), QStringLiteral("笔"), QStringLiteral("--limt"), QStringLiteral("5")} << good << 2 << "unknown option --limt";
+    QTest::newRow("unknown command") << QStringList{QStringLiteral("doc-sav"), doc} << good << 2 << "usage: qinghe-cli";
+    QTest::newRow("no JSON") << QStringList{save, doc} << QByteArray("{\"kind\": ") << 1 << "not a JSON object";
+    QTest::newRow("unknown kind") << QStringList{save, doc} << QByteArray(R"({"kind": "XX"})") << 1 << "\"kind\" must name";
+    QTest::newRow("unknown goods") << QStringList{save, doc} << lines("K00002", R"([{"goods": "S99999", "qty": 1}])") << 1 << "line 1: no goods S99999";
+    QTest::newRow("line without goods") << QStringList{save, doc} << lines("K00002", R"([{"qty": 1}])") << 1 << "line 1: \"goods\"";
+    QTest::newRow("unknown partner") << QStringList{save, doc} << lines("K99999", R"([{"goods": "S00001"}])") << 1 << "no partner K99999";
+    QTest::newRow("discount as percent") << QStringList{save, doc} << lines("K00002", R"([{"goods": "S00001", "jk": 95}])") << 1 << "第1行“折扣”";
+    QTest::newRow("same goods twice") << QStringList{save, doc} << lines("K00002", R"([{"goods": "S00001"}, {"goods": "S00001"}])") << 1 << "line 2: 表格中已存在相同编码的货品信息";
+    QTest::newRow("no lines") << QStringList{save, doc} << lines("K00002", "[]") << 1 << "表格中的商品资料填写不完整";
+    QTest::newRow("no partner") << QStringList{save, doc} << lines("", R"([{"goods": "S00001"}])") << 1 << "请选择供应商。";
+}
+
+void TestCli::refusals()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, json);
+    QFETCH(int, rc);
+    QFETCH(QString, message);
+    args.replaceInStrings(QStringLiteral("@doc"), writeFile(QStringLiteral("doc.json"), json));
+    const Run r = cli(home() << args);
+    QCOMPARE(r.rc, rc);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QCOMPARE(DocumentFixture::count(*m_dm, QStringLiteral("SELECT COUNT(*) FROM CKJH")), 0);
+}
+
+// With NoOutStock = 1 the form asks before saving more than the stock;
+// the tool has no one to ask: it names the shortage and saves nothing,
+// unless --yes answered beforehand.
+void TestCli::shortStockIsNotSavedUnlessAllowed()
+{
+    QVERIFY(IniFile(m_dir->path() + QStringLiteral("/home/SysSet.ini"))
+                .writeString(QStringLiteral("SysSet"), QStringLiteral("NoOutStock"), QStringLiteral("1")));
+    const QString doc = writeFile(QStringLiteral("sale.json"), R"({"kind": "SXCH", "partner": "K00001", "warehouse": 1,
+        "person": "张三", "lines": [{"goods": "S00001", "qty": 5}]})");
+    Run r = cli(home() << QStringLiteral("doc-save") << doc);
+    QCOMPARE(r.rc, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("商品【S00001】的当前出库数量大于该商品的库存数量")), qPrintable(r.err));
+    QCOMPARE(DocumentFixture::count(*m_dm, QStringLiteral("SELECT COUNT(*) FROM SXCH")), 0);
+
+    r = cli(home() << QStringLiteral("doc-save") << doc << QStringLiteral("--yes"));
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    QCOMPARE(DocumentFixture::count(*m_dm, QStringLiteral("SELECT COUNT(*) FROM SXCH_2 WHERE BillCode = ?"),
+                                    {r.out.trimmed()}),
+             1);
 }
 
 void TestCli::namesAreNeverPaths_data()

@@ -12,8 +12,8 @@ int docJson(const uint8_t *data, size_t size)
         return 0;
     const auto draft = DocumentJson::fromJson(*object);
     if (draft) {
-        for (const DocumentLine &l : draft->doc.lines)
-            (void)(l.qty() * l.price());
+        for (const DocumentJson::LineInput &l : draft->lines)
+            (void)(l.typed.qty.value_or(Money()) * l.typed.price.value_or(Money()));
     }
     return 0;
 }

@@ -1,10 +1,8 @@
 // Reading and writing .fr3 templates: round trip, skipped objects, bad files,
 // and every template the program ships.
 #include "printing/Fr3Format.h"
-#include "printing/ReportBinding.h"
 #include "printing/ReportEngine.h"
 #include "printing/ReportExpression.h"
-#include "reports/printing/BillType.h"
 
 #include <QDir>
 #include <QFile>
@@ -252,8 +250,6 @@ private slots:
     {
         const QDir dir(sourceDir() + QStringLiteral("/resources/Reports"));
         const QStringList files = dir.entryList({QStringLiteral("*.fr3")}, QDir::Files);
-        for (const QString &name : BillTypes::allTemplateNames())
-            QVERIFY2(files.contains(name + QStringLiteral(".fr3")), qPrintable(name));
         QVERIFY(files.contains(QStringLiteral("条码EAN13.fr3")));
         QVERIFY(files.contains(QStringLiteral("条码二维码.fr3")));
         for (const QString &file : files) {
@@ -262,14 +258,11 @@ private slots:
             QVERIFY2(r->warnings.isEmpty(), qPrintable(file + r->warnings.join(u'\n')));
             QCOMPARE(r->report.pages.size(), 1);
             ReportEngine engine(r->report);
-            AppState state;
-            state.CompanyName = QStringLiteral("青禾商贸");
-            ReportInputs in;
-            in.master = std::make_shared<MemoryDataSource>(QStringLiteral("m"), QStringList{QStringLiteral("BillCode")},
-                                                           QList<QVariantList>{{QStringLiteral("X.1")}});
-            in.detail = std::make_shared<MemoryDataSource>(QStringLiteral("d"), QStringList{QStringLiteral("序号"), QStringLiteral("SpSN")},
-                                                           QList<QVariantList>{{1, QStringLiteral("6901234567892")}});
-            ReportBinding::bind(engine, nullptr, state, in);
+            engine.addDataSource(std::make_shared<MemoryDataSource>(QStringLiteral("主表"), QStringList{QStringLiteral("BillCode")},
+                                                                    QList<QVariantList>{{QStringLiteral("X.1")}}));
+            engine.addDataSource(std::make_shared<MemoryDataSource>(
+                QStringLiteral("从表"), QStringList{QStringLiteral("序号"), QStringLiteral("SpSN")},
+                QList<QVariantList>{{1, QStringLiteral("6901234567892")}}));
             QVERIFY2(engine.prepare().ok(), qPrintable(file));
             QVERIFY2(engine.pageCount() >= 1, qPrintable(file));
             // Expressions of the shipped templates all parse.

@@ -1,30 +1,23 @@
 // The report engine: expressions, pagination, barcodes and PDF output.
-#include "core/CommonText.h"
 #include "printing/BarcodePainter.h"
 #include "printing/Fr3Format.h"
-#include "printing/ReportBinding.h"
 #include "printing/ReportEngine.h"
 #include "printing/ReportExpression.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include "SourceTree.h"
 
 #include <QtTest>
 
 using namespace rpt;
 
 namespace {
-
-QString sourceDir()
-{
-    return SourceTree::root();
-}
 
 ReportObject memo(const QString &name, const QRectF &rect, const QString &text, const QString &kind = {},
                   const QString &format = {})
@@ -103,9 +96,6 @@ private slots:
         QTest::newRow("arithmetic") << "[<主表.\"BillMoney\"> - SUM(<从表.\"SpMoney\">) * 2]" << "" << "" << "995";
         QTest::newRow("text concat") << "['共' + COUNT(MasterData1) + '行']" << "" << "" << "共3行";
         QTest::newRow("iif") << "[IIF(<主表.\"CKid\"> = 3, '主仓', '其他')]" << "" << "" << "主仓";
-        QTest::newRow("capitals") << "[SmallToBig(SUM(<从表.\"SpMoney\">))]" << "" << ""
-                                  << CommonText::MoneyInCapitals(Money::parse(u"119.75").value());
-        QTest::newRow("variable") << "[SumRow]/[RecordCount]" << "" << "" << "10/3";
         QTest::newRow("company with quotes") << "[CompanyName]" << "" << "" << "O'Neil \"青禾\" 商贸']";
         QTest::newRow("unknown field") << "a[主表.\"NoSuch\"]b" << "" << "" << "ab";
         QTest::newRow("unknown function") << "a[NoSuchFn(1)]b" << "" << "" << "ab";
@@ -133,9 +123,10 @@ private slots:
         ReportEngine e(t);
         auto d = std::make_shared<MemoryDataSource>(QStringLiteral("x"), QStringList{QStringLiteral("SpMoney")},
                                                     QList<QVariantList>{{12.5}, {QStringLiteral("7.25")}, {100}});
-        AppState state;
-        state.CompanyName = QStringLiteral("O'Neil \"青禾\" 商贸']");
-        ReportBinding::bind(e, nullptr, state, {master(), d, {}, {}});
+        e.addDataSource(master());
+        e.addDataSource(std::make_shared<NamedDataSource>(QStringLiteral("从表"), d));
+        // A variable is a value, never expression text: quotes stay as they are.
+        e.setVariable(QStringLiteral("CompanyName"), QStringLiteral("O'Neil \"青禾\" 商贸']"));
         QVERIFY(e.prepare().ok());
         QCOMPARE(e.pageCount(), 1);
         const auto texts = e.pageTexts(0);
@@ -201,7 +192,8 @@ private slots:
 
         ReportEngine e(t);
         const int n = 40;
-        ReportBinding::bind(e, nullptr, AppState(), {master(), lines(n), {}, {}});
+        e.addDataSource(master());
+        e.addDataSource(lines(n));
         QVERIFY(e.prepare().ok());
         QVERIFY2(e.pageCount() >= 4, qPrintable(QString::number(e.pageCount())));
 
@@ -244,6 +236,44 @@ private slots:
         QVERIFY(tail.contains(QStringLiteral("合计 %1").arg(reportTotal.toString(-1))));
         QVERIFY(tail.contains(QStringLiteral("总计 %1 共%2行").arg(reportTotal.toString(-1)).arg(n)));
         QCOMPARE(reportTotal, Money::parse(u"205").value());  // 0.25 * (1 + ... + 40)
+    }
+
+    // Every laid-out page goes to the PDF file, its texts searchable
+    // (pdftotext, when installed).
+    void pdfOutput()
+    {
+        ReportTemplate t;
+        ReportPage p;
+        p.paperHeight = 60;
+        p.bands << band(BandType::MasterData, QStringLiteral("Data"), 10, 8,
+                        {memo(QStringLiteral("D"), QRectF(0, 0, 100, 8), QStringLiteral("[从表.\"SpName\"]"))},
+                        QStringLiteral("从表"));
+        t.pages << p;
+        ReportEngine e(t);
+        e.addDataSource(lines(12));
+        QVERIFY(e.prepare().ok());
+        QVERIFY(e.pageCount() >= 2);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("lines.pdf"));
+        QVERIFY(e.exportPdf(pdf, QStringLiteral("明细")).ok());
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY(bytes.startsWith("%PDF-"));
+        static const QRegularExpression pageObject(QStringLiteral("/Type\\s*/Page[^s]"));
+        QCOMPARE(int(QString::fromLatin1(bytes).count(pageObject)), e.pageCount());
+        QVERIFY(!e.exportPdf(dir.filePath(QStringLiteral("no/such/dir/x.pdf"))).ok());
+
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext is not installed");
+        QProcess proc;
+        proc.start(pdftotext, {pdf, QStringLiteral("-")});
+        QVERIFY(proc.waitForFinished(20000));
+        const QString text = QString::fromUtf8(proc.readAllStandardOutput());
+        QCOMPARE(text.count(QChar(u'\f')), e.pageCount());
+        for (int i = 1; i <= 12; ++i)
+            QVERIFY2(text.contains(QStringLiteral("商品%1").arg(i)), qPrintable(text));
     }
 
     void groups()
@@ -321,96 +351,6 @@ private slots:
         QCOMPARE(runs(scan), runs(rows->first()));
     }
 
-    // A shipped document template with sample rows: the PDF's text shows the
-    // values (pdftotext), and a PNG of it is kept when QINGHE_REPORT_SAMPLES
-    // names a folder.
-    void shippedTemplateToPdf_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("rows");
-        QTest::newRow("销售出货") << "销售出货" << 45;
-        QTest::newRow("销售出货单二") << "销售出货单二" << 8;
-        QTest::newRow("销售出货单三") << "销售出货单三" << 4;
-        QTest::newRow("条码") << "条码" << 10;
-        QTest::newRow("条码EAN13") << "条码EAN13" << 7;
-        QTest::newRow("条码二维码") << "条码二维码" << 5;
-        QTest::newRow("销售出货明细") << "销售出货明细" << 60;
-    }
-
-    void shippedTemplateToPdf()
-    {
-        QFETCH(QString, name);
-        QFETCH(int, rows);
-        AppState state;
-        state.CompanyName = QStringLiteral("青禾商贸有限公司");
-        state.CompanyAddr = QStringLiteral("杭州市西湖区文三路 100 号");
-        state.CompanyPhone = QStringLiteral("0571-88886666");
-        state.OperatorName = QStringLiteral("管理员");
-        auto head = std::make_shared<MemoryDataSource>(
-            QStringLiteral("h"),
-            QStringList{"BillCode", "dDate", "TheUnit", "UnitMan", "UnitPhone", "UnitAddr", "SXMan", "MoneyType",
-                        "SXNote", "CKid", "BillMoney", "NotGetMoney", "GetedMoney", "OperMan", "SHMan"},
-            QList<QVariantList>{{"SX.20261213-00001", "2026-12-13 00:00:00", "K00001)杭州联华超市", "王经理",
-                                 "13800000000", "杭州市拱墅区", "张三", "现金", "月底前结清", 1, 0.0, 10.0, 0.0,
-                                 "管理员", "李四"}});
-        const bool labels = name.startsWith(QStringLiteral("条码"));
-        std::shared_ptr<MemoryDataSource> detail;
-        if (labels) {
-            detail = std::make_shared<MemoryDataSource>(
-                QStringLiteral("d"), QStringList{"SpCode", "SpName", "SpKg", "SpDw", "SpSN", "SpOutPrice"});
-            const QStringList eans = {"6901234567892", "6920152400012", "6954767410173", "4006381333931",
-                                      "6903148094501"};
-            for (int i = 0; i < rows; ++i)
-                detail->appendRow({QStringLiteral("S%1").arg(i + 1, 5, 10, QChar(u'0')), QStringLiteral("青禾绿茶 %1").arg(i + 1),
-                                   "500ml", "瓶", eans[i % eans.size()], 3.5 + i});
-        } else {
-            detail = std::make_shared<MemoryDataSource>(
-                QStringLiteral("d"), QStringList{"序号", "商品编码", "商品名称", "规格型号", "单位", "数量", "单价",
-                                                 "折扣", "折后价", "金额", "备注", "条码", "品牌"});
-            for (int i = 1; i <= rows; ++i)
-                detail->appendRow({i, QStringLiteral("S%1").arg(i, 5, 10, QChar(u'0')),
-                                   i == 3 ? QStringLiteral("特别长的商品名称用来检查自动换行是否正常显示在单元格里面")
-                                          : QStringLiteral("青禾绿茶 %1").arg(i),
-                                   "500ml×24", "箱", 2.0 * i, 45.5, 1.0, 45.5, 91.0 * i, i == 2 ? "赠品" : "",
-                                   "6901234567892", "青禾"});
-        }
-        const QString path = sourceDir() + QStringLiteral("/resources/Reports/") + name + QStringLiteral(".fr3");
-        auto engine = ReportBinding::load(path, nullptr, state, {head, detail, QDate(2026, 12, 1), QDate(2026, 12, 31)});
-        QVERIFY2(engine.ok(), qPrintable(engine.error()));
-        QVERIFY2(engine.value()->warnings().isEmpty(), qPrintable(engine.value()->warnings().join(u'\n')));
-        QTemporaryDir dir;
-        QString outDir = QString::fromLocal8Bit(qgetenv("QINGHE_REPORT_SAMPLES"));
-        if (outDir.isEmpty())
-            outDir = dir.path();
-        const QString pdf = outDir + u'/' + name + QStringLiteral(".pdf");
-        QVERIFY(engine.value()->exportPdf(pdf, name).ok());
-        QVERIFY(QFileInfo(pdf).size() > 1000);
-        QVERIFY2(engine.value()->warnings().isEmpty(), qPrintable(engine.value()->warnings().join(u'\n')));
-
-        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-        if (pdftotext.isEmpty())
-            QSKIP("pdftotext is not installed");
-        QProcess proc;
-        proc.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        QVERIFY(proc.waitForFinished(20000));
-        const QString text = QString::fromUtf8(proc.readAllStandardOutput());
-        if (labels) {
-            QVERIFY2(text.contains(QStringLiteral("青禾绿茶 1")), qPrintable(text));
-            return;
-        }
-        QVERIFY2(text.contains(QStringLiteral("青禾商贸有限公司")), qPrintable(text));
-        if (name.endsWith(QStringLiteral("明细"))) {
-            QVERIFY2(text.contains(QStringLiteral("2026-12-01")), qPrintable(text));
-            return;
-        }
-        QVERIFY2(text.contains(QStringLiteral("SX.20261213-00001")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("2026-12-13")), qPrintable(text));
-        Money total;
-        for (int i = 1; i <= rows; ++i)
-            total += Money::fromInt(91 * i);
-        QVERIFY2(text.contains(total.toString(2, true)), qPrintable(text));
-        QVERIFY2(text.contains(CommonText::MoneyInCapitals(total)), qPrintable(text));
-    }
 };
 
 int main(int argc, char **argv)

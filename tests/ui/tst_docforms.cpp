@@ -477,7 +477,7 @@ void TestDocForms::receiveThenDeliverThroughForms()
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QApplication::setActiveWindow(&form);
         form.setPartner(QStringLiteral("K00001"));
-        QCOMPARE(form.FJK.toString(-1), QStringLiteral("0.9"));
+        QCOMPARE(form.draft().partnerDiscount().toString(-1), QStringLiteral("0.9"));
         form.strGrid->goTo(0, 1);
         QStringList offered;
         pickInChooser({QStringLiteral("S00001")}, &offered);
@@ -666,7 +666,7 @@ void TestDocForms::deletedLineTakesEffectOnSave()
     {
         TfrmCKJHBill form(dm);
         QVERIFY(form.prepareEdit(code));
-        QCOMPARE(form.FJK.toString(-1), QStringLiteral("1")); // the partner's discount is loaded
+        QCOMPARE(form.draft().partnerDiscount().toString(-1), QStringLiteral("1")); // the partner's discount is loaded
         answer(true, nullptr);
         form.strGrid->setCurrentIndex(form.linesModel()->index(0, 1));
         form.mmDel->trigger();

@@ -10,7 +10,7 @@
 
 #include "TestDatabases.h"
 
-#include "printing/ReportBinding.h"
+#include "reports/binding/ReportBinding.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>

@@ -45,39 +45,55 @@ Result<QJsonObject> parseObject(const QByteArray &text)
     return json.object();
 }
 
-Result<Draft> fromJson(const QJsonObject &o)
+Result<Draft> fromJson(const QJsonObject &o, const Document &defaults)
 {
     const DocumentKind *kind = DocumentKinds::find(o.value(QStringLiteral("kind")).toString());
     if (!kind)
         return Result<Draft>::failure(QStringLiteral("\"kind\" must name a document kind (SXCH, CKJH, ...)"));
     Draft draft;
     Document &doc = draft.doc;
+    doc = defaults;
     doc.kind = kind;
-    doc.dDate = o.contains(QStringLiteral("date"))
-                    ? QDate::fromString(o.value(QStringLiteral("date")).toString(), QStringLiteral("yyyy-MM-dd"))
-                    : QDate::currentDate();
+    doc.lines.clear();
+    auto given = [&o](const char *name) { return o.contains(QLatin1String(name)) && !o.value(QLatin1String(name)).isNull(); };
+    auto text = [&o](const char *name) { return o.value(QLatin1String(name)).toString(); };
+    if (given("date"))
+        doc.dDate = QDate::fromString(text("date"), QStringLiteral("yyyy-MM-dd"));
+    else if (!doc.dDate.isValid())
+        doc.dDate = QDate::currentDate();
     if (!doc.dDate.isValid())
         return Result<Draft>::failure(QStringLiteral("\"date\" must be yyyy-MM-dd"));
-    doc.person = o.value(QStringLiteral("person")).toString();
-    doc.notes = {o.value(QStringLiteral("note")).toString()};
-    doc.ckId = o.value(QStringLiteral("warehouse")).toInt(-1);
+    if (given("person"))
+        doc.person = text("person");
+    if (given("note"))
+        doc.notes = {text("note")};
+    if (given("warehouse")) {
+        doc.ckId = o.value(QStringLiteral("warehouse")).toInt(-1);
+        if (doc.ckId < 0)
+            return Result<Draft>::failure(QStringLiteral("\"warehouse\" must be a warehouse ID"));
+    }
     const auto discount = moneyOf(o.value(QStringLiteral("discount")), QStringLiteral("\"discount\""));
     if (!discount)
         return discount.status();
-    doc.notGetMoney = discount.value().value_or(Money());
-    doc.dBillCode = o.value(QStringLiteral("order")).toString();
-    doc.moneyType = o.value(QStringLiteral("moneyType")).toString();
-    doc.fpCode = o.value(QStringLiteral("invoice")).toString();
-    doc.unitCode = o.value(QStringLiteral("partner")).toString().trimmed();
+    if (discount.value())
+        doc.notGetMoney = *discount.value();
+    if (given("order"))
+        doc.dBillCode = text("order");
+    if (given("moneyType"))
+        doc.moneyType = text("moneyType");
+    if (given("invoice"))
+        doc.fpCode = text("invoice");
+    if (given("partner"))
+        doc.unitCode = text("partner").trimmed();
 
     const QJsonArray lines = o.value(QStringLiteral("lines")).toArray();
     for (int i = 0; i < lines.size(); ++i) {
         const QJsonObject l = lines.at(i).toObject();
-        DocumentLine line;
-        line.sh = i + 1;
-        line.spCode = l.value(QStringLiteral("goods")).toString().trimmed();
-        std::optional<Money> amount;
-        std::optional<Money> *fields[] = {&line.spQty, &line.spPrice, &line.jk, &amount};
+        LineInput line;
+        line.goods = l.value(QStringLiteral("goods")).toString().trimmed();
+        if (line.goods.isEmpty())
+            return Result<Draft>::failure(QStringLiteral("line %1: \"goods\" must name a goods code").arg(i + 1));
+        std::optional<Money> *fields[] = {&line.typed.qty, &line.typed.price, &line.typed.jk, &line.amount};
         const char *names[] = {"qty", "price", "jk", "amount"};
         for (int f = 0; f < 4; ++f) {
             const auto value = moneyOf(l.value(QLatin1String(names[f])),
@@ -86,12 +102,12 @@ Result<Draft> fromJson(const QJsonObject &o)
                 return value.status();
             *fields[f] = value.value();
         }
-        line.spNote = l.value(QStringLiteral("note")).toString();
+        if (l.contains(QStringLiteral("note")) && !l.value(QStringLiteral("note")).isNull())
+            line.typed.note = l.value(QStringLiteral("note")).toString();
         // The order line a receipt or delivery line is made from (its ID).
-        if (l.contains(QStringLiteral("orderLine")) && doc.kind->orderLink.isSet())
-            line.extra.insert(QStringLiteral("DLineID"), l.value(QStringLiteral("orderLine")).toInt());
-        doc.lines.append(line);
-        draft.amounts.append(amount);
+        if (l.contains(QStringLiteral("orderLine")) && doc.kind && doc.kind->orderLink.isSet())
+            line.orderLine = l.value(QStringLiteral("orderLine")).toInt();
+        draft.lines.append(line);
     }
     return draft;
 }

@@ -2,6 +2,7 @@
 
 #include "core/Status.h"
 #include "domain/documents/Document.h"
+#include "domain/documents/EntryDraft.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -10,21 +11,32 @@
 //   {"kind": "SXCH", "date": "2024-03-01", "partner": "K00001", "warehouse": 1,
 //    "person": "...", "note": "...", "discount": "5", "order": "...",
 //    "moneyType": "...", "invoice": "...",
-//    "lines": [{"goods": "S00001", "qty": 2, "price": "12.5", "jk": 95,
-//               "amount": "23.75", "note": "..."}]}
-// Numbers may be JSON numbers or texts. Reading it needs no database: the
-// goods and partner texts are taken from the master data afterwards.
+//    "lines": [{"goods": "S00001", "qty": 2, "price": "12.5", "jk": 0.95,
+//               "amount": "23.75", "note": "...", "orderLine": 12}]}
+// Numbers may be JSON numbers or texts. A field left out takes what the
+// entry form would put there (see EntryDraft): header fields the new
+// document's defaults, a line's quantity 1, the kind's price, the partner's
+// discount and the goods' note. Reading it needs no database.
 namespace DocumentJson {
+
+struct LineInput
+{
+    QString goods;
+    EntryDraft::Typed typed;     // what the line gives over the goods' defaults
+    std::optional<Money> amount; // an amount given in place of the computed one
+    std::optional<int> orderLine; // "orderLine": the order line it books against (DLineID)
+};
 
 struct Draft
 {
-    Document doc;                         // header fields; lines with goods code, qty, price, jk, note
-    QList<std::optional<Money>> amounts;  // per line: an amount given in place of the computed one
+    Document doc;            // the header: `defaults` with the fields given
+    QList<LineInput> lines;
 };
 
 // The text as a JSON object, or "not a JSON object: <why>".
 Result<QJsonObject> parseObject(const QByteArray &text);
-// The document the object describes; a failure names the field.
-Result<Draft> fromJson(const QJsonObject &o);
+// The document the object describes, over the header `defaults`; a
+// failure names the field.
+Result<Draft> fromJson(const QJsonObject &o, const Document &defaults = {});
 
 } // namespace DocumentJson

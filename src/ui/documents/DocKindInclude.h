@@ -5,5 +5,6 @@
 #include "domain/documents/Document.h"
 #include "domain/documents/DocumentSearch.h"
 #include "domain/documents/DocumentService.h"
+#include "domain/documents/EntryDraft.h"
 #include "domain/documents/EntryLines.h"
 #include "domain/documents/EntryLookups.h"

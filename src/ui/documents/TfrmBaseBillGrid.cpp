@@ -17,22 +17,6 @@
 #include <QMenu>
 #include <QPushButton>
 
-namespace {
-
-// The average cost of goods in the warehouse (0 without one): the purchase
-// reference price of the goods operations.
-EntryFill::CostLookup costIn(Tdm &dm, int warehouse)
-{
-    return [&dm, warehouse](const QString &code) {
-        if (warehouse < 0)
-            return Money();
-        const Result<Money> cost = dm.GetCosPrice(code, warehouse);
-        return cost ? cost.value() : Money();
-    };
-}
-
-} // namespace
-
 // ---- grid -------------------------------------------------------------------
 
 void TfrmBaseBillInput::gridMenu(const QPoint &pos)
@@ -73,8 +57,7 @@ void TfrmBaseBillInput::FillSpToGrid(const QList<GoodsPick> &picked, const QStri
     if (picked.isEmpty())
         return;
     const int current = strGrid->currentIndex().isValid() ? strGrid->currentIndex().row() : 0;
-    const auto outcome = EntryFill::fillFromChooser(m_lines, picked, current, goodsKind, FJK, m_dm.settings(),
-                                                    costIn(m_dm, warehouse));
+    const auto outcome = m_draft.fillFromChooser(picked, current, goodsKind, warehouse);
     m_model->rowsChanged(outcome.rowsFilled);
     if (!outcome.warning.isEmpty())
         ShowWarning(outcome.warning);
@@ -116,8 +99,7 @@ void TfrmBaseBillInput::FillSpToGrid_Sn(const QString &barcode, const QString &g
             return;
         goods = {*one.value()};
     }
-    const auto outcome = EntryFill::fillFromScan(m_lines, goods.constFirst(), goodsKind, FJK, m_dm.settings(),
-                                                 costIn(m_dm, warehouse));
+    const auto outcome = m_draft.fillFromScan(goods.constFirst(), goodsKind, warehouse);
     m_model->rowsChanged(outcome.rowsFilled);
     if (!outcome.warning.isEmpty())
         ShowWarning(outcome.warning);
@@ -125,17 +107,8 @@ void TfrmBaseBillInput::FillSpToGrid_Sn(const QString &barcode, const QString &g
 
 void TfrmBaseBillInput::SaveCusInfo(const QString &code)
 {
-    auto p = EntryLookups::partner(m_dm, code);
-    if (!p || !p.value())
-        return;
-    const EntryLookups::PartnerInfo &info = *p.value();
-    FCusCode = info.code;
-    FCusAddr = info.addr;
-    FCusPhone = info.phone;
-    FCusMan = info.man;
-    FYsMoney = info.ysMoney.toString(2);
-    FYfMoney = info.yfMoney.toString(2);
-    FJK = info.cusPrice;
+    // A partner that cannot be read changes nothing, as one not found.
+    (void)m_draft.choosePartner(code);
 }
 
 void TfrmBaseBillInput::FillCKInfo(QComboBox *combo)

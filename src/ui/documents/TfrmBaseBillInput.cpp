@@ -41,7 +41,7 @@ QString stampStyle(const QColor &c)
 } // namespace
 
 TfrmBaseBillInput::TfrmBaseBillInput(Tdm &dm, const DocumentKind &kind, QWidget *parent)
-    : TfrmBaseInput(dm, parent), m_kind(kind), m_service(dm)
+    : TfrmBaseInput(dm, parent), m_draft(dm, kind), m_kind(kind), m_service(dm), m_lines(m_draft.lines())
 {
     setObjectName(kind.formName);
     setWindowTitle(kind.title);

@@ -26,6 +26,10 @@ class QToolButton;
 class TfrmBaseBillInput : public TfrmBaseInput
 {
     Q_OBJECT
+protected:
+    // The document the form builds (first: m_lines refers into it).
+    EntryDraft m_draft;
+
 public:
     enum TOpType { otAdd, otEdit, otView };
 
@@ -35,11 +39,8 @@ public:
     const DocumentKind &kind() const { return m_kind; }
 
     TOpType FOpt = otAdd;
-    Money FJK = Money::fromInt(1);
     bool FIfSave = false;
     bool FisSh = false;
-    QString FCusCode, FCusAddr, FCusPhone, FCusMan;
-    QString FYsMoney, FYfMoney;
 
     QLabel *lbTitle = nullptr;
     QLabel *Label1 = nullptr;
@@ -60,6 +61,7 @@ public:
     QAction *mmAddSp = nullptr, *mmPrint = nullptr, *mmDel = nullptr, *N2 = nullptr, *mmAddRow = nullptr,
             *mmClean = nullptr;
 
+    EntryDraft &draft() { return m_draft; }
     EntryLines &lines() { return m_lines; }
     EntryLinesModel *linesModel() const { return m_model; }
 
@@ -85,8 +87,8 @@ public:
     void GetFormInfo();
     QString formInfoPath() const;
 
-    // SaveCusInfo: the partner's address, phone, contact, balances and
-    // discount rate; nothing changes when the partner is not found.
+    // SaveCusInfo: the partner's address, phone, contact and discount rate
+    // into the draft; nothing changes when the partner is not found.
     void SaveCusInfo(const QString &code);
     // FillCKInfo: the warehouses as "ID)name".
     void FillCKInfo(QComboBox *combo);
@@ -158,7 +160,7 @@ protected:
 
     const DocumentKind &m_kind;
     DocumentService m_service;
-    EntryLines m_lines;
+    EntryLines &m_lines;
     EntryLinesModel *m_model = nullptr;
     QString m_storedCode;
     bool m_changed = false;

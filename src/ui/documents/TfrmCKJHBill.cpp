@@ -16,7 +16,6 @@ TradeFormTexts TfrmCKJHBill::texts()
     t.noOrders = QStringLiteral("目前还没有该供应商的采购订单。");
     t.auditErrorPrefix = QStringLiteral("错误：");
     t.auditErrorIsError = true;
-    t.costFromWarehouse = true;
     return t;
 }
 

@@ -41,7 +41,8 @@ void TfrmTradeBillInput::pickGoods(const QString &key)
         if (one && one.value())
             picks.append(*one.value());
     }
-    FillSpToGrid(picks, m_kind.goodsKind, m_texts.costFromWarehouse ? warehouseId() : -1);
+    // A reference cost is the average cost in the document's warehouse.
+    FillSpToGrid(picks, m_kind.goodsKind, warehouseId());
 }
 
 void TfrmTradeBillInput::searchGoods(const QString &key)

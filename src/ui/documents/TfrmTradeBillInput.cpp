@@ -1,7 +1,7 @@
 #include "ui/documents/TfrmTradeBillInput.h"
 
 #include "data/Tdm.h"
-#include "reports/printing/BillType.h"
+#include "reports/binding/BillType.h"
 #include "ui/common/MsgDialog.h"
 #include "ui/common/RefillCombo.h"
 #include "ui/documents/EntryGrid.h"
@@ -206,33 +206,25 @@ bool TfrmTradeBillInput::prepareView(const QString &billCode)
 bool TfrmTradeBillInput::NewBill()
 {
     TfrmBaseBillInput::NewBill();
-    dDate->setDate(QDate::currentDate());
     const Result<QString> code = m_dm.GetBillCode(m_kind.code, QStringLiteral("BillCode"), m_kind.prefix);
     if (!code) {
         ShowError(code.error());
         return false;
     }
+    // The draft starts over (no partner, discount 1, blank lines) and gives
+    // the new document's date, employee and warehouse.
+    const Document header = m_draft.startNew();
+    dDate->setDate(header.dDate);
     edtCode->setText(code.value());
-    FJK = Money::fromInt(1);
-    FCusCode.clear();
-    FCusAddr.clear();
-    FCusPhone.clear();
-    FCusMan.clear();
     edtCustomName->clear();
     edtDBillCode->clear();
     for (QLineEdit *e : {edtMoney, edtqty, edtYhMoney, edtGetPay})
         e->setText(QStringLiteral("0"));
-    edtEmp->setText(m_dm.settings().DefaultEmp.trimmed());
-    cbbInStock->clear();
-    const Result<QString> ck = m_dm.GetDefaultCK();
-    if (ck && !ck.value().isEmpty()) {
-        cbbInStock->addItem(ck.value());
-        cbbInStock->setCurrentIndex(0);
-    }
+    edtEmp->setText(header.person);
+    setWarehouse(header.ckId);
     cbbMoneyType->clear();
     edtRemark->clear();
     edtFpCode->clear();
-    m_lines.clear();
     m_model->reload();
     return true;
 }
@@ -260,12 +252,13 @@ bool TfrmTradeBillInput::loadDocument(const QString &billCode)
     edtFpCode->setText(d.fpCode);
     // The partner's discount rate, as for a new document; the stored
     // address, phone and contact stay those of the document.
-    FJK = Money::fromInt(1);
+    m_draft.forgetPartner();
     SaveCusInfo(d.unitCode);
-    FCusCode = d.unitCode;
-    FCusAddr = d.unitAddr;
-    FCusPhone = d.unitPhone;
-    FCusMan = d.unitMan;
+    EntryLookups::PartnerInfo &partner = m_draft.partner();
+    partner.code = d.unitCode;
+    partner.addr = d.unitAddr;
+    partner.phone = d.unitPhone;
+    partner.man = d.unitMan;
     cbbMoneyType->clear();
     cbbMoneyType->addItem(d.moneyType);
     m_lines.load(d.lines);
@@ -293,7 +286,6 @@ void TfrmTradeBillInput::updateTotals()
 Document TfrmTradeBillInput::formDocument() const
 {
     Document d;
-    d.kind = &m_kind;
     d.billCode = edtCode->text().trimmed();
     d.dDate = dDate->date();
     d.person = edtEmp->text().trimmed();
@@ -301,55 +293,37 @@ Document TfrmTradeBillInput::formDocument() const
     const EntryLookups::IdName partner = EntryLookups::splitIdName(edtCustomName->text());
     d.unitCode = partner.id;
     d.theUnit = partner.name;
-    d.unitAddr = FCusAddr.trimmed();
-    d.unitPhone = FCusPhone.trimmed();
-    d.unitMan = FCusMan.trimmed();
     d.ckId = warehouseId();
     d.dBillCode = edtDBillCode->text().trimmed();
     d.notGetMoney = EntryLines::parseNumber(edtYhMoney->text()).value_or(Money());
     d.moneyType = cbbMoneyType->currentText().trimmed();
     d.fpCode = edtFpCode->text().trimmed();
-    d.operMan = m_dm.appState().OperatorName;
-    d.lines = m_lines.documentLines();
-    const EntryTotals t = m_lines.totals();
-    d.billQty = t.qty;
-    d.billMoney = t.money;
-    return d;
+    return m_draft.document(d);
 }
 
 bool TfrmTradeBillInput::CheckBill()
 {
     const Document d = formDocument();
-    DocResult r = m_service.check(d, FOpt == otAdd);
-    // Incomplete lines: the kind's text, then the row and column to mend.
-    if (r.ok() || r.focus == u"strGrid") {
-        if (const auto problem = m_lines.firstProblem()) {
-            const int column = m_model->columnOf(problem->field);
-            const QString title = m_model->entryColumns().value(column).title;
-            ShowWarning(m_kind.check.linesIncomplete + QStringLiteral("\n")
-                        + EntryLines::cellMessage(problem->row, title, problem->message));
-            strGrid->goTo(problem->row, column);
+    if (const auto problem = m_draft.check(d, FOpt == otAdd, m_model->entryColumns())) {
+        ShowWarning(problem->message);
+        if (problem->row >= 0) {
+            strGrid->goTo(problem->row, m_model->columnOf(problem->field));
             return false;
         }
-    }
-    if (!r.ok()) {
-        ShowWarning(r.message);
-        if (QWidget *w = findChild<QWidget *>(r.focus))
+        if (QWidget *w = findChild<QWidget *>(problem->focus))
             w->setFocus();
-        if (r.focus == u"cbbInStock")
+        if (problem->focus == u"cbbInStock")
             cbbInStock->showPopup();
         return false;
     }
-    if (m_dm.settings().NoOutStock == 1 && m_kind.stockCheckOnSave) {
-        const auto shortages = m_service.stockShortages(d);
-        if (!shortages) {
-            ShowError(shortages.error());
-            return false;
-        }
-        for (const StockShortage &s : shortages.value())
-            if (!AskYesNo(s.question))
-                return false;
+    const auto shortages = m_draft.stockQuestions(d);
+    if (!shortages) {
+        ShowError(shortages.error());
+        return false;
     }
+    for (const StockShortage &s : shortages.value())
+        if (!AskYesNo(s.question))
+            return false;
     return true;
 }
 

@@ -17,7 +17,6 @@ struct TradeFormTexts
     QString noOrders;             // "目前还没有该客户的销售订单。"
     QString auditErrorPrefix;     // "提示：" (warning) or "错误：" (error)
     bool auditErrorIsError = false;
-    bool costFromWarehouse = false; // goods picked get the average cost of the document's warehouse
 };
 
 // The entry form of the trade documents (deliveries, receipts, returns):

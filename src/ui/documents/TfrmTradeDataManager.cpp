@@ -3,7 +3,7 @@
 #include "data/Tdm.h"
 #include "data/models/ListModel.h"
 #include "domain/documents/DocumentLists.h"
-#include "reports/printing/BillType.h"
+#include "reports/binding/BillType.h"
 #include "ui/common/MsgDialog.h"
 #include "ui/documents/TfrmBaseBillInput.h"
 #include "ui/framework/ListGrid.h"

@@ -1,7 +1,7 @@
 #include "ui/printing/TfrmPreview.h"
 
-#include "printing/ReportBinding.h"
 #include "printing/RowsExport.h"
+#include "reports/binding/ReportBinding.h"
 #include "ui/common/MsgDialog.h"
 
 #include <QComboBox>

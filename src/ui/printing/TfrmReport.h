@@ -2,7 +2,7 @@
 
 #include "core/Status.h"
 #include "printing/ReportDataSource.h"
-#include "reports/printing/BillType.h"
+#include "reports/binding/BillType.h"
 #include "ui/framework/TfrmBase.h"
 
 #include <QDate>

@@ -1,8 +1,8 @@
 #include "ui/printing/TfrmReportDesigner.h"
 
 #include "printing/Fr3Format.h"
-#include "printing/ReportBinding.h"
 #include "printing/ReportEngine.h"
+#include "reports/binding/ReportBinding.h"
 #include "ui/common/MsgDialog.h"
 
 #include <QCheckBox>

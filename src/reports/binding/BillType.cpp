@@ -1,4 +1,4 @@
-#include "reports/printing/BillType.h"
+#include "reports/binding/BillType.h"
 
 namespace BillTypes {
 

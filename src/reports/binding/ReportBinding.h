@@ -3,7 +3,7 @@
 #include "core/AppState.h"
 #include "core/Status.h"
 #include "printing/ReportDataSource.h"
-#include "reports/printing/BillType.h"
+#include "reports/binding/BillType.h"
 
 #include <QDate>
 

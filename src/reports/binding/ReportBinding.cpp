@@ -1,4 +1,4 @@
-#include "printing/ReportBinding.h"
+#include "reports/binding/ReportBinding.h"
 
 #include "core/AppPaths.h"
 #include "core/CommonText.h"
@@ -7,6 +7,7 @@
 #include "printing/Fr3Format.h"
 #include "printing/ReportEngine.h"
 #include "printing/ReportExpression.h"
+#include "reports/binding/SqlDataSource.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

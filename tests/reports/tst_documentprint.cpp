@@ -2,9 +2,9 @@
 // kind run on both engines, every line prints (also when its goods record is
 // gone), and a sales delivery renders from its shipped template.
 #include "SourceTree.h"
-#include "printing/ReportBinding.h"
+#include "reports/binding/ReportBinding.h"
 #include "printing/ReportEngine.h"
-#include "reports/printing/BillType.h"
+#include "reports/binding/BillType.h"
 
 #include "TestDatabases.h"
 

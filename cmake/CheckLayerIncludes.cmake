@@ -1,0 +1,63 @@
+# cmake -DRULES=<layer-rules.cmake> -DSOURCE_DIR=<src> [-DSTAMP=<file>] -P CheckLayerIncludes.cmake
+#
+# Reads every #include of every file under SOURCE_DIR/<folder> and fails,
+# naming file, line and include, when a folder includes a layer or a Qt
+# module's header its target does not link (the rules come from
+# cmake/LayerCheck.cmake). A Qt header is known by its module prefix
+# (<QtWidgets/QWidget>) or, without one, by the module folder that holds it
+# (<QWidget> is a file of QtWidgets/).
+cmake_minimum_required(VERSION 3.25)
+if(NOT RULES OR NOT SOURCE_DIR)
+  message(FATAL_ERROR "usage: cmake -DRULES=... -DSOURCE_DIR=... [-DSTAMP=...] -P CheckLayerIncludes.cmake")
+endif()
+include(${RULES})
+get_filename_component(SOURCE_DIR ${SOURCE_DIR} ABSOLUTE)
+
+set(errors "")
+foreach(folder IN LISTS FOLDERS)
+  set(forbidden_qt ${CHECKED_QT_MODULES})
+  list(REMOVE_ITEM forbidden_qt ${QT_${folder}})
+  file(GLOB_RECURSE files ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
+  foreach(file IN LISTS files)
+    file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    file(RELATIVE_PATH shown ${SOURCE_DIR} ${file})
+    foreach(line IN LISTS lines)
+      if(NOT line MATCHES "include[ \t]*[<\"]([^>\"]+)[>\"]")
+        continue()
+      endif()
+      set(inc "${CMAKE_MATCH_1}")
+      set(path "${inc}")
+      # A relative include ("../ui/x.h") is judged by where it lands.
+      if(path MATCHES "^\\.\\.?/")
+        get_filename_component(dir ${file} DIRECTORY)
+        get_filename_component(abs ${path} ABSOLUTE BASE_DIR ${dir})
+        file(RELATIVE_PATH path ${SOURCE_DIR} ${abs})
+      endif()
+      set(why "")
+      if(path MATCHES "^([A-Za-z0-9_]+)/" AND CMAKE_MATCH_1 IN_LIST FOLDERS)
+        if(NOT CMAKE_MATCH_1 IN_LIST USES_${folder})
+          set(why "src/${folder} does not link src/${CMAKE_MATCH_1}")
+        endif()
+      elseif(path MATCHES "^Qt([A-Za-z]+)(/|$)" AND CMAKE_MATCH_1 IN_LIST forbidden_qt)
+        set(why "src/${folder} does not link Qt ${CMAKE_MATCH_1}")
+      else()
+        foreach(m IN LISTS forbidden_qt)
+          if(EXISTS "${QT_INCLUDE_ROOT}/Qt${m}/${path}" AND NOT IS_DIRECTORY "${QT_INCLUDE_ROOT}/Qt${m}/${path}")
+            set(why "a Qt ${m} header, src/${folder} does not link Qt ${m}")
+            break()
+          endif()
+        endforeach()
+      endif()
+      if(why)
+        string(APPEND errors "  ${shown}: #include ${inc}: ${why}\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(errors)
+  message(FATAL_ERROR "Includes across the layers (each folder includes only what its target links):\n${errors}")
+endif()
+if(STAMP)
+  file(TOUCH ${STAMP})
+endif()
