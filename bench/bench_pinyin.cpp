@@ -13,6 +13,7 @@
 #include "core/pinyin/IMCode.h"
 #include "data/Transaction.h"
 #include "data/lookups/OpenMoney.h"
+#include "data/sql/Statements.h"
 #include "domain/masterdata/ChooserQuery.h"
 
 #include <QElapsedTimer>
@@ -283,10 +284,7 @@ void runSysTip(Engine engine, QTextStream &out)
             q.setForwardOnly(true);
             QElapsedTimer t;
             t.start();
-            q.prepare(sql);
-            if (bindSH)
-                q.bindValue(QStringLiteral(":iSH"), 0);
-            if (q.exec() && q.next())
+            if (Sql::run(q, sql, bindSH ? QVariantList{0} : QVariantList{}) && q.next())
                 value = q.value(0).toInt();
             if (round > 0)
                 runs.append(double(t.nsecsElapsed()) / 1e6);
@@ -295,7 +293,7 @@ void runSysTip(Engine engine, QTextStream &out)
     };
     for (int tip = 0; tip < Tdm::SysTipCount; ++tip) {
         const QString sql = Tdm::sysTipSql(tip);
-        const auto [time, value] = timeOne(sql, sql.contains(QLatin1String(":iSH")));
+        const auto [time, value] = timeOne(sql, sql.contains(u'?'));
         out << "   " << QString::number(tip).rightJustified(2) << " " << ms(time).rightJustified(12) << "  " << value
             << "  " << sql.left(70) << "\n";
     }

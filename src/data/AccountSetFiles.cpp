@@ -3,6 +3,7 @@
 #include "core/FileNames.h"
 #include "data/Connection.h"
 #include "data/schema/SchemaBuilder.h"
+#include "data/sql/Statements.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -162,8 +163,8 @@ bool holdsNoTables(const QString &path)
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000"));
         if (db.open()) {
-            QSqlQuery q(db);
-            empty = q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && q.next() && q.value(0).toInt() == 0;
+            const Result<QVariant> count = Sql::value(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            empty = count && !count->isNull() && count->toInt() == 0;
         }
         db.close();
     }
@@ -178,14 +179,11 @@ Status createList(const QString &appPath)
     return buildDatabase(listPath(appPath), [](Connection &con) {
         if (Status s = SchemaBuilder::createAccountList(con.database(), con.dialect()); !s)
             return s;
-        QSqlQuery q(con.database());
-        q.prepare(QStringLiteral("INSERT INTO MultiDBTable (DBName, DBData, DBPwd, DBNote) VALUES (:n, :d, '', :note)"));
-        q.bindValue(QStringLiteral(":n"), DefaultSetName);
-        q.bindValue(QStringLiteral(":d"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-        q.bindValue(QStringLiteral(":note"), QStringLiteral("系统默认账套"));
-        if (!q.exec())
-            return Status::failure(q.lastError().text());
-        return Status::success();
+        return Sql::run(con.database(),
+                                 QStringLiteral("INSERT INTO MultiDBTable (DBName, DBData, DBPwd, DBNote) VALUES (?, ?, '', ?)"),
+                                 {DefaultSetName,
+                                  QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                                  QStringLiteral("系统默认账套")});
     });
 }
 
@@ -278,25 +276,26 @@ Status initPostgres(const ConnectionConfig &config)
         Connection server;
         if (Status s = server.open(config.withDatabase(QStringLiteral("postgres"))); !s)
             return Status::failure(QStringLiteral("连接到服务器失败：") + s.error());
-        QSqlQuery q(server.database());
-        q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"));
-        q.bindValue(QStringLiteral(":n"), config.database);
-        if (!q.exec())
-            return Status::failure(q.lastError().text());
-        if (!q.next()) {
+        const Result<Sql::Row> known =
+            Sql::firstRow(server.database(), QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {config.database});
+        if (!known)
+            return known.status();
+        if (!known->found) {
             // CREATE DATABASE takes no parameters: quote the name as an identifier.
             QString quoted = config.database;
             quoted.replace(u'"', QStringLiteral("\"\""));
-            if (!q.exec(QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0").arg(quoted)))
-                return Status::failure(QStringLiteral("建立数据库失败：") + q.lastError().text());
+            if (Status s = Sql::runFixed(server.database(),
+                                         QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0").arg(quoted));
+                !s)
+                return Status::failure(QStringLiteral("建立数据库失败：") + s.error());
         }
     }
     Connection con;
     if (Status s = con.open(config); !s)
         return s;
-    QSqlQuery q(con.database());
-    if (q.exec(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() "
-                              "AND table_name = 'zluserinfo'")) && q.next() && q.value(0).toInt() > 0)
+    const Result<QVariant> made = Sql::value(con.database(), QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() "
+                                                                      "AND table_name = 'zluserinfo'"));
+    if (made && made->toInt() > 0)
         return Status::success();
     return SchemaBuilder::createAccountSet(con.database(), con.dialect());
 }

@@ -1,6 +1,7 @@
 #include "data/Connection.h"
 
 #include "data/Transaction.h"
+#include "data/sql/Statements.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -15,8 +16,8 @@ Status runAll(QSqlDatabase &db, const QStringList &statements)
 {
     QSqlQuery q(db);
     for (const QString &sql : statements)
-        if (!q.exec(sql))
-            return Status::failure(q.lastError().text());
+        if (Status s = Sql::runFixed(q, sql); !s)
+            return s;
     return Status::success();
 }
 } // namespace

@@ -194,3 +194,9 @@ bool Dialect::isUniqueViolation(const QString &nativeCode, const QString &databa
         return true;
     return nativeCode == QLatin1String("19") && databaseText.contains(QLatin1String("UNIQUE constraint failed"));
 }
+
+bool Dialect::isRetryable(const QString &code)
+{
+    return code == QLatin1String("40P01") || code == QLatin1String("40001") || code == QLatin1String("5")
+        || code == QLatin1String("6");
+}

@@ -29,6 +29,10 @@ public:
     // 23505, SQLite's extended codes 2067/1555 (or its primary code 19 with
     // the unique text, for builds that report only that). Nothing else is.
     static bool isUniqueViolation(const QString &nativeCode, const QString &databaseText);
+    // Whether a failure may be cured by running the whole transaction again:
+    // a deadlock (40P01) or serialization failure (40001) on PostgreSQL, a
+    // busy (5) or locked (6) database on SQLite.
+    static bool isRetryable(const QString &nativeCode);
 
     QString columnType(const ColumnDef &column) const;
 

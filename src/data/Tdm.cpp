@@ -2,13 +2,13 @@
 
 #include "data/Transaction.h"
 #include "data/schema/SchemaBuilder.h"
+#include "data/sql/Statements.h"
 
 #include "core/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
 #include <QSqlRecord>
 
 #include <cerrno>
@@ -38,11 +38,9 @@ Status Tdm::ConnToAccount(const ConnectionConfig &config)
                                                   : QStringLiteral("连接到指定账套失败，请正确配置服务器信息。\n"))
                                + s.error());
     // An account set must hold its tables; anything else is not one.
-    QSqlQuery q = query();
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM ZlUserInfo"))) {
-        const QString error = q.lastError().text();
+    if (Status s = Sql::runFixed(ADOCon(), QStringLiteral("SELECT count(*) FROM ZlUserInfo")); !s) {
         m_con.close();
-        return Status::failure(Failed + error);
+        return Status::failure(Failed + s.error());
     }
     // Sets made by an earlier version get the indexes added since; a
     // workstation without the right to create them still works, only slower.
@@ -64,11 +62,11 @@ Status Tdm::InitVar()
     m_state.LinkFlag = server.LinkFlag;
     m_state.HelpFile = m_state.AppPath + QStringLiteral("Help.html");
 
-    QSqlQuery q = query();
-    if (!q.exec(QStringLiteral("SELECT * FROM ZlCompany")))
-        return Status::failure(q.lastError().text());
-    if (q.next()) {
-        auto field = [&q](const char *name) { return q.value(QString::fromLatin1(name)).toString().trimmed(); };
+    const Result<Sql::Row> company = Sql::firstRow(ADOCon(), QStringLiteral("SELECT * FROM ZlCompany"));
+    if (!company)
+        return company.status();
+    if (company->found) {
+        auto field = [&company](const char *name) { return company->value(QString::fromLatin1(name)).toString().trimmed(); };
         m_state.CompanyName = field("CompanyName");
         m_state.CompanyAddr = field("CompanyAddr");
         m_state.CompanyPhone = field("CompanyPhone");
@@ -91,13 +89,7 @@ Status Tdm::CompressDB()
     const QString temp = path + QStringLiteral(".compact-tmp");
     QFile::remove(temp);
     Status result;
-    {
-        QSqlQuery q = query();
-        q.prepare(QStringLiteral("VACUUM INTO :target"));
-        q.bindValue(QStringLiteral(":target"), temp);
-        if (!q.exec())
-            result = Status::failure(q.lastError().text());
-    }
+    result = Sql::run(ADOCon(), QStringLiteral("VACUUM INTO ?"), {temp});
     if (result.ok() && !Connection::looksLikeSQLiteFile(temp))
         result = Status::failure(QStringLiteral("压缩后的文件无效。"));
     m_con.close();

@@ -109,11 +109,10 @@ public:
     // The average cost price (StockInfo.SpMoney) of the goods in the
     // warehouse; 0 when it was never stocked there.
     Result<Money> GetCosPrice(const QString &spCode, int ckId) const;
-    // True when the warehouse holds the goods in a quantity below `quantity`
-    // (an empty count counts as 0); never stocked there means not short.
-    Result<bool> CheckStock(const QString &spCode, int ckId, Money quantity) const;
-    // True when some row of `table` has the trimmed `value` in `column`.
-    Result<bool> HaveValue(const QString &table, const QString &column, const QString &value) const;
+    // (Whether lines take more than the stock on hand: DocumentService::stockShortages.)
+    // True when some row of `table` has `value` (a text trimmed) in `column`;
+    // the one existence check (MasterData::Store::exists calls it).
+    Result<bool> HaveValue(const QString &table, const QString &column, const QVariant &value) const;
 
     // Goods below a non-zero lower limit or above a non-zero upper limit in
     // any warehouse. True when there are any; `rows` (optional) receives the
@@ -136,7 +135,7 @@ public:
     // Fills SysTipCounts, showing "正在载入系统提醒信息，请稍后..." meanwhile.
     // On failure the counts keep their previous values.
     Status GetSysTip();
-    // The statement of one count (iSH, where used, is bound to 0).
+    // The statement of one count; its "?" (IsSH), where it has one, is bound to 0.
     static QString sysTipSql(int tip);
 
     // Calculated money fields of trade documents (CKJH, CKTH, SXCH, SXTH):
@@ -150,8 +149,8 @@ public:
     static PayFields CaleField(Money billMoney, Money notGetMoney, Money getedMoney);
     static PayFields CaleField(const QSqlRecord &record);
 
-    // Footer totals, summed by the database: one sum per named column, in
-    // order. `sql` is the page's statement (program text, positional "?"
+    // Footer totals, summed by the database with the statement a list's
+    // footer runs (ListQuery::totals): one sum per named column, in order. `sql` is the page's statement (program text, positional "?"
     // values in `binds`); the columns are its result fields (names or
     // captions, compared without regard to case). The table form sums
     // columns of one table.

@@ -1,6 +1,7 @@
 #include "data/Transaction.h"
 
 #include "data/Dialect.h"
+#include "data/sql/Statements.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -61,7 +62,7 @@ Transaction::Transaction(QSqlDatabase db, const Dialect &dialect)
 bool Transaction::beginImmediate()
 {
     QSqlQuery q(m_db);
-    if (q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+    if (Sql::runFixed(q, QStringLiteral("BEGIN IMMEDIATE"))) {
         m_error.clear();
         m_nativeCode.clear();
         return true;
@@ -79,14 +80,14 @@ bool Transaction::waitForWriteLock()
 {
     QSqlQuery q(m_db);
     int savedTimeout = -1;
-    if (q.exec(QStringLiteral("PRAGMA busy_timeout")) && q.next())
+    if (Sql::runFixed(q, QStringLiteral("PRAGMA busy_timeout")) && q.next())
         savedTimeout = q.value(0).toInt();
     q.finish();
     const WaitNotice notice = noticeFor(m_db.connectionName());
     QElapsedTimer waited;
     waited.start();
     const qint64 alreadyWaited = std::max(savedTimeout, 0);
-    q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(RetryTimeoutMs));
+    Sql::runFixed(q, QStringLiteral("PRAGMA busy_timeout = %1").arg(RetryTimeoutMs));
     bool begun = false;
     while (!begun && isBusy(m_nativeCode) && alreadyWaited + waited.elapsed() < BusyWaitMs) {
         if (notice.show)
@@ -95,7 +96,7 @@ bool Transaction::waitForWriteLock()
         begun = beginImmediate();
     }
     if (savedTimeout >= 0)
-        q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(savedTimeout));
+        Sql::runFixed(q, QStringLiteral("PRAGMA busy_timeout = %1").arg(savedTimeout));
     if (notice.hide)
         notice.hide();
     if (!begun && isBusy(m_nativeCode))
@@ -116,10 +117,10 @@ Status Transaction::commit()
         return Status::failure(m_error.isEmpty() ? QStringLiteral("no transaction") : m_error);
     bool ok;
     if (m_sqlite) {
-        QSqlQuery q(m_db);
-        ok = q.exec(QStringLiteral("COMMIT"));
+        const Status s = Sql::runFixed(m_db, QStringLiteral("COMMIT"));
+        ok = s.ok();
         if (!ok)
-            m_error = q.lastError().text();
+            m_error = s.error();
     } else {
         ok = m_db.commit();
         if (!ok)
@@ -139,7 +140,7 @@ void Transaction::rollback()
         return;
     m_active = false;
     if (m_sqlite)
-        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+        Sql::runFixed(m_db, QStringLiteral("ROLLBACK"));
     else
         m_db.rollback();
 }

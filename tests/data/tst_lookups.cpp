@@ -165,26 +165,23 @@ void TestLookups::stock_data()
     QTest::addColumn<Engine>("engine");
     QTest::addColumn<QString>("spCode");
     QTest::addColumn<int>("warehouse");
-    QTest::addColumn<Money>("quantity");
-    QTest::addColumn<bool>("isShort");
     QTest::addColumn<Money>("cost");
-    struct Case { const char *name; const char *code; int ck; const char *qty; bool isShort; const char *cost; };
+    struct Case { const char *name; const char *code; int ck; const char *cost; };
     // Stock: warehouse 1 holds S1 3 at 12.3456, S2 10 at 8, S3 4.9999;
     // warehouse 2 holds S1 with an empty count.
     const QList<Case> cases = {
-        {"less than asked", "S1", 1, "5", true, "12.3456"},
-        {"more than asked", "S2", 1, "5", false, "8"},
-        {"exactly as asked", "S2", 1, "10", false, "8"},
-        {"a ten-thousandth short", "S3", 1, "5", true, "0"},
-        {"never stocked there", "S2", 2, "1", false, "0"},
-        {"unknown goods", "S9", 1, "1", false, "0"},
-        {"empty count is zero", "S1", 2, "1", true, "0"},
-        {"code is trimmed", " S1 ", 1, "5", true, "12.3456"},
+        {"stocked", "S1", 1, "12.3456"},
+        {"another goods", "S2", 1, "8"},
+        {"stocked at no cost", "S3", 1, "0"},
+        {"never stocked there", "S2", 2, "0"},
+        {"unknown goods", "S9", 1, "0"},
+        {"empty cost is zero", "S1", 2, "0"},
+        {"code is trimmed", " S1 ", 1, "12.3456"},
     };
     for (Engine e : {Engine::SQLite, Engine::PostgreSQL})
         for (const Case &c : cases)
             QTest::addRow("%s: %s", engineName(e), c.name)
-                << e << QString::fromLatin1(c.code) << c.ck << m(c.qty) << c.isShort << m(c.cost);
+                << e << QString::fromLatin1(c.code) << c.ck << m(c.cost);
 }
 
 void TestLookups::stock()
@@ -192,8 +189,6 @@ void TestLookups::stock()
     QFETCH(Engine, engine);
     QFETCH(QString, spCode);
     QFETCH(int, warehouse);
-    QFETCH(Money, quantity);
-    QFETCH(bool, isShort);
     QFETCH(Money, cost);
     QH_SHARED_ACCOUNT_SET(db, engine);
     Tdm &dm = db.dm();
@@ -204,9 +199,6 @@ void TestLookups::stock()
     QVERIFY(insert(dm, "StockInfo", {{"StockID", 2}, {"SpCode", "S1"}, {"SpCount", QVariant(QMetaType(QMetaType::QString))}}));
     QVERIFY(dm.query().exec("UPDATE StockInfo SET SpCount=NULL, SpMoney=NULL WHERE StockID=2"));
 
-    const Result<bool> got = dm.CheckStock(spCode, warehouse, quantity);
-    QVERIFY2(got.ok(), qPrintable(got.error()));
-    QCOMPARE(*got, isShort);
     const Result<Money> price = dm.GetCosPrice(spCode, warehouse);
     QVERIFY2(price.ok(), qPrintable(price.error()));
     QCOMPARE(*price, cost);

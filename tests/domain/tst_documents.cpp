@@ -396,6 +396,9 @@ void TestDocuments::stockShortages()
     QCOMPARE(shortages->at(0).question, QStringLiteral("商品【S00002】的当前出库数量大于该商品的库存数量，是否继续保存该单据？"));
     QCOMPARE(shortages->at(1).sh, 4);
     QCOMPARE(service.stockShortages(makeDocument(dm, JH(), MainWarehouse, {{goods(2), "5", "1"}}))->size(), 0);
+    // Exactly the stock on hand is not short; a ten-thousandth more is.
+    QCOMPARE(service.stockShortages(makeDocument(dm, SX(), MainWarehouse, {{goods(1), "3", "1"}}))->size(), 0);
+    QCOMPARE(service.stockShortages(makeDocument(dm, SX(), MainWarehouse, {{goods(1), "3.0001", "1"}}))->size(), 1);
 }
 
 void TestDocuments::concurrentAuditPostsOnce()

@@ -2,14 +2,13 @@
 
 #include "data/Connection.h"
 #include "data/Tdm.h"
+#include "data/sql/Statements.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardPaths>
 
 namespace ExitBackup {
@@ -40,11 +39,8 @@ Outcome backupSQLite(Tdm &dm, const QString &target)
 {
     if (QFileInfo::exists(target))
         return failed(QStringLiteral("文件已存在：%1").arg(target));
-    QSqlQuery q = dm.query();
-    q.prepare(QStringLiteral("VACUUM INTO :target"));
-    q.bindValue(QStringLiteral(":target"), target);
-    if (!q.exec())
-        return failed(q.lastError().text());
+    if (Status s = Sql::run(dm.ADOCon(), QStringLiteral("VACUUM INTO ?"), {target}); !s)
+        return failed(s.error());
     if (!Connection::looksLikeSQLiteFile(target))
         return failed(QString());
     // A copy of the company's figures, like the account set: owner only.

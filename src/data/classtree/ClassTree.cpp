@@ -4,9 +4,9 @@
 #include "data/Tdm.h"
 #include "data/Transaction.h"
 #include "data/schema/SchemaDef.h"
+#include "data/sql/Statements.h"
 
 #include <QHash>
-#include <QSqlError>
 
 namespace ClassTree {
 
@@ -31,21 +31,18 @@ ClassOutcome insertClass(Tdm &dm, const QString &table, int parentId, const QStr
     if (name.trimmed().isEmpty())
         return ClassOutcome::unchanged();
     QSqlQuery q = dm.query();
-    q.prepare(QStringLiteral("INSERT INTO %1 (ParentID, ClassName) VALUES (?, ?)").arg(t));
-    q.addBindValue(parentId);
-    q.addBindValue(name);
-    if (!q.exec())
-        return ClassOutcome::failed(SaveFailed + q.lastError().text());
+    if (Status s = Sql::run(q, QStringLiteral("INSERT INTO %1 (ParentID, ClassName) VALUES (?, ?)").arg(t), {parentId, name});
+        !s)
+        return ClassOutcome::failed(SaveFailed + s.error());
     return ClassOutcome::ok(q.lastInsertId().toInt());
 }
 
-bool hasRow(Tdm &dm, const QString &sql, int id, bool *ok)
+Result<bool> hasRow(Tdm &dm, const QString &sql, int id)
 {
-    QSqlQuery q = dm.query();
-    q.prepare(sql);
-    q.addBindValue(id);
-    *ok = q.exec();
-    return *ok && q.next();
+    const Result<Sql::Row> row = Sql::firstRow(dm.ADOCon(), sql, {id});
+    if (!row)
+        return row.status();
+    return row->found;
 }
 
 } // namespace
@@ -76,13 +73,12 @@ Result<QList<ClassRow>> LoadClassTree(Tdm &dm, const QString &table)
     const QString t = checkedClassTable(table);
     if (t.isEmpty())
         return Result<QList<ClassRow>>::failure(QStringLiteral("无效的分类表 ") + table);
-    QSqlQuery q = dm.query();
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT MainID, ParentID, ClassName FROM %1 ORDER BY MainID").arg(t)))
-        return Result<QList<ClassRow>>::failure(q.lastError().text());
+    Result<QSqlQuery> q = Sql::rows(dm.ADOCon(), QStringLiteral("SELECT MainID, ParentID, ClassName FROM %1 ORDER BY MainID").arg(t));
+    if (!q)
+        return q.status();
     QList<ClassRow> rows;
-    while (q.next())
-        rows.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString()});
+    while (q.value().next())
+        rows.append({q.value().value(0).toInt(), q.value().value(1).toInt(), q.value().value(2).toString()});
     return rows;
 }
 
@@ -137,12 +133,10 @@ ClassOutcome RenameClass(Tdm &dm, const QString &table, const ClassSelection &se
     const QString t = checkedClassTable(table);
     if (t.isEmpty())
         return ClassOutcome::failed(SaveFailed + QStringLiteral("无效的分类表 ") + table);
-    QSqlQuery q = dm.query();
-    q.prepare(QStringLiteral("UPDATE %1 SET ClassName = ? WHERE MainID = ?").arg(t));
-    q.addBindValue(name);
-    q.addBindValue(sel.MainID);
-    if (!q.exec())
-        return ClassOutcome::failed(SaveFailed + q.lastError().text());
+    if (Status s = Sql::run(dm.ADOCon(), QStringLiteral("UPDATE %1 SET ClassName = ? WHERE MainID = ?").arg(t),
+                                     {name, sel.MainID});
+        !s)
+        return ClassOutcome::failed(SaveFailed + s.error());
     return ClassOutcome::ok(sel.MainID);
 }
 
@@ -165,26 +159,30 @@ ClassOutcome DeleteClass(Tdm &dm, const QString &classTable, const QString &mast
     Transaction tx(dm.ADOCon(), dm.dialect());
     if (!tx.isActive())
         return ClassOutcome::failed(DeleteFailed + tx.error());
-    bool ok = false;
-    if (hasRow(dm, subSql, sel.MainID, &ok))
+    const Result<bool> sub = hasRow(dm, subSql, sel.MainID);
+    if (!sub)
+        return ClassOutcome::failed(DeleteFailed + sub.error());
+    if (*sub)
         return ClassOutcome::refused(hasSub);
-    if (ok && hasRow(dm, useSql, sel.MainID, &ok))
+    const Result<bool> used = hasRow(dm, useSql, sel.MainID);
+    if (!used)
+        return ClassOutcome::failed(DeleteFailed + used.error());
+    if (*used)
         return ClassOutcome::refused(inUse);
-    if (!ok)
-        return ClassOutcome::failed(DeleteFailed + dm.ADOCon().lastError().text());
     // Guarded, so that a sub-class or record added meanwhile by another
     // workstation still keeps the class.
-    QSqlQuery q = dm.query();
-    q.prepare(QStringLiteral("DELETE FROM %1 WHERE MainID = ? AND NOT EXISTS (SELECT 1 FROM %1 c WHERE c.ParentID = ?)"
-                             " AND NOT EXISTS (SELECT 1 FROM %2 r WHERE r.ClassID = ?)")
-                  .arg(t, m));
-    q.addBindValue(sel.MainID);
-    q.addBindValue(sel.MainID);
-    q.addBindValue(sel.MainID);
-    if (!q.exec())
-        return ClassOutcome::failed(DeleteFailed + q.lastError().text());
-    if (q.numRowsAffected() == 0)
-        return ClassOutcome::refused(hasRow(dm, subSql, sel.MainID, &ok) ? hasSub : inUse);
+    const Result<int> deleted = Sql::rowsAffected(
+        dm.ADOCon(),
+        QStringLiteral("DELETE FROM %1 WHERE MainID = ? AND NOT EXISTS (SELECT 1 FROM %1 c WHERE c.ParentID = ?)"
+                       " AND NOT EXISTS (SELECT 1 FROM %2 r WHERE r.ClassID = ?)")
+            .arg(t, m),
+        {sel.MainID, sel.MainID, sel.MainID});
+    if (!deleted)
+        return ClassOutcome::failed(DeleteFailed + deleted.error());
+    if (*deleted == 0) {
+        const Result<bool> subNow = hasRow(dm, subSql, sel.MainID);
+        return ClassOutcome::refused(subNow.ok() && *subNow ? hasSub : inUse);
+    }
     if (Status s = tx.commit(); !s)
         return ClassOutcome::failed(DeleteFailed + s.error());
     return ClassOutcome::ok(sel.MainID);

@@ -2,6 +2,8 @@
 #include "data/Tdm.h"
 
 #include "data/lookups/SchemaNames.h"
+#include "data/models/ListQuery.h"
+#include "data/sql/Statements.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -18,13 +20,25 @@ QString quoted(const QString &identifier)
     return u'"' + s + u'"';
 }
 
-Result<QList<Money>> runSums(QSqlQuery &q, int count)
+// The footer of a list over `source` summing each expression as an amount:
+// the very statement a list page's footer runs (ListQuery::totals).
+Result<QList<Money>> footerSums(const Tdm &dm, const ListSource &source, const QStringList &exprs)
 {
-    if (!q.exec() || !q.next())
+    ListColumns columns;
+    for (const QString &e : exprs) {
+        ListColumn c = col(e, e, ColumnKind::Money);
+        c.sum = true;
+        columns.append(c);
+    }
+    const SqlStatement st = ListQuery(source, columns, dm.dialect()).totals();
+    QSqlQuery q = dm.query();
+    if (Status s = st.exec(q); !s)
+        return s;
+    if (!q.next())
         return Result<QList<Money>>::failure(q.lastError().text());
     QList<Money> sums;
-    for (int i = 0; i < count; ++i)
-        sums.append(Dialect::moneyFromScaledSum(q.value(i)));
+    for (int i = 0; i < exprs.size(); ++i)
+        sums.append(Dialect::moneyFromScaledSum(q.value(i + 1))); // after COUNT(*)
     return sums;
 }
 
@@ -52,13 +66,10 @@ Result<QList<Money>> Tdm::DBGridEhSum(const QString &sql, const QVariantList &bi
     // The statement's own field names are the only names used in the sums.
     QSqlQuery probe = query();
     probe.setForwardOnly(true);
-    probe.prepare(QStringLiteral("SELECT * FROM (%1) qh_rows WHERE 1=0").arg(sql));
-    for (const QVariant &v : binds)
-        probe.addBindValue(v);
-    if (!probe.exec())
-        return Result<QList<Money>>::failure(probe.lastError().text());
+    if (Status s = Sql::run(probe, QStringLiteral("SELECT * FROM (%1) qh_rows WHERE 1=0").arg(sql), binds); !s)
+        return s;
     const QSqlRecord fields = probe.record();
-    QStringList sums;
+    QStringList exprs;
     for (const QString &wanted : columns) {
         QString found;
         for (int i = 0; i < fields.count() && found.isEmpty(); ++i)
@@ -66,14 +77,12 @@ Result<QList<Money>> Tdm::DBGridEhSum(const QString &sql, const QVariantList &bi
                 found = fields.fieldName(i);
         if (found.isEmpty())
             return Result<QList<Money>>::failure(QStringLiteral("合计列不在查询结果中：%1").arg(wanted));
-        sums.append(dialect().scaledSum(quoted(found)));
+        exprs.append(quoted(found));
     }
-    QSqlQuery q = query();
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT %1 FROM (%2) qh_rows").arg(sums.join(QStringLiteral(", ")), sql));
-    for (const QVariant &v : binds)
-        q.addBindValue(v);
-    return runSums(q, int(columns.size()));
+    ListSource source;
+    source.from = QStringLiteral("(%1) qh_rows").arg(sql);
+    source.fromBinds = binds;
+    return footerSums(*this, source, exprs);
 }
 
 Result<QList<Money>> Tdm::DBGridEhSum(const QString &table, const QStringList &columns) const
@@ -83,17 +92,16 @@ Result<QList<Money>> Tdm::DBGridEhSum(const QString &table, const QStringList &c
         return name.status();
     if (columns.isEmpty())
         return QList<Money>();
-    QStringList sums;
+    QStringList exprs;
     for (const QString &c : columns) {
         const Result<SchemaNames::Column> col = SchemaNames::column(*name, c);
         if (!col)
             return col.status();
-        sums.append(dialect().scaledSum(col->column));
+        exprs.append(col->column);
     }
-    QSqlQuery q = query();
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT %1 FROM %2").arg(sums.join(QStringLiteral(", ")), *name));
-    return runSums(q, int(columns.size()));
+    ListSource source;
+    source.from = *name;
+    return footerSums(*this, source, exprs);
 }
 
 Status Tdm::SaveDBGridCol(const QString &formName, const QList<GridColumnLayout> &columns) const

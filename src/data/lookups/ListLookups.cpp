@@ -1,15 +1,20 @@
 // Stock warnings and open orders: result sets the pages show in a grid.
 #include "data/Tdm.h"
 
-#include <QSqlError>
+#include "data/lookups/OpenOrders.h"
+#include "data/sql/Statements.h"
+
 #include <QSqlQuery>
 
 namespace {
 
-Result<bool> openRows(QSqlQuery &q, QSqlQuery *rows)
+// Runs a statement on a scrollable query (the grids that show these rows
+// move back and forth in them) and tells whether it has rows.
+Result<bool> openRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values, QSqlQuery *rows)
 {
-    if (!q.exec())
-        return Result<bool>::failure(q.lastError().text());
+    QSqlQuery q(db);
+    if (Status s = Sql::run(q, sql, values); !s)
+        return s;
     const bool any = q.first();
     if (rows)
         *rows = std::move(q);
@@ -31,34 +36,19 @@ QString Tdm::stockWarningSql()
 
 Result<bool> Tdm::IfShowStockWarning(QSqlQuery *rows) const
 {
-    QSqlQuery q = query();
-    q.prepare(stockWarningSql());
-    return openRows(q, rows);
+    return openRows(ADOCon(), stockWarningSql(), {}, rows);
 }
 
 Result<bool> Tdm::ShowDBill(const QString &partnerCode, int kind, QSqlQuery *rows) const
 {
-    if (kind != 1 && kind != 2)
+    const auto source = OpenOrders::source(kind, partnerCode);
+    if (!source)
         return Result<bool>::failure(QStringLiteral("订单种类无效：%1").arg(kind));
-    const bool purchase = kind == 1;
-    QString sql = QStringLiteral(
-        "SELECT BillCode AS \"订货单号\", dDate AS \"业务日期\", ODate AS \"交货日期\", %1 AS \"经办人\","
-        " UnitCode AS \"往来单位编码\", TheUnit AS \"往来单位名称\", BillMoney AS \"单据金额\","
-        " NotGetMoney AS \"优惠金额\", GetedMoney AS \"应收应付\", SHMan AS \"审核人\", DHState AS \"到货状态\","
-        " BillQty AS \"订货总数量\", BillDHQty AS \"到货总数量\" FROM %2"
-        // Open while at least half a ten-thousandth is still to come: SQLite
-        // keeps quantities as REAL, where a delivered sum need not equal the
-        // ordered one bit for bit.
-        " WHERE IsSH=1 AND COALESCE(BillQty,0)-COALESCE(BillDHQty,0)>=0.00005")
-                      .arg(purchase ? QStringLiteral("JhMan") : QStringLiteral("SXMan"),
-                           purchase ? QStringLiteral("CKJHD") : QStringLiteral("SXCHD"));
-    const QString partner = partnerCode.trimmed();
-    if (!partner.isEmpty())
-        sql += QStringLiteral(" AND UnitCode=:sCode");
-    sql += QStringLiteral(" ORDER BY BillCode");
-    QSqlQuery q = query();
-    q.prepare(sql);
-    if (!partner.isEmpty())
-        q.bindValue(QStringLiteral(":sCode"), partner);
-    return openRows(q, rows);
+    // The order chooser's rows, each column named by its caption.
+    QStringList select;
+    for (const ListColumn &c : OpenOrders::columns())
+        select.append(QStringLiteral("%1 AS \"%2\"").arg(c.sqlExpr(), c.caption));
+    const QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                        + source->from + source->where.whereClause() + QStringLiteral(" ORDER BY ") + source->keyExpr;
+    return openRows(ADOCon(), sql, source->where.binds, rows);
 }

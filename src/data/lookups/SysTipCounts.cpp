@@ -3,8 +3,7 @@
 
 #include "data/lookups/OpenMoney.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
+#include "data/sql/Statements.h"
 
 namespace {
 
@@ -30,7 +29,7 @@ QString Tdm::sysTipSql(int tip)
         return {};
     const TipQuery &t = TipQueries[tip];
     if (!t.unsettled) // an index lookup on IsSH
-        return QStringLiteral("SELECT count(*) AS Rec FROM %1 WHERE IsSH=:iSH").arg(QLatin1String(t.table));
+        return QStringLiteral("SELECT count(*) AS Rec FROM %1 WHERE IsSH=?").arg(QLatin1String(t.table));
     return QStringLiteral("SELECT count(*) AS Rec FROM %1 WHERE %2")
         .arg(QLatin1String(t.table), OpenMoney::unsettledCondition());
 }
@@ -45,16 +44,12 @@ Status Tdm::GetSysTip()
     } hide{this};
 
     std::array<int, SysTipCount> counts{};
-    QSqlQuery q = query();
-    q.setForwardOnly(true);
     for (int tip = 0; tip < SysTipCount; ++tip) {
         const QString sql = sysTipSql(tip);
-        q.prepare(sql);
-        if (sql.contains(QLatin1String(":iSH")))
-            q.bindValue(QStringLiteral(":iSH"), 0);
-        if (!q.exec() || !q.next())
-            return Status::failure(q.lastError().text());
-        counts[tip] = q.value(0).toInt();
+        const Result<QVariant> count = Sql::value(ADOCon(), sql, sql.contains(u'?') ? QVariantList{0} : QVariantList{});
+        if (!count)
+            return count.status();
+        counts[tip] = count->toInt();
     }
     SysTipCounts = counts;
     return Status::success();

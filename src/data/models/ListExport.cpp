@@ -35,8 +35,8 @@ using Row = QList<QVariant>;
 bool readRows(Tdm &dm, const SqlStatement &st, QList<Row> &out, QString &error)
 {
     QSqlQuery q = dm.query();
-    if (!st.exec(q)) {
-        error = q.lastError().text();
+    if (Status s = st.exec(q); !s) {
+        error = s.error();
         return false;
     }
     const int n = q.record().count();

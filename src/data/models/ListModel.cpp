@@ -131,8 +131,8 @@ bool ListModel::runRows(const SqlStatement &st, QVector<Row> &out)
 {
     QSqlQuery q = m_dm.query();
     ++m_statements;
-    if (!st.exec(q)) {
-        fail(q.lastError().text());
+    if (Status s = st.exec(q); !s) {
+        fail(s.error());
         return false;
     }
     const int n = q.record().count();
@@ -157,8 +157,9 @@ void ListModel::computeTotals()
     QSqlQuery q = m_dm.query();
     ++m_statements;
     const SqlStatement st = m_query.totals();
-    if (!st.exec(q) || !q.next()) {
-        fail(q.lastError().text());
+    const Status run = st.exec(q);
+    if (!run || !q.next()) {
+        fail(run ? q.lastError().text() : run.error());
         emit loadFailed(m_status.error());
         return;
     }

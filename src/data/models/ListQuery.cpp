@@ -1,13 +1,11 @@
 #include "data/models/ListQuery.h"
 
-bool SqlStatement::exec(QSqlQuery &q) const
+#include "data/sql/Statements.h"
+
+Status SqlStatement::exec(QSqlQuery &q) const
 {
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        return false;
-    for (const QVariant &v : binds)
-        q.addBindValue(v);
-    return q.exec();
+    return Sql::run(q, sql, binds);
 }
 
 ListQuery::ListQuery(ListSource source, ListColumns columns, Dialect dialect)
@@ -62,7 +60,7 @@ SqlStatement ListQuery::window(qint64 offset, int limit, bool reversed) const
     SqlStatement st;
     st.sql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + m_source.from + where.whereClause()
              + orderBy(reversed) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset);
-    st.binds = selectBinds() + where.binds;
+    st.binds = selectBinds() + m_source.fromBinds + where.binds;
     return st;
 }
 
@@ -73,7 +71,7 @@ SqlStatement ListQuery::anchor(qint64 offset, bool reversed) const
     SqlStatement st;
     st.sql = QStringLiteral("SELECT %1, %2 FROM ").arg(sortValue, m_source.keyExpr) + m_source.from
              + where.whereClause() + orderBy(reversed) + QStringLiteral(" LIMIT 1 OFFSET %1").arg(offset);
-    st.binds = where.binds;
+    st.binds = m_source.fromBinds + where.binds;
     return st;
 }
 
@@ -82,7 +80,7 @@ SqlStatement ListQuery::all() const
     const SqlCondition where = effectiveWhere();
     return {QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + m_source.from + where.whereClause()
                 + orderBy(false),
-            selectBinds() + where.binds};
+            selectBinds() + m_source.fromBinds + where.binds};
 }
 
 std::optional<SqlStatement> ListQuery::after(const QVariant &sortValue, const QVariant &key, int limit,
@@ -108,7 +106,7 @@ std::optional<SqlStatement> ListQuery::after(const QVariant &sortValue, const QV
     SqlStatement st;
     st.sql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + m_source.from + where.whereClause()
              + orderBy(reversed) + QStringLiteral(" LIMIT %1").arg(limit);
-    st.binds = selectBinds() + where.binds;
+    st.binds = selectBinds() + m_source.fromBinds + where.binds;
     return st;
 }
 
@@ -136,5 +134,5 @@ SqlStatement ListQuery::totals() const
     const SqlCondition where = effectiveWhere();
     return {QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + m_source.from
                 + where.whereClause(),
-            where.binds};
+            m_source.fromBinds + where.binds};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Status.h"
 #include "data/Dialect.h"
 #include "data/models/ListColumn.h"
 #include "data/search/SqlCondition.h"
@@ -16,6 +17,9 @@ struct ListSource
     QString from;       // e.g. "ZlCKInfo" or "SXCH a LEFT JOIN ZlCustom b ON a.UnitCode=b.CusCode"
     SqlCondition where; // the page's standing condition (may be empty)
     QString keyExpr;    // e.g. "ID", "a.BillCode"
+    // Values of "?" placeholders inside `from` (a list over a statement
+    // with values), bound before those of the condition.
+    QList<QVariant> fromBinds;
 };
 
 // One SQL statement and its positional values.
@@ -24,8 +28,8 @@ struct SqlStatement
     QString sql;
     QList<QVariant> binds;
 
-    // Prepares, binds and runs `sql` on `q` (forward only).
-    bool exec(QSqlQuery &q) const;
+    // Prepares, binds and runs `sql` on `q` (forward only), through Sql::run.
+    Status exec(QSqlQuery &q) const;
 };
 
 // Builds every statement a list runs: its windows of rows (by offset or by

@@ -4,6 +4,7 @@
 
 #include "data/lookups/SchemaNames.h"
 #include "data/numbering/CodeFormat.h"
+#include "data/sql/Statements.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -11,11 +12,6 @@
 namespace {
 
 constexpr int MaxInsertAttempts = 50;
-
-QString sqlError(const QSqlQuery &q)
-{
-    return q.lastError().text();
-}
 
 } // namespace
 
@@ -39,12 +35,12 @@ Result<QString> Tdm::NextBillCode(const QString &table, const QString &prefix, c
     // Only well-formed numbers of the day count: stem, "-", five characters.
     const QString pattern = stem + QStringLiteral("-_____");
 
-    QSqlQuery q = query();
-    q.prepare(QStringLiteral("SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 LIKE :pattern").arg(col->column, col->table));
-    q.bindValue(QStringLiteral(":pattern"), pattern);
-    if (!q.exec() || !q.next())
-        return Result<QString>::failure(sqlError(q));
-    const QString maxNo = q.value(0).toString().trimmed();
+    const Result<QVariant> max =
+        Sql::value(ADOCon(), QStringLiteral("SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 LIKE ?").arg(col->column, col->table),
+                   {pattern});
+    if (!max)
+        return max.status();
+    const QString maxNo = max->toString().trimmed();
     int last = 0;
     if (!maxNo.isEmpty()) {
         last = CodeFormat::billSequence(maxNo, stem);
@@ -52,14 +48,12 @@ Result<QString> Tdm::NextBillCode(const QString &table, const QString &prefix, c
             // A hand-made number such as "-0001A" sorts last: take the
             // highest well-formed one instead.
             last = 0;
-            QSqlQuery all = query();
-            all.setForwardOnly(true);
-            all.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %1 LIKE :pattern").arg(col->column, col->table));
-            all.bindValue(QStringLiteral(":pattern"), pattern);
-            if (!all.exec())
-                return Result<QString>::failure(sqlError(all));
-            while (all.next())
-                last = std::max(last, CodeFormat::billSequence(all.value(0).toString(), stem));
+            Result<QSqlQuery> all =
+                Sql::rows(ADOCon(), QStringLiteral("SELECT %1 FROM %2 WHERE %1 LIKE ?").arg(col->column, col->table), {pattern});
+            if (!all)
+                return all.status();
+            while (all.value().next())
+                last = std::max(last, CodeFormat::billSequence(all.value().value(0).toString(), stem));
         }
     }
     if (last >= CodeFormat::MaxSequence)
@@ -84,22 +78,22 @@ Result<QString> Tdm::InsertWithNewBillCode(const QString &table, const QString &
         }
 
         QSqlQuery sp = query();
-        if (!sp.exec(QStringLiteral("SAVEPOINT qh_bill_code")))
-            return Result<QString>::failure(sqlError(sp));
+        if (Status s = Sql::runFixed(sp, QStringLiteral("SAVEPOINT qh_bill_code")); !s)
+            return s;
         // The insert's query lives until the savepoint is settled: freeing a
         // statement inside an aborted PostgreSQL transaction fails.
         QSqlQuery q = query();
         if (insert(q, code)) {
-            if (!sp.exec(QStringLiteral("RELEASE SAVEPOINT qh_bill_code")))
-                return Result<QString>::failure(sqlError(sp));
+            if (Status s = Sql::runFixed(sp, QStringLiteral("RELEASE SAVEPOINT qh_bill_code")); !s)
+                return s;
             return code;
         }
         QSqlError error = q.lastError();
         if (error.type() == QSqlError::NoError)
             error = QSqlError(QString(), QStringLiteral("保存单据失败。"), QSqlError::UnknownError);
         // Undo whatever the failed insert did; the transaction stays usable.
-        sp.exec(QStringLiteral("ROLLBACK TO SAVEPOINT qh_bill_code"));
-        sp.exec(QStringLiteral("RELEASE SAVEPOINT qh_bill_code"));
+        Sql::runFixed(sp, QStringLiteral("ROLLBACK TO SAVEPOINT qh_bill_code"));
+        Sql::runFixed(sp, QStringLiteral("RELEASE SAVEPOINT qh_bill_code"));
         if (!isDuplicateKey(error))
             return Result<QString>::failure(error.text());
         floor = CodeFormat::billSequence(code, stem) + 1;
@@ -123,12 +117,12 @@ Result<QString> Tdm::GetAutoCode(const QString &table, const QString &column, co
     if (!col || !CodeFormat::isValidPrefix(pre))
         return Result<QString>::failure(CodeFormat::autoCodeFailed());
 
-    QSqlQuery q = query();
-    q.prepare(QStringLiteral("SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 LIKE :pattern").arg(col->column, col->table));
-    q.bindValue(QStringLiteral(":pattern"), pre + u'%');
-    if (!q.exec() || !q.next())
+    const Result<QVariant> max =
+        Sql::value(ADOCon(), QStringLiteral("SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 LIKE ?").arg(col->column, col->table),
+                   {pre + u'%'});
+    if (!max)
         return Result<QString>::failure(CodeFormat::autoCodeFailed());
-    const QString maxNo = q.value(0).toString().trimmed();
+    const QString maxNo = max->toString().trimmed();
     if (maxNo.isEmpty())
         return CodeFormat::autoCode(pre, 1);
     // The highest code must be the prefix and five digits; anything typed by

@@ -2,6 +2,7 @@
 
 #include "data/Transaction.h"
 #include "data/schema/SeedRows.h"
+#include "data/sql/Statements.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -17,8 +18,8 @@ Status createTables(QSqlDatabase &db, const Dialect &dialect, const QList<TableD
     QSqlQuery q(db);
     for (const TableDef &t : tables)
         for (const QString &sql : dialect.createTable(t))
-            if (!q.exec(sql))
-                return Status::failure(QStringLiteral("%1: %2").arg(t.name, q.lastError().text()));
+            if (Status s = Sql::runFixed(q, sql); !s)
+                return Status::failure(QStringLiteral("%1: %2").arg(t.name, s.error()));
     return Status::success();
 }
 
@@ -72,8 +73,8 @@ Status addMissingIndexes(QSqlDatabase db, const Dialect &dialect, const QList<Ta
     const QString catalogue = dialect.isPostgres()
                                   ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()")
                                   : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'");
-    if (!q.exec(catalogue))
-        return Status::failure(q.lastError().text());
+    if (Status s = Sql::runFixed(q, catalogue); !s)
+        return s;
     while (q.next())
         present.insert(q.value(0).toString().toUpper());
     Status first = Status::success();
@@ -86,8 +87,8 @@ Status addMissingIndexes(QSqlDatabase db, const Dialect &dialect, const QList<Ta
                                      .section(u' ', 0, 0);
             if (present.contains(name.toUpper()))
                 continue;
-            if (!q.exec(sql) && first)
-                first = Status::failure(QStringLiteral("%1: %2").arg(name, q.lastError().text()));
+            if (Status s = Sql::runFixed(q, sql); !s && first)
+                first = Status::failure(QStringLiteral("%1: %2").arg(name, s.error()));
         }
     }
     return first;

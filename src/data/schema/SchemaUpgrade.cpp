@@ -2,6 +2,8 @@
 // created, missing columns added (never dropped or changed).
 #include "data/schema/SchemaBuilder.h"
 
+#include "data/sql/Statements.h"
+
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -27,10 +29,9 @@ Status addMissingTablesAndColumns(QSqlDatabase db, const Dialect &dialect, const
     }
     if (statements.isEmpty())
         return Status::success();
-    QSqlQuery q(db);
     for (const QString &sql : statements)
-        if (!q.exec(sql))
-            return Status::failure(QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
+        if (Status s = Sql::runFixed(db, sql); !s)
+            return Status::failure(QStringLiteral("%1: %2").arg(sql, s.error()));
     return Status::success();
 }
 

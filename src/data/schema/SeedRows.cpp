@@ -3,6 +3,7 @@
 #include "core/SettingsFile.h"
 #include "core/pinyin/IMCode.h"
 #include "data/schema/FunModuleCatalogue.h"
+#include "data/sql/Statements.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -19,11 +20,8 @@ namespace {
 Status insertStarterRows(QSqlQuery &q, const Dialect &dialect)
 {
     auto run = [&q](const char *what, const QString &sql, const QVariantList &values) {
-        q.prepare(sql);
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        if (!q.exec())
-            return Status::failure(QStringLiteral("%1: %2").arg(QString::fromLatin1(what), q.lastError().text()));
+        if (Status s = Sql::run(q, sql, values); !s)
+            return Status::failure(QStringLiteral("%1: %2").arg(QString::fromLatin1(what), s.error()));
         return Status::success();
     };
     const QString rootClass = QStringLiteral("默认分类");
@@ -32,9 +30,10 @@ Status insertStarterRows(QSqlQuery &q, const Dialect &dialect)
                            {rootClass});
             !s)
             return s;
-    q.prepare(QStringLiteral("SELECT MainID FROM ZlEmployeeClass WHERE ClassName = ?"));
-    q.addBindValue(rootClass);
-    if (!q.exec() || !q.next())
+    if (Status s = run("ZlEmployeeClass", QStringLiteral("SELECT MainID FROM ZlEmployeeClass WHERE ClassName = ?"), {rootClass});
+        !s)
+        return s;
+    if (!q.next())
         return Status::failure(QStringLiteral("ZlEmployeeClass: %1").arg(q.lastError().text()));
     const int employeeClass = q.value(0).toInt();
 
@@ -77,39 +76,32 @@ Status insertStarterRows(QSqlQuery &q, const Dialect &dialect)
 Status insertInitialRows(QSqlDatabase db, const Dialect &dialect)
 {
     QSqlQuery q(db);
-    auto fail = [&q](const char *what) {
-        return Status::failure(QStringLiteral("%1: %2").arg(QString::fromLatin1(what), q.lastError().text()));
+    auto fail = [](const char *what, const Status &s) {
+        return Status::failure(QStringLiteral("%1: %2").arg(QString::fromLatin1(what), s.error()));
     };
 
-    q.prepare(QStringLiteral("INSERT INTO ZlFunModule (MainKey, UpKey, ModuleEnName, ModuleChName, IfForm) "
-                             "VALUES (:k, :u, :en, :ch, :f)"));
-    for (const FunModule &m : FunModuleCatalogue::rows()) {
-        q.bindValue(QStringLiteral(":k"), m.mainKey);
-        q.bindValue(QStringLiteral(":u"), m.upKey);
-        q.bindValue(QStringLiteral(":en"), m.enName);
-        q.bindValue(QStringLiteral(":ch"), m.chName);
-        q.bindValue(QStringLiteral(":f"), m.ifForm);
-        if (!q.exec())
-            return fail("ZlFunModule");
-    }
+    if (Status s = Sql::prepare(q, QStringLiteral("INSERT INTO ZlFunModule (MainKey, UpKey, ModuleEnName, ModuleChName, IfForm) "
+                                                  "VALUES (?, ?, ?, ?, ?)"));
+        !s)
+        return fail("ZlFunModule", s);
+    for (const FunModule &m : FunModuleCatalogue::rows())
+        if (Status s = Sql::exec(q, {m.mainKey, m.upKey, m.enName, m.chName, m.ifForm}); !s)
+            return fail("ZlFunModule", s);
 
     // The built-in administrator: no password until one is set.
-    q.prepare(QStringLiteral("INSERT INTO ZlUserInfo (UserCode, UserName, UserPassWord, UseState, UserWenTi, "
-                             "UserDaan, UserNote) VALUES ('admin', :name, '', 1, '', '', :note)"));
-    q.bindValue(QStringLiteral(":name"), QStringLiteral("超级管理员"));
-    q.bindValue(QStringLiteral(":note"), QStringLiteral("系统内置管理员"));
-    if (!q.exec())
-        return fail("ZlUserInfo");
-    q.prepare(QStringLiteral("INSERT INTO ZlUserModule (UserCode, MainKey, UpKey, ModuleEnName, ModuleChName, "
-                             "IfForm, CanPop) SELECT 'admin', MainKey, UpKey, ModuleEnName, ModuleChName, IfForm, 1 "
-                             "FROM ZlFunModule"));
-    if (!q.exec())
-        return fail("ZlUserModule");
+    if (Status s = Sql::run(q, QStringLiteral("INSERT INTO ZlUserInfo (UserCode, UserName, UserPassWord, UseState, UserWenTi, "
+                                              "UserDaan, UserNote) VALUES ('admin', ?, '', 1, '', '', ?)"),
+                            {QStringLiteral("超级管理员"), QStringLiteral("系统内置管理员")});
+        !s)
+        return fail("ZlUserInfo", s);
+    if (Status s = Sql::run(q, QStringLiteral("INSERT INTO ZlUserModule (UserCode, MainKey, UpKey, ModuleEnName, ModuleChName, "
+                                              "IfForm, CanPop) SELECT 'admin', MainKey, UpKey, ModuleEnName, ModuleChName, IfForm, 1 "
+                                              "FROM ZlFunModule"));
+        !s)
+        return fail("ZlUserModule", s);
 
-    q.prepare(QStringLiteral("INSERT INTO ZlCompany (CompanyName) VALUES (:name)"));
-    q.bindValue(QStringLiteral(":name"), QStringLiteral("我的公司"));
-    if (!q.exec())
-        return fail("ZlCompany");
+    if (Status s = Sql::run(q, QStringLiteral("INSERT INTO ZlCompany (CompanyName) VALUES (?)"), {QStringLiteral("我的公司")}); !s)
+        return fail("ZlCompany", s);
     return insertStarterRows(q, dialect);
 }
 

@@ -6,10 +6,10 @@
 #include "data/Connection.h"
 #include "data/Tdm.h"
 #include "data/Transaction.h"
+#include "data/sql/SqlCache.h"
 #include "domain/demo/DemoData.h"
 #include "domain/documents/DocumentMath.h"
 #include "domain/documents/DocumentService.h"
-#include "domain/documents/SqlCache.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -296,7 +296,7 @@ Status Generator::insertHeaders(const DocumentKind &kind, const QList<const Docu
         }
         if (Status s = exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
                                 .arg(kind.code, names.join(QStringLiteral(", ")),
-                                     SqlCache::rowsOfPlaceholders(n, QStringList(names.size(), QString()))),
+                                     Sql::rowsOfPlaceholders(n, QStringList(names.size(), QString()))),
                             v);
             !s)
             return s;
@@ -333,7 +333,7 @@ Status Generator::insertLines(const DocumentKind &kind, const QList<const Docume
         }
         if (Status s = exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
                                 .arg(kind.linesTable, names.join(QStringLiteral(", ")),
-                                     SqlCache::rowsOfPlaceholders(n, QStringList(names.size(), QString()))),
+                                     Sql::rowsOfPlaceholders(n, QStringList(names.size(), QString()))),
                             v);
             !s)
             return s;

@@ -7,10 +7,11 @@
 #include "data/Connection.h"
 #include "data/Tdm.h"
 #include "data/Transaction.h"
+#include "data/sql/SqlCache.h"
+#include "data/sql/Statements.h"
 #include "domain/demo/DemoData.h"
 #include "domain/documents/DocumentMath.h"
 #include "domain/documents/DocumentService.h"
-#include "domain/documents/SqlCache.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,7 +20,6 @@
 #include <QLockFile>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -96,20 +96,15 @@ Status registerInList(const QString &appPath, const QString &name)
     Connection con;
     if (Status s = con.open(ConnectionConfig::sqliteFile(list)); !s)
         return s;
-    QSqlQuery q(con.database());
-    q.prepare(QStringLiteral("SELECT DBName FROM MultiDBTable WHERE DBName = ?"));
-    q.addBindValue(name);
-    if (!q.exec())
-        return Status::failure(q.lastError().text());
-    if (q.next())
+    const Result<Sql::Row> listed =
+        Sql::firstRow(con.database(), QStringLiteral("SELECT DBName FROM MultiDBTable WHERE DBName = ?"), {name});
+    if (!listed)
+        return listed.status();
+    if (listed->found)
         return Status::success();
-    q.prepare(QStringLiteral("INSERT INTO MultiDBTable (DBName, DBData, DBPwd, DBNote) VALUES (?, ?, '', ?)"));
-    q.addBindValue(name);
-    q.addBindValue(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    q.addBindValue(QStringLiteral("演示数据"));
-    if (!q.exec())
-        return Status::failure(q.lastError().text());
-    return Status::success();
+    return Sql::run(con.database(), QStringLiteral("INSERT INTO MultiDBTable (DBName, DBData, DBPwd, DBNote) VALUES (?, ?, '', ?)"),
+                    {name, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                     QStringLiteral("演示数据")});
 }
 
 // PostgreSQL: a statement on the server's maintenance database.
@@ -118,19 +113,10 @@ Result<bool> serverQuery(const ConnectionConfig &config, const QString &sql, con
     Connection server;
     if (Status s = server.open(config.withDatabase(QStringLiteral("postgres"))); !s)
         return Result<bool>::failure(QStringLiteral("连接到服务器失败：") + s.error());
-    QSqlQuery q(server.database());
+    QSqlQuery q = Sql::query(server.database());
     // Statements on databases cannot be prepared: those come without values.
-    bool ran = false;
-    if (values.isEmpty()) {
-        ran = q.exec(sql);
-    } else {
-        q.prepare(sql);
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        ran = q.exec();
-    }
-    if (!ran)
-        return Result<bool>::failure(q.lastError().text());
+    if (Status s = values.isEmpty() ? Sql::runFixed(q, sql) : Sql::run(q, sql, values); !s)
+        return s;
     return q.next() ? q.value(0).toBool() : false;
 }
 
@@ -153,9 +139,9 @@ bool databaseHasTables(const ConnectionConfig &config)
     Connection con;
     if (!con.open(config))
         return true; // unknown: treat as the user's, never dropped
-    QSqlQuery q(con.database());
-    return !q.exec(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema()"))
-           || !q.next() || q.value(0).toInt() > 0;
+    const Result<QVariant> tables = Sql::value(
+        con.database(), QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema()"));
+    return !tables || tables->isNull() || tables->toInt() > 0;
 }
 
 // Generates into the open `dm` and closes it.

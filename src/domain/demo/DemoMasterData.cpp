@@ -6,10 +6,10 @@
 #include "data/Connection.h"
 #include "data/Tdm.h"
 #include "data/Transaction.h"
+#include "data/sql/SqlCache.h"
 #include "domain/demo/DemoData.h"
 #include "domain/documents/DocumentMath.h"
 #include "domain/documents/DocumentService.h"
-#include "domain/documents/SqlCache.h"
 
 #include <QElapsedTimer>
 #include <QFile>

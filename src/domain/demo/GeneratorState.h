@@ -6,9 +6,9 @@
 
 #include "domain/demo/DemoGenerator.h"
 
+#include "data/sql/SqlCache.h"
 #include "domain/demo/DemoData.h"
 #include "domain/documents/DocumentService.h"
-#include "domain/documents/SqlCache.h"
 
 #include <QHash>
 #include <QRandomGenerator>

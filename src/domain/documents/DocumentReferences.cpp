@@ -1,7 +1,7 @@
 #include "domain/documents/DocumentReferences.h"
 
+#include "data/sql/SqlCache.h"
 #include "domain/documents/Document.h"
-#include "domain/documents/SqlCache.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

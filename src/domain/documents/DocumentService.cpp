@@ -2,6 +2,8 @@
 
 #include "data/Tdm.h"
 #include "data/Transaction.h"
+#include "data/sql/Retry.h"
+#include "data/sql/Statements.h"
 #include "domain/documents/DocumentMath.h"
 #include "domain/documents/DocumentReferences.h"
 #include "domain/documents/DocumentRows.h"
@@ -134,7 +136,7 @@ Status DocumentService::insertLines(const Document &doc)
         }
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
                                 .arg(doc.kind->linesTable, columns.join(QStringLiteral(", ")),
-                                     SqlCache::rowsOfPlaceholders(n, QStringList(columns.size(), QString())));
+                                     Sql::rowsOfPlaceholders(n, QStringList(columns.size(), QString())));
         auto r = m_sql.exec(sql, values);
         if (!r)
             return r.status();
@@ -166,7 +168,7 @@ DocumentService::Attempt DocumentService::saveOnce(Document &doc, bool isNew)
         return a;
     if (Status s = tx.commit(); !s)
         return {DocResult::failure(Outcome::DatabaseError, SaveFailurePrefix + s.error()),
-                SqlCache::isRetryable(m_sql.lastNativeCode())};
+                m_sql.lastFailureRetryable()};
     return a;
 }
 
@@ -176,7 +178,7 @@ DocumentService::Attempt DocumentService::saveBody(Document &doc, bool isNew)
     const QString failurePrefix = SaveFailurePrefix;
     auto dbError = [&](const QString &error) {
         return Attempt{DocResult::failure(Outcome::DatabaseError, failurePrefix + error),
-                       SqlCache::isRetryable(m_sql.lastNativeCode())};
+                       m_sql.lastFailureRetryable()};
     };
     // Before anything is written: the goods, partner and warehouse the
     // document names exist now, and (PostgreSQL) stay until it is committed.
@@ -210,17 +212,13 @@ DocumentService::Attempt DocumentService::saveBody(Document &doc, bool isNew)
         }
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
                                 .arg(k.code, columns.join(QStringLiteral(", ")),
-                                     SqlCache::rowsOfPlaceholders(1, QStringList(columns.size(), QString())));
+                                     Sql::rowsOfPlaceholders(1, QStringList(columns.size(), QString())));
         // The number is taken inside this transaction; when another
         // workstation stored it first, the next free one is used.
         auto number = m_dm.InsertWithNewBillCode(k.code, k.prefix, QDate::currentDate(),
                                                  [&](QSqlQuery &q, const QString &billCode) {
-                                                     if (!q.prepare(sql))
-                                                         return false;
                                                      bound[0] = billCode;
-                                                     for (int i = 0; i < bound.size(); ++i)
-                                                         q.bindValue(i, bound.at(i));
-                                                     return q.exec();
+                                                     return Sql::run(q, sql, bound).ok();
                                                  });
         if (!number)
             return dbError(number.error());
@@ -275,15 +273,14 @@ DocResult DocumentService::saveNew(Document &doc)
     if (const Status range = DocumentMath::checkRange(doc); !range)
         return DocResult::failure(Outcome::Invalid, range.error(), QStringLiteral("strGrid"));
     const QString shown = doc.billCode;
-    Attempt a;
-    for (int i = 0; i < Attempts; ++i) {
-        a = saveOnce(doc, true);
-        if (a.result.ok() || !a.retry)
-            break;
-    }
-    if (!a.result.ok())
+    const DocResult result = Sql::retried([&](bool &retry) {
+        const Attempt a = saveOnce(doc, true);
+        retry = !a.result.ok() && a.retry;
+        return a.result;
+    }, Attempts);
+    if (!result.ok())
         doc.billCode = shown;
-    return a.result;
+    return result;
 }
 
 DocResult DocumentService::saveExisting(Document &doc)
@@ -296,13 +293,12 @@ DocResult DocumentService::saveExisting(Document &doc)
     DocumentMath::computeTotals(doc);
     if (const Status range = DocumentMath::checkRange(doc); !range)
         return DocResult::failure(Outcome::Invalid, range.error(), QStringLiteral("strGrid"));
-    Attempt a;
-    for (int i = 0; i < Attempts; ++i) {
-        a = saveOnce(doc, false);
-        if (a.result.ok() || !a.retry)
-            break;
-    }
-    return a.result;
+    const DocResult result = Sql::retried([&](bool &retry) {
+        const Attempt a = saveOnce(doc, false);
+        retry = !a.result.ok() && a.retry;
+        return a.result;
+    }, Attempts);
+    return result;
 }
 
 DocResult DocumentService::remove(const DocumentKind &kind, const QString &billCode)
@@ -385,7 +381,7 @@ DocumentService::Attempt DocumentService::postOnce(const DocumentKind &kind, con
         return a;
     if (Status s = tx.commit(); !s)
         return {DocResult::failure(Outcome::DatabaseError, failure + s.error()),
-                SqlCache::isRetryable(m_sql.lastNativeCode())};
+                m_sql.lastFailureRetryable()};
     return a;
 }
 
@@ -395,7 +391,7 @@ DocumentService::Attempt DocumentService::postBody(const DocumentKind &kind, con
     const QString failure = audit ? DocumentMessages::auditFailure() : DocumentMessages::cancelFailure();
     auto dbError = [&](const QString &error) {
         return Attempt{DocResult::failure(Outcome::DatabaseError, failure + error),
-                       SqlCache::isRetryable(m_sql.lastNativeCode())};
+                       m_sql.lastFailureRetryable()};
     };
 
     // The conditional mark is what makes a second audit (or cancel) by
@@ -480,13 +476,11 @@ DocResult DocumentService::audit(const DocumentKind &kind, const QString &billCo
     sync();
     if (!kind.posting)
         return DocResult::failure(Outcome::Refused, QStringLiteral("%1的审核尚未提供。").arg(kind.title));
-    Attempt a;
-    for (int i = 0; i < Attempts; ++i) {
-        a = postOnce(kind, billCode.trimmed(), operatorOr(operatorName), true);
-        if (a.result.ok() || !a.retry)
-            break;
-    }
-    return a.result;
+    return Sql::retried([&](bool &retry) {
+        const Attempt a = postOnce(kind, billCode.trimmed(), operatorOr(operatorName), true);
+        retry = !a.result.ok() && a.retry;
+        return a.result;
+    }, Attempts);
 }
 
 DocResult DocumentService::cancel(const DocumentKind &kind, const QString &billCode, const QString &operatorName)
@@ -494,13 +488,11 @@ DocResult DocumentService::cancel(const DocumentKind &kind, const QString &billC
     sync();
     if (!kind.posting)
         return DocResult::failure(Outcome::Refused, QStringLiteral("%1的去审尚未提供。").arg(kind.title));
-    Attempt a;
-    for (int i = 0; i < Attempts; ++i) {
-        a = postOnce(kind, billCode.trimmed(), operatorOr(operatorName), false);
-        if (a.result.ok() || !a.retry)
-            break;
-    }
-    return a.result;
+    return Sql::retried([&](bool &retry) {
+        const Attempt a = postOnce(kind, billCode.trimmed(), operatorOr(operatorName), false);
+        retry = !a.result.ok() && a.retry;
+        return a.result;
+    }, Attempts);
 }
 
 SaveAuditResult DocumentService::saveNewAndAudit(Document &doc, const QString &operatorName)
@@ -522,46 +514,41 @@ SaveAuditResult DocumentService::saveNewAndAudit(Document &doc, const QString &o
     const QString shown = doc.billCode;
     const QString op = operatorOr(operatorName);
     const QString auditFailure = DocumentMessages::auditFailure();
-    for (int i = 0; i < Attempts; ++i) {
+    return Sql::retried([&](bool &retry) {
+        SaveAuditResult r;
         Transaction tx(m_sql.database(), m_sql.dialect());
         if (!tx.isActive()) {
-            out.save = DocResult::failure(Outcome::DatabaseError, SaveFailurePrefix + tx.error());
-            return out;
+            r.save = DocResult::failure(Outcome::DatabaseError, SaveFailurePrefix + tx.error());
+            return r;
         }
         Attempt saved = saveBody(doc, true);
-        out.save = saved.result;
+        r.save = saved.result;
         if (!saved.result.ok()) {
             doc.billCode = shown;
-            if (saved.retry)
-                continue;
-            return out;
+            retry = saved.retry;
+            return r;
         }
         // The audit in a savepoint: when it fails the document stays saved.
-        out.audit = kind.posting ? DocResult{} : DocResult::failure(Outcome::Refused, QStringLiteral("%1的审核尚未提供。").arg(kind.title));
-        for (int j = 0; kind.posting && j < Attempts; ++j) {
-            if (Status sp = m_sql.execFixed(QStringLiteral("SAVEPOINT doc_audit")); !sp) {
-                out.audit = DocResult::failure(Outcome::DatabaseError, auditFailure + sp.error());
-                break;
-            }
-            Attempt audited = postBody(kind, doc.billCode, op, true);
-            out.audit = audited.result;
-            if (audited.result.ok()) {
-                m_sql.execFixed(QStringLiteral("RELEASE SAVEPOINT doc_audit"));
-                break;
-            }
-            m_sql.execFixed(QStringLiteral("ROLLBACK TO SAVEPOINT doc_audit"));
-            if (!audited.retry)
-                break;
-        }
+        r.audit = kind.posting ? DocResult{} : DocResult::failure(Outcome::Refused, QStringLiteral("%1的审核尚未提供。").arg(kind.title));
+        if (kind.posting)
+            r.audit = Sql::retried([&](bool &retryAudit) {
+                if (Status sp = m_sql.execFixed(QStringLiteral("SAVEPOINT doc_audit")); !sp)
+                    return DocResult::failure(Outcome::DatabaseError, auditFailure + sp.error());
+                const Attempt audited = postBody(kind, doc.billCode, op, true);
+                if (audited.result.ok()) {
+                    m_sql.execFixed(QStringLiteral("RELEASE SAVEPOINT doc_audit"));
+                    return audited.result;
+                }
+                m_sql.execFixed(QStringLiteral("ROLLBACK TO SAVEPOINT doc_audit"));
+                retryAudit = audited.retry;
+                return audited.result;
+            }, Attempts);
         if (Status s = tx.commit(); !s) {
-            out.save = DocResult::failure(Outcome::DatabaseError, SaveFailurePrefix + s.error());
-            out.audit = {};
+            r.save = DocResult::failure(Outcome::DatabaseError, SaveFailurePrefix + s.error());
+            r.audit = {};
             doc.billCode = shown;
-            if (SqlCache::isRetryable(m_sql.lastNativeCode()))
-                continue;
-            return out;
+            retry = m_sql.lastFailureRetryable();
         }
-        return out;
-    }
-    return out;
+        return r;
+    }, Attempts);
 }

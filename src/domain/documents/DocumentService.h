@@ -1,8 +1,9 @@
 #pragma once
 
 #include "core/Status.h"
+#include "data/sql/Retry.h"
+#include "data/sql/SqlCache.h"
 #include "domain/documents/Document.h"
-#include "domain/documents/SqlCache.h"
 
 #include <QList>
 #include <QString>
@@ -95,7 +96,7 @@ public:
 
     // How often a transaction is tried when PostgreSQL reports a deadlock
     // or serialization failure, or a number was taken by another workstation.
-    static constexpr int Attempts = 8;
+    static constexpr int Attempts = Sql::TransactionAttempts;
 
 private:
     struct Attempt;

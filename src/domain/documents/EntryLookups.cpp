@@ -1,6 +1,7 @@
 #include "domain/documents/EntryLookups.h"
 
-#include "domain/documents/RowReading.h"
+#include "data/sql/RowValues.h"
+#include "data/sql/Statements.h"
 
 #include "data/Dialect.h"
 #include "data/Tdm.h"
@@ -15,9 +16,8 @@ namespace EntryLookups {
 
 namespace {
 
-using RowReading::money;
-using RowReading::run;
-using RowReading::text;
+using RowValues::money;
+using RowValues::text;
 
 const QString GoodsColumns = QStringLiteral("SpCode, SpSN, SpName, SpKg, SpColor, SpDw, SpPrice, SpOutPrice, SpNote");
 
@@ -58,8 +58,8 @@ IdName splitIdName(const QString &text)
 
 Result<QList<Warehouse>> warehouses(Tdm &dm)
 {
-    QSqlQuery q = dm.query();
-    if (Status s = run(q, QStringLiteral("SELECT ID, CKName FROM ZlCKInfo ORDER BY ID"), {}); !s)
+    QSqlQuery q = Sql::query(dm.ADOCon());
+    if (Status s = Sql::run(q, QStringLiteral("SELECT ID, CKName FROM ZlCKInfo ORDER BY ID"), {}); !s)
         return s;
     QList<Warehouse> out;
     while (q.next())
@@ -74,8 +74,8 @@ Result<QStringList> moneyTypes(Tdm &dm)
 
 Result<std::optional<PartnerInfo>> partner(Tdm &dm, const QString &code)
 {
-    QSqlQuery q = dm.query();
-    if (Status s = run(q, QStringLiteral("SELECT CusCode, CusName, CusAddr, CusPrice, CusPhone, CusMan, YsMoney, YfMoney"
+    QSqlQuery q = Sql::query(dm.ADOCon());
+    if (Status s = Sql::run(q, QStringLiteral("SELECT CusCode, CusName, CusAddr, CusPrice, CusPhone, CusMan, YsMoney, YfMoney"
                                          " FROM ZlCustom WHERE CusCode=?"),
                        {code.trimmed()});
         !s)
@@ -123,8 +123,8 @@ GoodsPick goodsFromRow(const QVariantMap &row)
 
 Result<std::optional<GoodsPick>> goods(Tdm &dm, const QString &code)
 {
-    QSqlQuery q = dm.query();
-    if (Status s = run(q, QStringLiteral("SELECT %1 FROM ZlSpInfo WHERE SpCode=?").arg(GoodsColumns), {code.trimmed()}); !s)
+    QSqlQuery q = Sql::query(dm.ADOCon());
+    if (Status s = Sql::run(q, QStringLiteral("SELECT %1 FROM ZlSpInfo WHERE SpCode=?").arg(GoodsColumns), {code.trimmed()}); !s)
         return s;
     if (!q.next())
         return std::optional<GoodsPick>();
@@ -137,8 +137,8 @@ Result<QList<GoodsPick>> goodsByBarcode(Tdm &dm, const QString &barcode)
     const QString sn = barcode.trimmed();
     if (sn.isEmpty())
         return out;
-    QSqlQuery q = dm.query();
-    if (Status s = run(q, QStringLiteral("SELECT %1 FROM ZlSpInfo WHERE SpSN=? ORDER BY SpCode").arg(GoodsColumns), {sn}); !s)
+    QSqlQuery q = Sql::query(dm.ADOCon());
+    if (Status s = Sql::run(q, QStringLiteral("SELECT %1 FROM ZlSpInfo WHERE SpSN=? ORDER BY SpCode").arg(GoodsColumns), {sn}); !s)
         return s;
     while (q.next())
         out.append(goodsOf(q));
@@ -155,8 +155,8 @@ Result<QList<RecentPrice>> recentPrices(Tdm &dm, const DocumentKind &kind, const
                                        " FROM %2 a, %3 b WHERE a.BillCode=b.BillCode AND b.SpCode=? AND a.UnitCode=?"
                                        " AND a.dDate>=? AND a.dDate<? ORDER BY a.dDate DESC, a.BillCode DESC, b.SH")
                             .arg(kind.personColumn, kind.code, kind.linesTable);
-    QSqlQuery q = dm.query();
-    if (Status s = run(q, sql, {spCode.trimmed(), unitCode.trimmed(), d.dateValue(from), d.dateValue(to.addDays(1))}); !s)
+    QSqlQuery q = Sql::query(dm.ADOCon());
+    if (Status s = Sql::run(q, sql, {spCode.trimmed(), unitCode.trimmed(), d.dateValue(from), d.dateValue(to.addDays(1))}); !s)
         return s;
     QList<RecentPrice> out;
     while (q.next()) {
@@ -174,8 +174,8 @@ Result<QList<RecentPrice>> recentPrices(Tdm &dm, const DocumentKind &kind, const
 
 Result<bool> documentExists(Tdm &dm, const DocumentKind &kind, const QString &billCode)
 {
-    QSqlQuery q = dm.query();
-    if (Status s = run(q, QStringLiteral("SELECT BillCode FROM %1 WHERE BillCode=?").arg(kind.code), {billCode.trimmed()}); !s)
+    QSqlQuery q = Sql::query(dm.ADOCon());
+    if (Status s = Sql::run(q, QStringLiteral("SELECT BillCode FROM %1 WHERE BillCode=?").arg(kind.code), {billCode.trimmed()}); !s)
         return s;
     return q.next();
 }

@@ -4,7 +4,6 @@
 #include "data/Tdm.h"
 #include "data/lookups/OpenMoney.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace OpenBalance {
@@ -128,8 +127,8 @@ Result<QList<OpenDocument>> list(Tdm &dm, const Request &request)
         return out;
     const ListQuery query(source(request, dm.dialect()), columns(), dm.dialect());
     QSqlQuery q = dm.query();
-    if (!query.all().exec(q))
-        return Status::failure(q.lastError().text());
+    if (Status s = query.all().exec(q); !s)
+        return s;
     const int n = int(columns().size());
     while (q.next()) {
         QList<QVariant> values;

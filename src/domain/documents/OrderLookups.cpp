@@ -1,9 +1,11 @@
 #include "domain/documents/OrderLookups.h"
 
-#include "domain/documents/RowReading.h"
+#include "data/sql/RowValues.h"
+#include "data/sql/Statements.h"
 
 #include "data/Dialect.h"
 #include "data/Tdm.h"
+#include "data/lookups/OpenOrders.h"
 #include "domain/documents/DocumentKind.h"
 #include "domain/documents/EntryLines.h"
 
@@ -35,13 +37,9 @@ Status badFlag(int billFlag)
     return Status::failure(QStringLiteral("订单种类无效：%1").arg(billFlag));
 }
 
-using RowReading::money;
-using RowReading::run;
-using RowReading::text;
+using RowValues::money;
+using RowValues::text;
 
-// Quantities are REAL on SQLite: a sum of deliveries may miss the ordered
-// quantity by a rounding error, which must not leave the order open.
-const char *const StillOpen = "COALESCE(%1,0)-COALESCE(%2,0)>=0.00005";
 
 } // namespace
 
@@ -62,41 +60,12 @@ QString orderTable(int billFlag)
 
 ListColumns openOrderColumns()
 {
-    ListColumns c = {col(QStringLiteral("BillCode"), QStringLiteral("订货单号"), ColumnKind::Text, 130),
-                     col(QStringLiteral("dDate"), QStringLiteral("业务日期"), ColumnKind::Date, 80),
-                     col(QStringLiteral("ODate"), QStringLiteral("交货日期"), ColumnKind::Date, 80),
-                     col(QStringLiteral("Person"), QStringLiteral("经办人"), ColumnKind::Text, 60),
-                     col(QStringLiteral("UnitCode"), QStringLiteral("往来单位编码"), ColumnKind::Text, 85),
-                     col(QStringLiteral("TheUnit"), QStringLiteral("往来单位名称"), ColumnKind::Text, 110),
-                     col(QStringLiteral("BillMoney"), QStringLiteral("单据金额"), ColumnKind::Money, 75),
-                     col(QStringLiteral("NotGetMoney"), QStringLiteral("优惠金额"), ColumnKind::Money, 70),
-                     col(QStringLiteral("GetedMoney"), QStringLiteral("应收应付"), ColumnKind::Money, 70),
-                     col(QStringLiteral("SHMan"), QStringLiteral("审核人"), ColumnKind::Text, 60),
-                     col(QStringLiteral("DHState"), QStringLiteral("到货状态"), ColumnKind::Text, 70),
-                     col(QStringLiteral("BillQty"), QStringLiteral("订货总数量"), ColumnKind::Quantity, 75),
-                     col(QStringLiteral("BillDHQty"), QStringLiteral("到货总数量"), ColumnKind::Quantity, 75)};
-    return c;
+    return OpenOrders::columns();
 }
 
 std::optional<ListSource> openOrdersSource(int billFlag, const QString &partnerCode)
 {
-    const auto t = tablesOf(billFlag);
-    if (!t)
-        return std::nullopt;
-    ListSource s;
-    // The business person is listed as "Person" whichever column holds it.
-    s.from = QStringLiteral("(SELECT BillCode, dDate, ODate, %1 AS Person, UnitCode, TheUnit, BillMoney, NotGetMoney,"
-                            " GetedMoney, SHMan, DHState, BillQty, BillDHQty, IsSH FROM %2) o")
-                 .arg(t->person, t->header);
-    s.where.sql = QStringLiteral("IsSH=1 AND ") + QString::fromLatin1(StillOpen).arg(QStringLiteral("BillQty"),
-                                                                                      QStringLiteral("BillDHQty"));
-    const QString partner = partnerCode.trimmed();
-    if (!partner.isEmpty()) {
-        s.where.sql += QStringLiteral(" AND UnitCode=?");
-        s.where.binds.append(partner);
-    }
-    s.keyExpr = QStringLiteral("BillCode");
-    return s;
+    return OpenOrders::source(billFlag, partnerCode);
 }
 
 Result<QList<OpenOrder>> openOrders(Tdm &dm, int billFlag, const QString &partnerCode)
@@ -105,9 +74,9 @@ Result<QList<OpenOrder>> openOrders(Tdm &dm, int billFlag, const QString &partne
     if (!source)
         return badFlag(billFlag);
     const ListQuery query(*source, openOrderColumns(), dm.dialect());
-    QSqlQuery q = dm.query();
-    if (!query.all().exec(q))
-        return Status::failure(q.lastError().text());
+    QSqlQuery q = Sql::query(dm.ADOCon());
+    if (Status s = query.all().exec(q); !s)
+        return s;
     QList<OpenOrder> out;
     while (q.next()) {
         OpenOrder o;
@@ -136,10 +105,9 @@ Result<QList<OrderLine>> openLines(Tdm &dm, int billFlag, const QString &billCod
         return badFlag(billFlag);
     const QString sql = QStringLiteral("SELECT ID, SH, SpCode, SpName, SpColor, SpKg, SpDw, SpPrice, SpQty, SpDHQty,"
                                        " SpMoney, JK, JKPrice, SpNote FROM %1 WHERE BillCode=? AND %2 ORDER BY SH, ID")
-                            .arg(t->lines, QString::fromLatin1(StillOpen).arg(QStringLiteral("SpQty"),
-                                                                               QStringLiteral("SpDHQty")));
-    QSqlQuery q = dm.query();
-    if (Status s = run(q, sql, {billCode.trimmed()}); !s)
+                            .arg(t->lines, OpenOrders::stillOpen(QStringLiteral("SpQty"), QStringLiteral("SpDHQty")));
+    QSqlQuery q = Sql::query(dm.ADOCon());
+    if (Status s = Sql::run(q, sql, {billCode.trimmed()}); !s)
         return s;
     QList<OrderLine> out;
     while (q.next()) {
@@ -171,8 +139,8 @@ Result<std::optional<OrderHeader>> header(Tdm &dm, int billFlag, const QString &
     const QString sql = QStringLiteral("SELECT BillCode, UnitCode, TheUnit, CKid, %1 AS MoneyType, %2 AS Note, NotGetMoney"
                                        " FROM %3 WHERE BillCode=?")
                             .arg(t->moneyType, t->note, t->header);
-    QSqlQuery q = dm.query();
-    if (Status s = run(q, sql, {billCode.trimmed()}); !s)
+    QSqlQuery q = Sql::query(dm.ADOCon());
+    if (Status s = Sql::run(q, sql, {billCode.trimmed()}); !s)
         return s;
     if (!q.next())
         return std::optional<OrderHeader>();

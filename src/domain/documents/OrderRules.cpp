@@ -2,7 +2,9 @@
 
 #include "data/Tdm.h"
 #include "domain/documents/DocumentKind.h"
-#include "domain/documents/SqlCache.h"
+#include "data/sql/SqlCache.h"
+
+#include "data/sql/Statements.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -114,22 +116,21 @@ Result<Money> unusedDiscount(Tdm &dm, const DocumentKind &documentKind, const QS
     const DocumentKind *orderKind = DocumentKinds::find(documentKind.orderLink.orderTable);
     if (!orderKind)
         return Money();
-    QSqlQuery q = dm.query();
-    q.prepare(QStringLiteral("SELECT NotGetMoney FROM %1 WHERE BillCode = ?").arg(orderKind->code));
-    q.addBindValue(orderCode.trimmed());
-    if (!q.exec())
-        return Result<Money>::failure(q.lastError().text());
-    if (!q.next())
+    auto order = Sql::firstRow(dm.ADOCon(), QStringLiteral("SELECT NotGetMoney FROM %1 WHERE BillCode = ?").arg(orderKind->code),
+                               {orderCode.trimmed()});
+    if (!order)
+        return order.status();
+    if (!order->found)
         return Money();
-    Money left = Money::fromVariant(q.value(0));
-    q.finish();
-    q.prepare(QStringLiteral("SELECT NotGetMoney FROM %1 WHERE DBillCode = ? AND BillCode <> ?").arg(documentKind.code));
-    q.addBindValue(orderCode.trimmed());
-    q.addBindValue(exceptBillCode.isNull() ? QStringLiteral("") : exceptBillCode.trimmed()); // never NULL: <> NULL matches nothing
-    if (!q.exec())
-        return Result<Money>::failure(q.lastError().text());
-    while (q.next())
-        left -= Money::fromVariant(q.value(0));
+    Money left = Money::fromVariant(order->value(0));
+    // Never NULL: "<> NULL" would match nothing.
+    auto taken = Sql::rows(dm.ADOCon(),
+                           QStringLiteral("SELECT NotGetMoney FROM %1 WHERE DBillCode = ? AND BillCode <> ?").arg(documentKind.code),
+                           {orderCode.trimmed(), exceptBillCode.isNull() ? QStringLiteral("") : exceptBillCode.trimmed()});
+    if (!taken)
+        return taken.status();
+    while (taken.value().next())
+        left -= Money::fromVariant(taken.value().value(0));
     return left > Money() ? left : Money();
 }
 

@@ -1,8 +1,8 @@
 #include "domain/documents/PostingRules.h"
 
 #include "data/schema/SchemaDef.h"
+#include "data/sql/SqlCache.h"
 #include "domain/documents/OrderRules.h"
-#include "domain/documents/SqlCache.h"
 
 #include <QHash>
 

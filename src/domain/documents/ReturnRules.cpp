@@ -1,7 +1,7 @@
 #include "domain/documents/ReturnRules.h"
 
 #include "domain/documents/DocumentKind.h"
-#include "domain/documents/SqlCache.h"
+#include "data/sql/SqlCache.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
 #include "domain/documents/StockLedger.h"
 
-#include "domain/documents/SqlCache.h"
+#include "data/sql/SqlCache.h"
 
 #include <QSqlQuery>
 
@@ -32,10 +32,10 @@ Result<QMap<Key, StockState>> lockRows(SqlCache &sql, const QList<Key> &keys, bo
         const QString text = sql.dialect().isSQLite()
             ? QStringLiteral("SELECT s.StockID, s.SpCode, s.SpCount, s.SpMoney FROM (VALUES %1) AS v JOIN StockInfo s"
                              " ON s.StockID = v.column1 AND s.SpCode = v.column2 ORDER BY s.StockID, s.SpCode")
-                  .arg(SqlCache::rowsOfPlaceholders(n, {IntCast, TextCast}))
+                  .arg(Sql::rowsOfPlaceholders(n, {IntCast, TextCast}))
             : QStringLiteral("SELECT StockID, SpCode, SpCount, SpMoney FROM StockInfo WHERE (StockID, SpCode) IN (VALUES %1)"
                              " ORDER BY StockID, SpCode%2")
-                  .arg(SqlCache::rowsOfPlaceholders(n, {IntCast, TextCast}),
+                  .arg(Sql::rowsOfPlaceholders(n, {IntCast, TextCast}),
                        forUpdate ? sql.dialect().forUpdate() : QString());
         auto r = sql.exec(text, values);
         if (!r)
@@ -133,7 +133,7 @@ Status post(SqlCache &sql, const QList<StockEffect> &effects, QMap<Key, QPair<St
             QStringLiteral("UPDATE StockInfo SET SpCount = v.column3, SpMoney = v.column4, SpName = v.column5,"
                            " SpKg = v.column6, SpDW = v.column7, SpColor = v.column8 FROM (VALUES %1) AS v"
                            " WHERE StockInfo.StockID = v.column1 AND StockInfo.SpCode = v.column2")
-                .arg(SqlCache::rowsOfPlaceholders(n, casts)),
+                .arg(Sql::rowsOfPlaceholders(n, casts)),
             values);
         if (!r)
             return r.status();

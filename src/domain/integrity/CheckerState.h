@@ -7,6 +7,7 @@
 #include "domain/integrity/IntegrityCheck.h"
 
 #include "data/schema/SchemaDef.h"
+#include "data/sql/Statements.h"
 #include "domain/documents/Document.h"
 #include "domain/documents/ReturnRules.h"
 #include "domain/documents/StockEffect.h"
@@ -48,14 +49,9 @@ private:
 
     Result<QSqlQuery> query(const QString &sql, const QVariantList &values = {})
     {
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            return Result<QSqlQuery>::failure(q.lastError().text() + QStringLiteral(" (") + sql + u')');
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values.at(i));
-        if (!q.exec())
-            return Result<QSqlQuery>::failure(q.lastError().text() + QStringLiteral(" (") + sql + u')');
+        Result<QSqlQuery> q = Sql::rows(m_db, sql, values);
+        if (!q)
+            return Result<QSqlQuery>::failure(q.error() + QStringLiteral(" (") + sql + u')');
         return q;
     }
     void find(const QString &category, const QString &table, const QString &key, const QString &text)

@@ -4,6 +4,7 @@
 
 #include "data/Connection.h"
 #include "data/schema/SchemaDef.h"
+#include "data/sql/Statements.h"
 #include "domain/documents/Document.h"
 #include "domain/documents/PostingRule.h"
 #include "domain/documents/StockEffect.h"
@@ -40,10 +41,10 @@ Result<Report> Checker::run()
     // working on the account set meanwhile cannot make it look inconsistent.
     bool snapshot = false;
     if (m_snapshot) {
-        QSqlQuery begin(m_db);
-        snapshot = begin.exec(m_dialect.isPostgres()
-                                  ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
-                                  : QStringLiteral("BEGIN DEFERRED"));
+        snapshot = Sql::runFixed(m_db, m_dialect.isPostgres()
+                                           ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
+                                           : QStringLiteral("BEGIN DEFERRED"))
+                       .ok();
     }
     struct End
     {
@@ -52,7 +53,7 @@ Result<Report> Checker::run()
         ~End()
         {
             if (active)
-                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+                Sql::runFixed(db, QStringLiteral("ROLLBACK"));
         }
     } end{m_db, snapshot};
     const auto &kinds = DocumentKinds::all();
@@ -147,15 +148,13 @@ Status ReadOnlyFile::open(const QString &path)
         return Status::failure(QStringLiteral("文件不能打开：%1（%2）").arg(path, error));
     }
     QSqlQuery q(m_db);
-    if (!readOnly.isEmpty() && !q.exec(readOnly)) {
-        const QString error = q.lastError().text();
+    if (Status s = readOnly.isEmpty() ? Status::success() : Sql::runFixed(q, readOnly); !s) {
         close();
-        return Status::failure(QStringLiteral("文件不能打开：%1（%2）").arg(path, error));
+        return Status::failure(QStringLiteral("文件不能打开：%1（%2）").arg(path, s.error()));
     }
-    if (!q.exec(QStringLiteral("PRAGMA quick_check"))) {
-        const QString error = q.lastError().text();
+    if (Status s = Sql::runFixed(q, QStringLiteral("PRAGMA quick_check")); !s) {
         close();
-        return Status::failure(QStringLiteral("文件已损坏：%1（%2）").arg(path, error));
+        return Status::failure(QStringLiteral("文件已损坏：%1（%2）").arg(path, s.error()));
     }
     QStringList problems;
     while (q.next()) {
@@ -168,7 +167,7 @@ Status ReadOnlyFile::open(const QString &path)
         close();
         return Status::failure(QStringLiteral("文件已损坏：%1\n%2").arg(path, problems.mid(0, 20).join(u'\n')));
     }
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'StockInfo'")) || !q.next()
+    if (!Sql::runFixed(q, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'StockInfo'")) || !q.next()
         || q.value(0).toInt() == 0) {
         close();
         return Status::failure(QStringLiteral("文件不是有效的账套数据库：%1").arg(path));

@@ -4,6 +4,7 @@
 #include "core/pinyin/IMCode.h"
 #include "data/Tdm.h"
 #include "data/Transaction.h"
+#include "data/sql/Statements.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -115,8 +116,8 @@ Status update(Tdm &dm, const EmployeeRecord &record, bool makeDefault)
         Transaction tx(dm.ADOCon(), dm.dialect());
         if (!tx.isActive())
             return Status::failure(tx.error());
-        if (Status s = Store::exec(q, QStringLiteral("SELECT EmpName FROM ZlEmployee WHERE EmpCode=:c") + dm.dialect().forUpdate(),
-                                   {{"c", code}});
+        if (Status s = Sql::run(q, QStringLiteral("SELECT EmpName FROM ZlEmployee WHERE EmpCode=?") + dm.dialect().forUpdate(),
+                                   {code});
             !s)
             return s;
         if (!q.next())
@@ -127,8 +128,8 @@ Status update(Tdm &dm, const EmployeeRecord &record, bool makeDefault)
             return s;
         if (!oldName.isEmpty() && oldName != newName) {
             const Result<bool> namesake = [&]() -> Result<bool> {
-                if (Status s = Store::exec(n, QStringLiteral("SELECT 1 FROM ZlEmployee WHERE EmpName=:n AND EmpCode<>:c"),
-                                           {{"n", oldName}, {"c", code}});
+                if (Status s = Sql::run(n, QStringLiteral("SELECT 1 FROM ZlEmployee WHERE EmpName=? AND EmpCode<>?"),
+                                           {oldName, code});
                     !s)
                     return s;
                 return n.next();
@@ -137,8 +138,8 @@ Status update(Tdm &dm, const EmployeeRecord &record, bool makeDefault)
                 return namesake.status();
             if (!*namesake) {
                 for (const Holder &h : employeeKind().nameHolders) {
-                    const QString sql = QStringLiteral("UPDATE %1 SET %2=:sNew WHERE %2=:sOld").arg(h.table, h.column);
-                    if (Status s = Store::exec(u, sql, {{"sNew", newName}, {"sOld", oldName}}); !s)
+                    const QString sql = QStringLiteral("UPDATE %1 SET %2=? WHERE %2=?").arg(h.table, h.column);
+                    if (Status s = Sql::run(u, sql, {newName, oldName}); !s)
                         return s;
                 }
             }
@@ -156,7 +157,7 @@ Status update(Tdm &dm, const EmployeeRecord &record, bool makeDefault)
 Result<EmployeeRecord> load(Tdm &dm, const QString &code)
 {
     QSqlQuery q = dm.query();
-    if (Status s = Store::exec(q, QStringLiteral("SELECT * FROM ZlEmployee WHERE EmpCode=:c"), {{"c", code.trimmed()}}); !s)
+    if (Status s = Sql::run(q, QStringLiteral("SELECT * FROM ZlEmployee WHERE EmpCode=?"), {code.trimmed()}); !s)
         return s;
     if (!q.next())
         return Result<EmployeeRecord>::failure(employeeKind().notFoundMessage);

@@ -4,6 +4,7 @@
 #include "core/pinyin/IMCode.h"
 #include "data/Tdm.h"
 #include "data/Transaction.h"
+#include "data/sql/Statements.h"
 #include "domain/masterdata/MasterText.h"
 
 #include <QDateTime>
@@ -149,7 +150,7 @@ Status update(Tdm &dm, const GoodsRecord &record)
 Result<GoodsRecord> load(Tdm &dm, const QString &code)
 {
     QSqlQuery q = dm.query();
-    if (Status s = Store::exec(q, QStringLiteral("SELECT * FROM ZlSpInfo WHERE SpCode=:c"), {{"c", code.trimmed()}}); !s)
+    if (Status s = Sql::run(q, QStringLiteral("SELECT * FROM ZlSpInfo WHERE SpCode=?"), {code.trimmed()}); !s)
         return s;
     if (!q.next())
         return Result<GoodsRecord>::failure(goodsKind().notFoundMessage);

@@ -8,6 +8,7 @@
 #include "data/Transaction.h"
 #include "data/schema/SchemaDef.h"
 #include "data/schema/TextLimits.h"
+#include "data/sql/Statements.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -53,14 +54,14 @@ public:
             const QString one = u'(' + QStringList(m_columns.size(), QStringLiteral("?")).join(u',') + u')';
             const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(m_table, m_columns.join(u','))
                                 + QStringList(m_pending.size(), one).join(u',');
-            if (!q.prepare(sql))
+            if (!Sql::prepare(q, sql))
                 return Status::failure(text(q));
             m_preparedRows = int(m_pending.size());
         }
+        QVariantList values;
         for (const QVariantList &row : std::as_const(m_pending))
-            for (const QVariant &v : row)
-                q.addBindValue(v);
-        if (!q.exec()) {
+            values += row;
+        if (!Sql::exec(q, values)) {
             m_duplicate = Tdm::isDuplicateKey(q.lastError());
             return Status::failure(text(q));
         }
@@ -69,6 +70,7 @@ public:
     }
 
 private:
+    // The import reports the database's own words, without the driver's.
     static QString text(const QSqlQuery &q)
     {
         const QString t = q.lastError().databaseText().trimmed();

@@ -4,6 +4,8 @@
 #include "core/pinyin/IMCode.h"
 #include "data/Tdm.h"
 #include "data/Transaction.h"
+#include "data/sql/Retry.h"
+#include "data/sql/Statements.h"
 #include "data/schema/SchemaDef.h"
 #include "data/schema/TextLimits.h"
 
@@ -13,15 +15,6 @@
 namespace MasterData::Store {
 
 namespace {
-
-QString errorText(const QSqlQuery &q)
-{
-    const QSqlError e = q.lastError();
-    QString t = e.databaseText().trimmed();
-    if (t.isEmpty())
-        t = e.text().trimmed();
-    return t;
-}
 
 // Names used in SQL text must be the schema's own.
 Status checkName(const QString &table, const QString &column)
@@ -37,13 +30,11 @@ Status checkName(const QString &table, const QString &column)
 
 Status exec(QSqlQuery &q, const QString &sql, const QVariantMap &binds)
 {
-    if (!q.prepare(sql))
-        return Status::failure(errorText(q));
+    if (Status s = Sql::prepare(q, sql); !s)
+        return s;
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         q.bindValue(u':' + it.key(), it.value());
-    if (!q.exec())
-        return Status::failure(errorText(q));
-    return Status::success();
+    return Sql::exec(q);
 }
 
 Result<QString> nextAutoCode(Tdm &dm, const QString &table, const QString &column, const QString &prefix)
@@ -53,13 +44,7 @@ Result<QString> nextAutoCode(Tdm &dm, const QString &table, const QString &colum
 
 Result<bool> exists(Tdm &dm, const QString &table, const QString &column, const QVariant &value)
 {
-    if (Status s = checkName(table, column); !s)
-        return s;
-    QSqlQuery q = dm.query();
-    const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2=:v").arg(table, column) + dm.dialect().limit(1);
-    if (Status s = exec(q, sql, {{QStringLiteral("v"), value}}); !s)
-        return s;
-    return q.next();
+    return dm.HaveValue(table, column, value);
 }
 
 Result<std::optional<Holder>> findUse(Tdm &dm, const QList<Holder> &holders, const QVariant &key)
@@ -85,7 +70,7 @@ Status changeCodeOnce(Tdm &dm, const MasterKind &kind, const QString &old, const
     QSqlQuery lock = dm.query();
     auto failed = [&retry](const QSqlQuery &query, const Status &s) {
         const QString code = query.lastError().nativeErrorCode();
-        retry = code == QLatin1String("40P01") || code == QLatin1String("40001");
+        retry = Dialect::isRetryable(code);
         return s;
     };
     Transaction tx(dm.ADOCon(), dm.dialect());
@@ -96,9 +81,10 @@ Status changeCodeOnce(Tdm &dm, const MasterKind &kind, const QString &old, const
     // naming the old code holds it FOR SHARE, so the change waits until that
     // one has committed its rows under the old code and then rewrites them
     // too, or the save waits for the change and finds the old code gone.
-    if (Status s = exec(lock, QStringLiteral("SELECT %1 FROM %2 WHERE %1=:c").arg(kind.codeColumn, kind.table)
-                                  + dm.dialect().forUpdate(),
-                        {{QStringLiteral("c"), old}});
+    lock.setForwardOnly(true);
+    if (Status s = Sql::run(lock, QStringLiteral("SELECT %1 FROM %2 WHERE %1=?").arg(kind.codeColumn, kind.table)
+                                      + dm.dialect().forUpdate(),
+                            {old});
         !s)
         return failed(lock, s);
     if (!lock.next())
@@ -112,8 +98,8 @@ Status changeCodeOnce(Tdm &dm, const MasterKind &kind, const QString &old, const
         return Status::failure(kind.codeTakenMessage);
 
     for (const Holder &h : kind.codeHolders) {
-        const QString sql = QStringLiteral("UPDATE %1 SET %2=:sNew WHERE %2=:sOld").arg(h.table, h.column);
-        if (Status s = exec(q, sql, {{QStringLiteral("sNew"), newCode}, {QStringLiteral("sOld"), old}}); !s)
+        const QString sql = QStringLiteral("UPDATE %1 SET %2=? WHERE %2=?").arg(h.table, h.column);
+        if (Status s = Sql::run(q, sql, {newCode, old}); !s)
             return failed(q, s); // the transaction rolls back
     }
     if (Status s = tx.commit(); !s) {
@@ -141,14 +127,7 @@ Status changeCode(Tdm &dm, const MasterKind &kind, const QString &oldCode, const
 
     // A deadlock with a save or audit holding the same row (PostgreSQL picks
     // one of the two to fail) is tried again, as those are.
-    Status result;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        bool retry = false;
-        result = changeCodeOnce(dm, kind, old, newCode, retry);
-        if (result.ok() || !retry)
-            break;
-    }
-    return result;
+    return Sql::retried([&](bool &retry) { return changeCodeOnce(dm, kind, old, newCode, retry); });
 }
 
 Status deleteRecord(Tdm &dm, const MasterKind &kind, const QString &code,
@@ -159,13 +138,13 @@ Status deleteRecord(Tdm &dm, const MasterKind &kind, const QString &code,
         return Status::failure(tx.error());
     QVariant key = code.trimmed();
     if (kind.usageByName) {
-        QSqlQuery q = dm.query();
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3=:c").arg(kind.nameColumn, kind.table, kind.codeColumn);
-        if (Status s = exec(q, sql, {{QStringLiteral("c"), code.trimmed()}}); !s)
-            return s;
-        if (!q.next())
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3=?").arg(kind.nameColumn, kind.table, kind.codeColumn);
+        const Result<Sql::Row> row = Sql::firstRow(dm.ADOCon(), sql, {code.trimmed()});
+        if (!row)
+            return row.status();
+        if (!row->found)
             return Status::failure(kind.notFoundMessage);
-        key = q.value(0).toString().trimmed();
+        key = row->value(0).toString().trimmed();
     }
     const auto use = findUse(dm, kind.usage, key);
     if (!use)
@@ -175,11 +154,11 @@ Status deleteRecord(Tdm &dm, const MasterKind &kind, const QString &code,
     if (extraCheck)
         if (Status s = extraCheck(dm); !s)
             return s;
-    QSqlQuery q = dm.query();
-    if (Status s = exec(q, QStringLiteral("DELETE FROM %1 WHERE %2=:c").arg(kind.table, kind.codeColumn),
-                        {{QStringLiteral("c"), code.trimmed()}}); !s)
-        return s;
-    if (q.numRowsAffected() == 0)
+    const Result<int> deleted = Sql::rowsAffected(dm.ADOCon(), QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(kind.table, kind.codeColumn),
+                                                  {code.trimmed()});
+    if (!deleted)
+        return deleted.status();
+    if (*deleted == 0)
         return Status::failure(kind.notFoundMessage);
     return tx.commit();
 }
@@ -199,18 +178,18 @@ Status insertRow(Tdm &dm, const QString &table, const Values &values)
 {
     if (Status s = fitsColumns(table, values); !s)
         return s;
-    QStringList columns, params;
-    QVariantMap binds;
-    for (int i = 0; i < values.size(); ++i) {
-        if (Status s = checkName(table, values.at(i).first); !s)
+    QStringList columns;
+    QVariantList binds;
+    for (const auto &[column, value] : values) {
+        if (Status s = checkName(table, column); !s)
             return s;
-        columns.append(values.at(i).first);
-        params.append(QStringLiteral(":v%1").arg(i));
-        binds.insert(QStringLiteral("v%1").arg(i), values.at(i).second);
+        columns.append(column);
+        binds.append(value);
     }
-    QSqlQuery q = dm.query();
-    return exec(q, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), params.join(u',')),
-                binds);
+    return Sql::run(dm.ADOCon(), QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                              .arg(table, columns.join(u','),
+                                                   Sql::rowsOfPlaceholders(1, QStringList(columns.size(), QString()))),
+                             binds);
 }
 
 Status updateRow(Tdm &dm, const QString &table, const Values &values, const QString &keyColumn, const QVariant &key)
@@ -220,19 +199,19 @@ Status updateRow(Tdm &dm, const QString &table, const Values &values, const QStr
     if (Status s = fitsColumns(table, values); !s)
         return s;
     QStringList sets;
-    QVariantMap binds;
-    for (int i = 0; i < values.size(); ++i) {
-        if (Status s = checkName(table, values.at(i).first); !s)
+    QVariantList binds;
+    for (const auto &[column, value] : values) {
+        if (Status s = checkName(table, column); !s)
             return s;
-        sets.append(QStringLiteral("%1=:v%2").arg(values.at(i).first).arg(i));
-        binds.insert(QStringLiteral("v%1").arg(i), values.at(i).second);
+        sets.append(column + QStringLiteral("=?"));
+        binds.append(value);
     }
-    binds.insert(QStringLiteral("key"), key);
-    QSqlQuery q = dm.query();
-    if (Status s = exec(q, QStringLiteral("UPDATE %1 SET %2 WHERE %3=:key").arg(table, sets.join(u','), keyColumn), binds);
-        !s)
-        return s;
-    if (q.numRowsAffected() == 0)
+    binds.append(key);
+    const Result<int> changed = Sql::rowsAffected(
+        dm.ADOCon(), QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(table, sets.join(u','), keyColumn), binds);
+    if (!changed)
+        return changed.status();
+    if (*changed == 0)
         return Status::failure(QStringLiteral("该记录已不存在，可能已被其他用户删除。"));
     return Status::success();
 }
@@ -259,15 +238,21 @@ Status regenerateIMCodes(Tdm &dm, const MasterKind &kind, const QStringList &cod
     Transaction tx(dm.ADOCon(), dm.dialect());
     if (!tx.isActive())
         return Status::failure(tx.error());
-    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3=:c").arg(kind.nameColumn, kind.table, kind.codeColumn);
-    const QString update = QStringLiteral("UPDATE %1 SET IMCode=:im WHERE %2=:c").arg(kind.table, kind.codeColumn);
+    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3=?").arg(kind.nameColumn, kind.table, kind.codeColumn);
+    const QString update = QStringLiteral("UPDATE %1 SET IMCode=? WHERE %2=?").arg(kind.table, kind.codeColumn);
+    read.setForwardOnly(true);
+    if (Status s = Sql::prepare(read, select); !s)
+        return s;
+    if (Status s = Sql::prepare(write, update); !s)
+        return s;
     for (const QString &code : codes) {
-        if (Status s = exec(read, select, {{QStringLiteral("c"), code.trimmed()}}); !s)
+        if (Status s = Sql::exec(read, {code.trimmed()}); !s)
             return s;
         if (!read.next())
             continue;
         const QString im = IMCode(read.value(0).toString().trimmed());
-        if (Status s = exec(write, update, {{QStringLiteral("im"), im}, {QStringLiteral("c"), code.trimmed()}}); !s)
+        read.finish();
+        if (Status s = Sql::exec(write, {im, code.trimmed()}); !s)
             return s;
     }
     return tx.commit();
@@ -294,29 +279,23 @@ Result<int> regenerateIMCodes(Tdm &dm, const MasterKind &kind, const SqlConditio
     Transaction tx(dm.ADOCon(), dm.dialect());
     if (!tx.isActive())
         return Status::failure(tx.error());
-    if (!write.prepare(update))
-        return Status::failure(errorText(write));
+    if (Status s = Sql::prepare(write, update); !s)
+        return s;
     int done = 0;
     std::optional<QString> last;
     for (;;) {
-        if (!read.prepare(selectText(last.has_value())))
-            return Status::failure(errorText(read));
-        int i = 0;
-        for (const QVariant &v : where.binds)
-            read.bindValue(i++, v);
+        QVariantList binds = where.binds;
         if (last)
-            read.bindValue(i, *last);
-        if (!read.exec())
-            return Status::failure(errorText(read));
+            binds.append(*last);
+        if (Status s = Sql::run(read, selectText(last.has_value()), binds); !s)
+            return s;
         QList<QPair<QString, QString>> rows;
         while (read.next())
             rows.append({read.value(0).toString(), read.value(1).toString()});
         read.finish();
         for (const auto &[code, name] : rows) {
-            write.bindValue(0, IMCode(name.trimmed()));
-            write.bindValue(1, code);
-            if (!write.exec())
-                return Status::failure(errorText(write));
+            if (Status s = Sql::exec(write, {IMCode(name.trimmed()), code}); !s)
+                return s;
         }
         done += int(rows.size());
         if (rows.size() < kBatch)
@@ -330,14 +309,13 @@ Result<int> regenerateIMCodes(Tdm &dm, const MasterKind &kind, const SqlConditio
 
 Result<std::optional<Money>> stockQuantity(Tdm &dm, int ckId, const QString &spCode)
 {
-    QSqlQuery q = dm.query();
-    if (Status s = exec(q, QStringLiteral("SELECT SpCount FROM StockInfo WHERE StockID=:ck AND SpCode=:c"),
-                        {{QStringLiteral("ck"), ckId}, {QStringLiteral("c"), spCode.trimmed()}});
-        !s)
-        return s;
-    if (!q.next())
+    const Result<Sql::Row> row = Sql::firstRow(dm.ADOCon(), QStringLiteral("SELECT SpCount FROM StockInfo WHERE StockID=? AND SpCode=?"),
+                                               {ckId, spCode.trimmed()});
+    if (!row)
+        return row.status();
+    if (!row->found)
         return std::optional<Money>();
-    return std::optional<Money>(Money::fromVariant(q.value(0)));
+    return std::optional<Money>(Money::fromVariant(row->value(0)));
 }
 
 Status writeSysSet(Tdm &dm, const QString &key, const QString &value)

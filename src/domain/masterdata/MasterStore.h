@@ -46,7 +46,10 @@ using Values = QList<QPair<QString, QVariant>>;
 
 namespace Store {
 
-// Prepares and runs one statement with bound values (":name" placeholders).
+// Prepares and runs one statement with values bound by name (":name"
+// placeholders), through Sql::prepare and Sql::exec. Kept for the chooser
+// queries and the tool, which still name their values; everything else
+// binds positional "?" values with Sql::run.
 Status exec(QSqlQuery &q, const QString &sql, const QVariantMap &binds = {});
 
 // The next code "S00008" after the highest code of `column` that starts with
@@ -54,6 +57,7 @@ Status exec(QSqlQuery &q, const QString &sql, const QVariantMap &binds = {});
 // the prefix is not a number (the message asks to turn the automatic codes off).
 Result<QString> nextAutoCode(Tdm &dm, const QString &table, const QString &column, const QString &prefix);
 
+// Whether a row of `table` has `value` in `column` (Tdm::HaveValue).
 Result<bool> exists(Tdm &dm, const QString &table, const QString &column, const QVariant &value);
 
 // The first holder whose table has a row with `key`; nullopt when none.

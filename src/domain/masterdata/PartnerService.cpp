@@ -5,6 +5,7 @@
 #include "core/pinyin/IMCode.h"
 #include "data/Tdm.h"
 #include "data/Transaction.h"
+#include "data/sql/Statements.h"
 #include "domain/masterdata/MasterText.h"
 
 #include <QDateTime>
@@ -135,7 +136,7 @@ Status update(Tdm &dm, const PartnerRecord &record)
 Result<PartnerRecord> load(Tdm &dm, const QString &code)
 {
     QSqlQuery q = dm.query();
-    if (Status s = Store::exec(q, QStringLiteral("SELECT * FROM ZlCustom WHERE CusCode=:c"), {{"c", code.trimmed()}}); !s)
+    if (Status s = Sql::run(q, QStringLiteral("SELECT * FROM ZlCustom WHERE CusCode=?"), {code.trimmed()}); !s)
         return s;
     if (!q.next())
         return Result<PartnerRecord>::failure(partnerKind().notFoundMessage);
@@ -164,8 +165,8 @@ Status remove(Tdm &dm, const QString &code)
 {
     return Store::deleteRecord(dm, partnerKind(), code, [code](Tdm &db) {
         QSqlQuery q = db.query();
-        if (Status s = Store::exec(q, QStringLiteral("SELECT YsMoney, YfMoney FROM ZlCustom WHERE CusCode=:c"),
-                                   {{"c", code.trimmed()}});
+        if (Status s = Sql::run(q, QStringLiteral("SELECT YsMoney, YfMoney FROM ZlCustom WHERE CusCode=?"),
+                                   {code.trimmed()});
             !s)
             return s;
         if (q.next() && (!Money::fromVariant(q.value(0)).isZero() || !Money::fromVariant(q.value(1)).isZero()))

@@ -5,6 +5,7 @@
 #include "data/Transaction.h"
 #include "data/schema/SchemaDef.h"
 #include "data/schema/TextLimits.h"
+#include "data/sql/Statements.h"
 #include "domain/masterdata/MasterText.h"
 
 #include <QDateTime>
@@ -24,8 +25,8 @@ Result<bool> takenByOther(Tdm &dm, const QString &table, const QString &column, 
                           const QString &value, int selfId)
 {
     QSqlQuery q = dm.query();
-    if (Status s = Store::exec(q, QStringLiteral("SELECT %1 FROM %2 WHERE %3=:v").arg(idColumn, table, column),
-                               {{QStringLiteral("v"), value}});
+    if (Status s = Sql::run(q, QStringLiteral("SELECT %1 FROM %2 WHERE %3=?").arg(idColumn, table, column),
+                               {value});
         !s)
         return s;
     while (q.next())
@@ -37,8 +38,8 @@ Result<bool> takenByOther(Tdm &dm, const QString &table, const QString &column, 
 Result<int> lastId(Tdm &dm, const QString &table, const QString &idColumn, const QString &column, const QString &value)
 {
     QSqlQuery q = dm.query();
-    if (Status s = Store::exec(q, QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3=:v").arg(idColumn, table, column),
-                               {{QStringLiteral("v"), value}});
+    if (Status s = Sql::run(q, QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3=?").arg(idColumn, table, column),
+                               {value});
         !s)
         return s;
     if (!q.next())
@@ -61,8 +62,8 @@ Status deleteUnused(Tdm &dm, const QString &table, const QString &idColumn, int 
         if (Status s = extra(); !s)
             return s;
     QSqlQuery q = dm.query();
-    if (Status s = Store::exec(q, QStringLiteral("DELETE FROM %1 WHERE %2=:id").arg(table, idColumn),
-                               {{QStringLiteral("id"), id}});
+    if (Status s = Sql::run(q, QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table, idColumn),
+                               {id});
         !s)
         return s;
     return tx.commit();
@@ -139,7 +140,7 @@ Status update(Tdm &dm, const WarehouseRecord &record, bool makeDefault)
         if (!tx.isActive())
             return Status::failure(tx.error());
         QSqlQuery q = dm.query();
-        if (Status s = Store::exec(q, QStringLiteral("SELECT CKName FROM ZlCKInfo WHERE ID=:id"), {{"id", record.ID}}); !s)
+        if (Status s = Sql::run(q, QStringLiteral("SELECT CKName FROM ZlCKInfo WHERE ID=?"), {record.ID}); !s)
             return s;
         if (!q.next())
             return Status::failure(QStringLiteral("当前没有仓库位置管理记录。"));
@@ -247,8 +248,8 @@ Status remove(Tdm &dm, int id)
     return deleteUnused(dm, QStringLiteral("ZlBank"), QStringLiteral("iID"), id, bankHolders(),
                         QStringLiteral("该银行帐户已经开始在使用，不能删除，如不使用本帐户请修改为停止状态。"), [&dm, id]() {
                             QSqlQuery q = dm.query();
-                            if (Status s = Store::exec(q, QStringLiteral("SELECT BankMoney FROM ZlBank WHERE iID=:id"),
-                                                       {{QStringLiteral("id"), id}});
+                            if (Status s = Sql::run(q, QStringLiteral("SELECT BankMoney FROM ZlBank WHERE iID=?"),
+                                                       {id});
                                 !s)
                                 return s;
                             if (q.next() && !Money::fromVariant(q.value(0)).isZero())
@@ -311,7 +312,7 @@ Status update(Tdm &dm, int id, const QString &name)
 Result<QStringList> names(Tdm &dm)
 {
     QSqlQuery q = dm.query();
-    if (Status s = Store::exec(q, QStringLiteral("SELECT FeeName FROM ZlFeeClass ORDER BY ID")); !s)
+    if (Status s = Sql::run(q, QStringLiteral("SELECT FeeName FROM ZlFeeClass ORDER BY ID")); !s)
         return s;
     QStringList out;
     while (q.next())
@@ -352,7 +353,7 @@ Result<QStringList> names(Tdm &dm, int tableType)
     if (!t)
         return Result<QStringList>::failure(QStringLiteral("未知的资料类型：%1").arg(tableType));
     QSqlQuery q = dm.query();
-    if (Status s = Store::exec(q, QStringLiteral("SELECT %1 FROM %2").arg(t->column, t->table)); !s)
+    if (Status s = Sql::run(q, QStringLiteral("SELECT %1 FROM %2").arg(t->column, t->table)); !s)
         return s;
     QStringList out;
     while (q.next())
@@ -396,8 +397,8 @@ Status rename(Tdm &dm, int tableType, const QString &oldName, const QString &new
     if (!Schema::textFits(t->table, t->column, name))
         return Status::failure(QStringLiteral("名称最多%1个字符。").arg(Schema::textLimit(t->table, t->column)));
     QSqlQuery q = dm.query();
-    return Store::exec(q, QStringLiteral("UPDATE %1 SET %2=:n WHERE %2=:o").arg(t->table, t->column),
-                       {{QStringLiteral("n"), name}, {QStringLiteral("o"), oldName}});
+    return Sql::run(q, QStringLiteral("UPDATE %1 SET %2=? WHERE %2=?").arg(t->table, t->column),
+                       {name, oldName});
 }
 
 Status remove(Tdm &dm, int tableType, const QString &name)
@@ -406,8 +407,8 @@ Status remove(Tdm &dm, int tableType, const QString &name)
     if (!t)
         return Status::failure(QStringLiteral("未知的资料类型：%1").arg(tableType));
     QSqlQuery q = dm.query();
-    return Store::exec(q, QStringLiteral("DELETE FROM %1 WHERE %2=:n").arg(t->table, t->column),
-                       {{QStringLiteral("n"), name}});
+    return Sql::run(q, QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(t->table, t->column),
+                       {name});
 }
 
 } // namespace Dictionary

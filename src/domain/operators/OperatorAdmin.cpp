@@ -2,9 +2,9 @@
 
 #include "data/Tdm.h"
 #include "data/Transaction.h"
+#include "data/sql/Statements.h"
 #include "domain/operators/PasswordHash.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -30,8 +30,8 @@ bool OperatorAdmin::isPasswordChar(QChar c)
 QList<OperatorAdmin::ListRow> OperatorAdmin::list() const
 {
     QList<ListRow> rows;
-    QSqlQuery q = m_dm.query();
-    if (q.exec(QStringLiteral("SELECT UserCode, UserName, UseState, UserNote FROM ZlUserInfo ORDER BY UserCode")))
+    QSqlQuery q = Sql::query(m_dm.ADOCon());
+    if (Sql::run(q, QStringLiteral("SELECT UserCode, UserName, UseState, UserNote FROM ZlUserInfo ORDER BY UserCode")))
         while (q.next())
             rows.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
                          q.value(3).toString().trimmed(), q.value(2).toInt()});
@@ -56,17 +56,18 @@ OpResult OperatorAdmin::checkModify(const QString &selectedCode) const
 
 std::optional<OperatorAdmin::Form> OperatorAdmin::load(const QString &code) const
 {
-    QSqlQuery q = m_dm.query();
-    q.prepare(QStringLiteral("SELECT UserCode, UserName, UseState, UserWenTi, UserNote FROM ZlUserInfo WHERE UserCode=:sCode"));
-    q.bindValue(QStringLiteral(":sCode"), code.trimmed());
-    if (!q.exec() || !q.next())
+    const Result<Sql::Row> row = Sql::firstRow(
+        m_dm.ADOCon(),
+        QStringLiteral("SELECT UserCode, UserName, UseState, UserWenTi, UserNote FROM ZlUserInfo WHERE UserCode=?"),
+        {code.trimmed()});
+    if (!row || !row->found)
         return std::nullopt;
     Form f;
-    f.code = q.value(0).toString().trimmed();
-    f.name = q.value(1).toString().trimmed();
-    f.state = q.value(2).toInt() == 1 ? InUse : Stopped;
-    f.question = q.value(3).toString().trimmed();
-    f.note = q.value(4).toString().trimmed();
+    f.code = row->value(0).toString().trimmed();
+    f.name = row->value(1).toString().trimmed();
+    f.state = row->value(2).toInt() == 1 ? InUse : Stopped;
+    f.question = row->value(3).toString().trimmed();
+    f.note = row->value(4).toString().trimmed();
     return f;
 }
 
@@ -120,23 +121,17 @@ OpResult OperatorAdmin::save(Mode mode, const Form &in)
         Transaction tx(m_dm.ADOCon(), m_dm.dialect());
         if (!tx.isActive())
             return OpResult::error(failed);
-        QSqlQuery q = m_dm.query();
-        q.prepare(QStringLiteral("INSERT INTO ZlUserInfo (UserCode, UserName, UserPassWord, UseState, UserWenTi, "
-                                 "UserDaan, UserNote) VALUES (:sCode, :sName, :sPwd, :iState, :sWen, :sDaan, :sNote)"));
-        q.bindValue(QStringLiteral(":sCode"), code);
-        q.bindValue(QStringLiteral(":sName"), name);
-        q.bindValue(QStringLiteral(":sPwd"), pwdHash);
-        q.bindValue(QStringLiteral(":iState"), useState);
-        q.bindValue(QStringLiteral(":sWen"), question);
-        q.bindValue(QStringLiteral(":sDaan"), answerHash);
-        q.bindValue(QStringLiteral(":sNote"), note);
-        if (!q.exec())
+        if (!Sql::run(m_dm.ADOCon(),
+                      QStringLiteral("INSERT INTO ZlUserInfo (UserCode, UserName, UserPassWord, UseState, UserWenTi, "
+                                     "UserDaan, UserNote) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                      {code, name, pwdHash, useState, question, answerHash, note}))
             return OpResult::error(failed);
-        q.prepare(QStringLiteral("INSERT INTO ZlUserModule (UserCode, MainKey, UpKey, ModuleEnName, ModuleChName, "
-                                 "IfForm, CanPop) SELECT :sUserCode, MainKey, UpKey, ModuleEnName, ModuleChName, "
-                                 "IfForm, 0 FROM ZlFunModule"));
-        q.bindValue(QStringLiteral(":sUserCode"), code);
-        if (!q.exec() || !tx.commit())
+        if (!Sql::run(m_dm.ADOCon(),
+                      QStringLiteral("INSERT INTO ZlUserModule (UserCode, MainKey, UpKey, ModuleEnName, ModuleChName, "
+                                     "IfForm, CanPop) SELECT ?, MainKey, UpKey, ModuleEnName, ModuleChName, "
+                                     "IfForm, 0 FROM ZlFunModule"),
+                      {code})
+            || !tx.commit())
             return OpResult::error(failed);
         return OpResult::success(QStringLiteral("添加用户成功，请返回用户帐户管理界面赋予该用户权限。"));
     }
@@ -147,35 +142,28 @@ OpResult OperatorAdmin::save(Mode mode, const Form &in)
         return OpResult::warning(QStringLiteral("没有此用户信息。"));
     if (!currentIsAdmin() && in.state != stored->state)
         return OpResult::warning(QStringLiteral("您不是系统管理员，不能更改操作员的使用状态。"), QStringLiteral("cbbState"));
-    QString sql = QStringLiteral("UPDATE ZlUserInfo SET UserName=:sName, UseState=:iState, UserNote=:sNote");
-    QString pwdHash, answerHash;
+    QString sql = QStringLiteral("UPDATE ZlUserInfo SET UserName=?, UseState=?, UserNote=?");
+    QVariantList values = {name, useState, note};
     if (!pwd1.isEmpty()) {
-        pwdHash = PasswordHash::hash(pwd1);
+        const QString pwdHash = PasswordHash::hash(pwd1);
         if (pwdHash.isEmpty())
             return OpResult::error(failed);
-        sql += QStringLiteral(", UserPassWord=:sPwd");
+        sql += QStringLiteral(", UserPassWord=?");
+        values.append(pwdHash);
     }
-    if (!question.isEmpty())
-        sql += QStringLiteral(", UserWenTi=:sWen");
+    if (!question.isEmpty()) {
+        sql += QStringLiteral(", UserWenTi=?");
+        values.append(question);
+    }
     if (!answer.isEmpty()) {
-        answerHash = PasswordHash::hash(answer);
+        const QString answerHash = PasswordHash::hash(answer);
         if (answerHash.isEmpty())
             return OpResult::error(failed);
-        sql += QStringLiteral(", UserDaan=:sDaan");
+        sql += QStringLiteral(", UserDaan=?");
+        values.append(answerHash);
     }
-    QSqlQuery q = m_dm.query();
-    q.prepare(sql + QStringLiteral(" WHERE UserCode=:sCode"));
-    q.bindValue(QStringLiteral(":sName"), name);
-    q.bindValue(QStringLiteral(":iState"), useState);
-    q.bindValue(QStringLiteral(":sNote"), note);
-    if (!pwdHash.isEmpty())
-        q.bindValue(QStringLiteral(":sPwd"), pwdHash);
-    if (!question.isEmpty())
-        q.bindValue(QStringLiteral(":sWen"), question);
-    if (!answerHash.isEmpty())
-        q.bindValue(QStringLiteral(":sDaan"), answerHash);
-    q.bindValue(QStringLiteral(":sCode"), code);
-    if (!q.exec())
+    values.append(code);
+    if (!Sql::run(m_dm.ADOCon(), sql + QStringLiteral(" WHERE UserCode=?"), values))
         return OpResult::error(failed);
     if (code == m_dm.appState().OperatorCode)
         m_dm.appState().OperatorName = name;
@@ -204,14 +192,10 @@ OpResult OperatorAdmin::remove(const QString &selectedCode)
     Transaction tx(m_dm.ADOCon(), m_dm.dialect());
     if (!tx.isActive())
         return OpResult::warning(QStringLiteral("系统正忙。。。请稍后再试。"));
-    QSqlQuery q = m_dm.query();
-    q.prepare(QStringLiteral("DELETE FROM ZlUserInfo WHERE UserCode=:sUserCode"));
-    q.bindValue(QStringLiteral(":sUserCode"), selectedCode.trimmed());
-    if (!q.exec())
+    const QString code = selectedCode.trimmed();
+    if (!Sql::run(m_dm.ADOCon(), QStringLiteral("DELETE FROM ZlUserInfo WHERE UserCode=?"), {code}))
         return OpResult::error(failed);
-    q.prepare(QStringLiteral("DELETE FROM ZlUserModule WHERE UserCode=:sUserCode"));
-    q.bindValue(QStringLiteral(":sUserCode"), selectedCode.trimmed());
-    if (!q.exec() || !tx.commit())
+    if (!Sql::run(m_dm.ADOCon(), QStringLiteral("DELETE FROM ZlUserModule WHERE UserCode=?"), {code}) || !tx.commit())
         return OpResult::error(failed);
     return OpResult::success(QStringLiteral("已成功删除该操作员。"));
 }

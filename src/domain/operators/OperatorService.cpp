@@ -3,9 +3,9 @@
 #include "core/CommonText.h"
 #include "core/SettingsFile.h"
 #include "data/Tdm.h"
+#include "data/sql/Statements.h"
 #include "domain/operators/PasswordHash.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -38,19 +38,19 @@ const QStringList &OperatorService::standardQuestions()
 
 std::optional<OperatorService::Row> OperatorService::rowByCode(const QString &code) const
 {
-    QSqlQuery q = m_dm.query();
-    q.prepare(QStringLiteral("SELECT UserCode, UserName, UserPassWord, UseState, UserWenTi, UserDaan "
-                             "FROM ZlUserInfo WHERE UserCode=:sCode"));
-    q.bindValue(QStringLiteral(":sCode"), code.trimmed());
-    if (!q.exec() || !q.next())
+    const Result<Sql::Row> row = Sql::firstRow(m_dm.ADOCon(),
+                                               QStringLiteral("SELECT UserCode, UserName, UserPassWord, UseState, UserWenTi, UserDaan "
+                                                              "FROM ZlUserInfo WHERE UserCode=?"),
+                                               {code.trimmed()});
+    if (!row || !row->found)
         return std::nullopt;
     Row r;
-    r.code = q.value(0).toString().trimmed();
-    r.name = q.value(1).toString().trimmed();
-    r.password = q.value(2).toString();
-    r.useState = q.value(3).toInt();
-    r.question = q.value(4).toString().trimmed();
-    r.answer = q.value(5).toString();
+    r.code = row->value(0).toString().trimmed();
+    r.name = row->value(1).toString().trimmed();
+    r.password = row->value(2).toString();
+    r.useState = row->value(3).toInt();
+    r.question = row->value(4).toString().trimmed();
+    r.answer = row->value(5).toString();
     return r;
 }
 
@@ -61,12 +61,11 @@ std::optional<OperatorService::Row> OperatorService::rowByCodeOrName(const QStri
         return std::nullopt;
     if (auto r = rowByCode(text))
         return r;
-    QSqlQuery q = m_dm.query();
-    q.prepare(QStringLiteral("SELECT UserCode FROM ZlUserInfo WHERE UserName=:sName"));
-    q.bindValue(QStringLiteral(":sName"), text);
-    if (!q.exec() || !q.next())
+    const Result<Sql::Row> row =
+        Sql::firstRow(m_dm.ADOCon(), QStringLiteral("SELECT UserCode FROM ZlUserInfo WHERE UserName=?"), {text});
+    if (!row || !row->found)
         return std::nullopt;
-    return rowByCode(q.value(0).toString());
+    return rowByCode(row->value(0).toString());
 }
 
 std::optional<OperatorService::Operator> OperatorService::findByCode(const QString &code) const
@@ -78,21 +77,20 @@ std::optional<OperatorService::Operator> OperatorService::findByCode(const QStri
 
 std::optional<OperatorService::Operator> OperatorService::findByName(const QString &name) const
 {
-    QSqlQuery q = m_dm.query();
-    q.prepare(QStringLiteral("SELECT UserCode, UserName FROM ZlUserInfo WHERE UserName=:sName"));
-    q.bindValue(QStringLiteral(":sName"), name.trimmed());
-    if (!q.exec() || !q.next())
+    const Result<Sql::Row> row =
+        Sql::firstRow(m_dm.ADOCon(), QStringLiteral("SELECT UserCode, UserName FROM ZlUserInfo WHERE UserName=?"), {name.trimmed()});
+    if (!row || !row->found)
         return std::nullopt;
-    return Operator{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
+    return Operator{row->value(0).toString().trimmed(), row->value(1).toString().trimmed()};
 }
 
 QStringList OperatorService::activeNames() const
 {
     QStringList names;
-    QSqlQuery q = m_dm.query();
-    if (q.exec(QStringLiteral("SELECT UserName FROM ZlUserInfo WHERE UseState=1")))
-        while (q.next())
-            names.append(q.value(0).toString().trimmed());
+    Result<QSqlQuery> q = Sql::rows(m_dm.ADOCon(), QStringLiteral("SELECT UserName FROM ZlUserInfo WHERE UseState=1"));
+    if (q)
+        while (q.value().next())
+            names.append(q.value().value(0).toString().trimmed());
     return names;
 }
 
@@ -166,12 +164,8 @@ void OperatorService::upgradeStoredSecrets(const Row &row, const QString &typedP
     if (PasswordHash::needsUpgrade(row.password)) {
         const QString h = PasswordHash::hash(typedPassword);
         if (!h.isEmpty()) {
-            QSqlQuery q = m_dm.query();
-            q.prepare(QStringLiteral("UPDATE ZlUserInfo SET UserPassWord=:sNew WHERE UserCode=:sCode AND UserPassWord=:sOld"));
-            q.bindValue(QStringLiteral(":sNew"), h);
-            q.bindValue(QStringLiteral(":sCode"), row.code);
-            q.bindValue(QStringLiteral(":sOld"), row.password);
-            q.exec();
+            Sql::run(m_dm.ADOCon(), QStringLiteral("UPDATE ZlUserInfo SET UserPassWord=? WHERE UserCode=? AND UserPassWord=?"),
+                     {h, row.code, row.password});
         }
     }
     upgradeAnswer(row);
@@ -183,12 +177,8 @@ void OperatorService::upgradeAnswer(const Row &row)
     if (!answer.isEmpty() && !PasswordHash::isHash(row.answer)) {
         const QString h = PasswordHash::hash(answer);
         if (!h.isEmpty()) {
-            QSqlQuery q = m_dm.query();
-            q.prepare(QStringLiteral("UPDATE ZlUserInfo SET UserDaan=:sNew WHERE UserCode=:sCode AND UserDaan=:sOld"));
-            q.bindValue(QStringLiteral(":sNew"), h);
-            q.bindValue(QStringLiteral(":sCode"), row.code);
-            q.bindValue(QStringLiteral(":sOld"), row.answer);
-            q.exec();
+            Sql::run(m_dm.ADOCon(), QStringLiteral("UPDATE ZlUserInfo SET UserDaan=? WHERE UserCode=? AND UserDaan=?"),
+                     {h, row.code, row.answer});
         }
     }
 }
@@ -219,15 +209,13 @@ bool OperatorService::storePassword(const QString &code, const QString &newPassw
         *error = QStringLiteral("无法生成密码摘要。");
         return false;
     }
-    QSqlQuery q = m_dm.query();
-    q.prepare(QStringLiteral("UPDATE ZlUserInfo SET UserPassWord=:sPassWord WHERE UserCode=:sCode"));
-    q.bindValue(QStringLiteral(":sPassWord"), h);
-    q.bindValue(QStringLiteral(":sCode"), code);
-    if (!q.exec()) {
-        *error = q.lastError().text();
+    const Result<int> changed =
+        Sql::rowsAffected(m_dm.ADOCon(), QStringLiteral("UPDATE ZlUserInfo SET UserPassWord=? WHERE UserCode=?"), {h, code});
+    if (!changed) {
+        *error = changed.error();
         return false;
     }
-    if (q.numRowsAffected() != 1) {
+    if (*changed != 1) {
         *error = QStringLiteral("没有此用户信息。");
         return false;
     }
@@ -288,13 +276,10 @@ OpResult OperatorService::changeQuestion(const QString &operatorText, const QStr
     const QString answerHash = answer.isEmpty() ? QString() : PasswordHash::hash(answer);
     if (!answer.isEmpty() && answerHash.isEmpty())
         return OpResult::error(QStringLiteral("无法生成答案摘要。"));
-    QSqlQuery q = m_dm.query();
-    q.prepare(QStringLiteral("UPDATE ZlUserInfo SET UserWenTi=:sWenTi, UserDaan=:sDaan WHERE UserCode=:sCode"));
-    q.bindValue(QStringLiteral(":sWenTi"), newQuestion.trimmed());
-    q.bindValue(QStringLiteral(":sDaan"), answerHash);
-    q.bindValue(QStringLiteral(":sCode"), row->code);
-    if (!q.exec())
-        return OpResult::error(q.lastError().text());
+    if (Status s = Sql::run(m_dm.ADOCon(), QStringLiteral("UPDATE ZlUserInfo SET UserWenTi=?, UserDaan=? WHERE UserCode=?"),
+                            {newQuestion.trimmed(), answerHash, row->code});
+        !s)
+        return OpResult::error(s.error());
     return OpResult::success(QStringLiteral("新的密码提示问题修改成功，请您记住新的内容。"));
 }
 

@@ -2,9 +2,9 @@
 
 #include "data/Tdm.h"
 #include "data/Transaction.h"
+#include "data/sql/Statements.h"
 #include "domain/operators/OperatorAdmin.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -50,11 +50,9 @@ RightsService::MenuRights RightsService::menuRights(const QString &operatorCode)
         rights.all = true;
         return rights;
     }
-    QSqlQuery q = m_dm.query();
-    q.prepare(QStringLiteral("SELECT ModuleEnName, CanPop FROM ZlUserModule WHERE UserCode=:sCode AND IfForm=:bForm"));
-    q.bindValue(QStringLiteral(":sCode"), operatorCode.trimmed());
-    q.bindValue(QStringLiteral(":bForm"), 1);
-    if (q.exec())
+    QSqlQuery q = Sql::query(m_dm.ADOCon());
+    if (Sql::run(q, QStringLiteral("SELECT ModuleEnName, CanPop FROM ZlUserModule WHERE UserCode=? AND IfForm=?"),
+                 {operatorCode.trimmed(), 1}))
         while (q.next())
             rights.byName.insert(q.value(0).toString().trimmed().toUpper(), q.value(1).toInt() == 1);
     return rights;
@@ -63,13 +61,11 @@ RightsService::MenuRights RightsService::menuRights(const QString &operatorCode)
 QHash<QString, bool> RightsService::pageRights(const QString &operatorCode, const QString &parentName) const
 {
     QHash<QString, bool> rights;
-    QSqlQuery q = m_dm.query();
-    q.prepare(QStringLiteral("SELECT ModuleEnName, CanPop FROM ZlUserModule WHERE UserCode=:sCode AND UpKey IN "
-                             "(SELECT MainKey FROM ZlUserModule WHERE UserCode=:sCode2 AND UPPER(ModuleEnName)=:sParent)"));
-    q.bindValue(QStringLiteral(":sCode"), operatorCode.trimmed());
-    q.bindValue(QStringLiteral(":sCode2"), operatorCode.trimmed());
-    q.bindValue(QStringLiteral(":sParent"), menuItemOf(parentName).toUpper());
-    if (q.exec())
+    QSqlQuery q = Sql::query(m_dm.ADOCon());
+    if (Sql::run(q,
+                 QStringLiteral("SELECT ModuleEnName, CanPop FROM ZlUserModule WHERE UserCode=? AND UpKey IN "
+                                "(SELECT MainKey FROM ZlUserModule WHERE UserCode=? AND UPPER(ModuleEnName)=?)"),
+                 {operatorCode.trimmed(), operatorCode.trimmed(), menuItemOf(parentName).toUpper()}))
         while (q.next())
             rights.insert(q.value(0).toString().trimmed().toLower(), q.value(1).toInt() == 1);
     return rights;
@@ -89,11 +85,11 @@ QList<RightsService::Node> RightsService::load(const QString &userCode) const
     QList<Node> nodes;
     if (userCode.trimmed().isEmpty())
         return nodes;
-    QSqlQuery q = m_dm.query();
-    q.prepare(QStringLiteral("SELECT MainKey, UpKey, ModuleEnName, ModuleChName, CanPop FROM ZlUserModule "
-                             "WHERE UserCode=:sCode ORDER BY UpKey, MainKey"));
-    q.bindValue(QStringLiteral(":sCode"), userCode.trimmed());
-    if (q.exec())
+    QSqlQuery q = Sql::query(m_dm.ADOCon());
+    if (Sql::run(q,
+                 QStringLiteral("SELECT MainKey, UpKey, ModuleEnName, ModuleChName, CanPop FROM ZlUserModule "
+                                "WHERE UserCode=? ORDER BY UpKey, MainKey"),
+                 {userCode.trimmed()}))
         while (q.next())
             nodes.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().trimmed(),
                           q.value(3).toString().trimmed(), q.value(4).toInt() == 1});
@@ -150,14 +146,11 @@ OpResult RightsService::save(const QString &targetCode, const QHash<int, bool> &
     if (!tx.isActive())
         return OpResult::error(failed);
     QSqlQuery q = m_dm.query();
-    q.prepare(QStringLiteral("UPDATE ZlUserModule SET CanPop=:iCanPop WHERE MainKey=:iMainKey AND UserCode=:sUserCode"));
-    for (auto it = ticks.cbegin(); it != ticks.cend(); ++it) {
-        q.bindValue(QStringLiteral(":iCanPop"), it.value() ? 1 : 0);
-        q.bindValue(QStringLiteral(":iMainKey"), it.key());
-        q.bindValue(QStringLiteral(":sUserCode"), targetCode.trimmed());
-        if (!q.exec())
+    if (!Sql::prepare(q, QStringLiteral("UPDATE ZlUserModule SET CanPop=? WHERE MainKey=? AND UserCode=?")))
+        return OpResult::error(failed);
+    for (auto it = ticks.cbegin(); it != ticks.cend(); ++it)
+        if (!Sql::exec(q, {it.value() ? 1 : 0, it.key(), targetCode.trimmed()}))
             return OpResult::error(failed);
-    }
     if (!tx.commit())
         return OpResult::error(failed);
     return OpResult::success(QStringLiteral("操作员权限已分配成功，该操作员在下次登陆系统后设置方可生效。"));

@@ -2,6 +2,7 @@
 
 #include "core/Status.h"
 #include "data/Dialect.h"
+#include "data/sql/Statements.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -13,7 +14,8 @@
 
 // Prepared statements of one connection, kept for reuse: on PostgreSQL a
 // statement prepared once costs one round trip per execution instead of
-// three (prepare, execute, deallocate). Values are always bound.
+// three (prepare, execute, deallocate). Values are always bound, through
+// the same Sql::prepare / Sql::exec every other statement uses.
 class SqlCache
 {
 public:
@@ -38,17 +40,11 @@ public:
     // PostgreSQL does not prepare).
     Status execFixed(const QString &sql);
 
-    // "(?, ?, ?), (?, ?, ?)" for `rows` rows of `columns` values; each value
-    // wrapped as `cast` says ("CAST(? AS INTEGER)"), or "?" when empty.
-    static QString rowsOfPlaceholders(int rows, const QStringList &casts);
-
-    // True for the errors after which the whole transaction may simply be
-    // tried again: a deadlock or serialization failure on PostgreSQL, a busy
-    // database on SQLite.
-    static bool isRetryable(const QString &nativeCode);
-
     // The native code of the last failure of exec().
     const QString &lastNativeCode() const { return m_lastCode; }
+    // Whether that failure may be cured by running the whole transaction
+    // again (Dialect::isRetryable).
+    bool lastFailureRetryable() const { return Dialect::isRetryable(m_lastCode); }
 
 private:
     QSqlDatabase m_db;
