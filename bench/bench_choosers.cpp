@@ -4,11 +4,13 @@
 //                           <= 50 ms), on SQLite and PostgreSQL
 //   qinghe-bench import     50,000 goods imported from an .xlsx (aim <= 10 s)
 #include "BenchCase.h"
+#include "EngineRows.h"
 #include "TestDatabases.h"
 
 #include "core/pinyin/IMCode.h"
 #include "core/spreadsheet/SheetWriter.h"
 #include "data/Transaction.h"
+#include "data/models/ListModel.h"
 #include "domain/masterdata/ChooserQuery.h"
 #include "domain/masterdata/MasterImport.h"
 #include "ui/master/TfrmSelectSp.h"
@@ -16,7 +18,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -29,9 +31,8 @@
 namespace {
 
 using TestDatabases::Engine;
+using TestDatabases::engineName;
 using namespace MasterData;
-
-const char *engineName(Engine e) { return e == Engine::SQLite ? "SQLite" : "PostgreSQL"; }
 
 double percentile(QList<double> v, double p)
 {
@@ -120,16 +121,26 @@ double threadCpuMs()
 
 QList<double> *cpuTimes = nullptr;
 
-// Each keystroke of typing `text` is one search; returns the times.
-QList<double> typeAndSearch(Tdm &dm, const QString &text, const std::function<BoundQuery(const QString &)> &query,
+// Each keystroke of typing `text` is one search: the chooser's list model
+// reads its first window (the count follows later, from the event loop, as
+// in the chooser); returns the times.
+QList<double> typeAndSearch(Tdm &dm, const QString &text, const std::function<ChooserList(const QString &)> &list,
                             qint64 *rows, QString *error)
 {
+    ListModel model(dm);
+    ListColumns columns;
+    for (const QString &c : list({}).columns)
+        columns.append(col(c, c));
+    model.setColumns(columns);
     QList<double> times;
     for (int len = 1; len <= text.size(); ++len) {
         QElapsedTimer t;
         t.start();
         const double cpu = threadCpuMs();
-        const auto found = Chooser::run(dm, query(text.left(len)));
+        const ChooserList l = list(text.left(len));
+        model.setSource(l.source);
+        model.setFilter(l.filter);
+        const Status found = model.reload();
         times.append(double(t.nsecsElapsed()) / 1e6);
         if (cpuTimes)
             cpuTimes->append(threadCpuMs() - cpu);
@@ -137,7 +148,7 @@ QList<double> typeAndSearch(Tdm &dm, const QString &text, const std::function<Bo
             *error = found.error();
             return times;
         }
-        *rows += found->size();
+        *rows += model.rowCount();
     }
     return times;
 }
@@ -240,14 +251,8 @@ void runChoosers(Engine engine, QTextStream &out)
     // Warm the caches as a chooser that was opened once would have them.
     qint64 ignored = 0;
     QString error;
-    const auto goodsQuery = [&dm](const QString &k) {
-        ChooserSearch search{k, {}, 200, {}};
-        return Chooser::goods(search);
-    };
-    const auto partnersQuery = [&dm](const QString &k) {
-        ChooserSearch search{k, {}, 200, {}};
-        return Chooser::partners(search);
-    };
+    const auto goodsQuery = [&dm](const QString &k) { return Chooser::goods(dm.dialect(), k); };
+    const auto partnersQuery = [&dm](const QString &k) { return Chooser::partners(dm.dialect(), k); };
     typeAndSearch(dm, QStringLiteral("s0"), goodsQuery, &ignored, &error);
     for (const Typing &typing : goodsTyping) {
         QList<double> times, cpu;

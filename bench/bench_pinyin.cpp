@@ -13,6 +13,7 @@
 #include "core/pinyin/IMCode.h"
 #include "data/Transaction.h"
 #include "data/lookups/OpenMoney.h"
+#include "data/models/ListModel.h"
 #include "data/sql/Statements.h"
 #include "domain/masterdata/ChooserQuery.h"
 
@@ -156,14 +157,21 @@ void runSearch(Engine engine, QTextStream &out)
                 QElapsedTimer t;
                 t.start();
                 if (v.sql.isEmpty()) {
-                    MasterData::ChooserSearch search;
-                    search.key = typed;
-                    const auto found = MasterData::Chooser::run(dm, MasterData::Chooser::goods(search));
-                    if (!found.ok()) {
-                        out << "   query failed: " << found.error() << "\n";
+                    // The chooser's list model reading its first window.
+                    const MasterData::ChooserList list = MasterData::Chooser::goods(dm.dialect(), typed);
+                    ListModel model(dm);
+                    ListColumns columns;
+                    for (const QString &c : list.columns)
+                        columns.append(col(c, c));
+                    model.setColumns(columns);
+                    model.setWindowSize(200);
+                    model.setSource(list.source);
+                    model.setFilter(list.filter);
+                    if (Status s = model.reload(); !s) {
+                        out << "   query failed: " << s.error() << "\n";
                         return;
                     }
-                    rows += found->size();
+                    rows += model.rowCount();
                 } else {
                     QSqlQuery q = dm.query();
                     q.setForwardOnly(true);

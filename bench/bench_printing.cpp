@@ -5,6 +5,7 @@
 //
 // Figures: layout time, pages, and pages per second for the PDF (target: >= 50 pages/s).
 #include "BenchCase.h"
+#include "SourceTree.h"
 
 #include "printing/ReportEngine.h"
 #include "reports/binding/ReportBinding.h"
@@ -20,7 +21,7 @@ namespace {
 
 QString shippedTemplate(const QString &name)
 {
-    return QStringLiteral(QINGHE_BENCH_SOURCE_DIR) + QStringLiteral("/resources/Reports/") + name + QStringLiteral(".fr3");
+    return SourceTree::path(QStringLiteral("resources/Reports/")) + name + QStringLiteral(".fr3");
 }
 
 void render(QTextStream &out, const QString &name, const rpt::DataSourcePtr &master, const rpt::DataSourcePtr &detail)

@@ -4,6 +4,7 @@
 #include "cli/CliCommand.h"
 
 #include "cli/CliOptions.h"
+#include "data/sql/Statements.h"
 #include "domain/documents/DocumentJson.h"
 #include "domain/documents/DocumentService.h"
 #include "domain/documents/EntryDraft.h"
@@ -12,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -272,14 +272,12 @@ int stock(CliContext &ctx, const QStringList &arguments)
         values.append(goods);
     }
     sql += QStringLiteral(" ORDER BY StockID, SpCode");
-    QSqlQuery q = ctx.dm.query();
-    q.prepare(sql);
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    if (!q.exec()) {
-        ctx.err << q.lastError().text() << "\n";
+    Result<QSqlQuery> rows = Sql::rows(ctx.dm.ADOCon(), sql, values);
+    if (!rows) {
+        ctx.err << rows.status().error() << "\n";
         return 1;
     }
+    QSqlQuery &q = rows.value();
     ctx.out << "StockID\tSpCode\tSpName\tSpCount\tSpMoney\n";
     while (q.next())
         ctx.out << q.value(0).toInt() << "\t" << q.value(1).toString() << "\t" << q.value(2).toString().trimmed() << "\t"

@@ -3,8 +3,11 @@
 // services the program's pages use.
 #include "cli/CliCommand.h"
 #include "cli/CliOptions.h"
+#include "data/sql/Statements.h"
 
 #include "core/spreadsheet/Workbook.h"
+#include "data/Tdm.h"
+#include "data/models/ListModel.h"
 #include "domain/masterdata/ChooserQuery.h"
 #include "domain/masterdata/MasterImport.h"
 #include "domain/masterdata/SampleWorkbooks.h"
@@ -40,10 +43,8 @@ const MasterKind *kindOf(const QString &name)
 // The first class of the kind's class table (the root's first child).
 int firstClass(Tdm &dm, const QString &table)
 {
-    QSqlQuery q = dm.query();
-    if (Store::exec(q, QStringLiteral("SELECT MIN(MainID) FROM %1").arg(table)) && q.next() && !q.value(0).isNull())
-        return q.value(0).toInt();
-    return -1;
+    const Result<QVariant> id = Sql::value(dm.ADOCon(), QStringLiteral("SELECT MIN(MainID) FROM %1").arg(table));
+    return id && !id->isNull() ? id->toInt() : -1;
 }
 
 int runImport(CliContext &ctx, const ImportSpec &spec)
@@ -106,41 +107,49 @@ int runImport(CliContext &ctx, const ImportSpec &spec)
     return 0;
 }
 
-int printRows(CliContext &ctx, const BoundQuery &query)
+// What the chooser lists for the search in `args` ("--class ID,...",
+// "--limit N", "--after CODE", the rest is the typed key), through the
+// chooser's own list model.
+int printRows(CliContext &ctx, CliOptions &o,
+              const std::function<ChooserList(const Dialect &, const QString &key, const QList<int> &classIds)> &make)
 {
+    const int limit = qMax(1, o.value(QStringLiteral("--limit"), QStringLiteral("200")).toInt());
+    QList<int> classIds;
+    for (const QString &id : o.value(QStringLiteral("--class")).split(u',', Qt::SkipEmptyParts))
+        classIds.append(id.toInt());
+    const QString after = o.value(QStringLiteral("--after"));
+    if (!o.understood(ctx))
+        return 2;
+    const QStringList args = o.positional();
     if (!ctx.openAccountSet())
         return 1;
     QElapsedTimer timer;
     timer.start();
-    const auto rows = Chooser::run(ctx.dm, query);
-    if (!rows) {
-        ctx.err << rows.error() << "\n";
+    const ChooserList list = make(ctx.dm.dialect(), args.join(u' '), classIds);
+    SqlCondition filter = list.filter;
+    if (!after.isEmpty())
+        filter = filter.andWith(SqlCondition::text(list.source.keyExpr + QStringLiteral(" > ?"), {after}));
+    ListModel model(ctx.dm);
+    ListColumns columns;
+    for (const QString &c : list.columns)
+        columns.append(col(c, c));
+    model.setColumns(columns);
+    model.setWindowSize(limit);
+    model.setSource(list.source);
+    model.setFilter(filter);
+    if (Status s = model.reload(); !s) {
+        ctx.err << s.error() << "\n";
         return 1;
     }
-    const qint64 ms = timer.elapsed();
-    for (const QVariantMap &row : *rows) {
+    const int n = qMin(limit, model.rowCount());
+    for (int r = 0; r < n; ++r) {
         QStringList cells;
-        for (const QString &c : query.columns)
-            cells.append(row.value(c).toString());
+        for (int c = 0; c < columns.size(); ++c)
+            cells.append(model.value(r, c).toString());
         ctx.out << cells.join(u'\t') << "\n";
     }
-    ctx.err << rows->size() << " rows, " << ms << " ms\n";
+    ctx.err << n << " rows, " << timer.elapsed() << " ms\n";
     return 0;
-}
-
-// The chooser search of the arguments; nullopt (the problem printed) when
-// they are not understood.
-std::optional<ChooserSearch> searchFrom(CliContext &ctx, CliOptions &o)
-{
-    ChooserSearch s;
-    s.limit = o.value(QStringLiteral("--limit"), QStringLiteral("200")).toInt();
-    for (const QString &id : o.value(QStringLiteral("--class")).split(u',', Qt::SkipEmptyParts))
-        s.classIds.append(id.toInt());
-    s.afterCode = o.value(QStringLiteral("--after"));
-    if (!o.understood(ctx))
-        return std::nullopt;
-    s.key = o.positional().join(u' ');
-    return s;
 }
 
 const CliCommand importGoods("import-goods", "FILE [--sheet N] [--class ID] [--state 启用|停用] [--map SpCode=HEADING,...]  *",
@@ -153,23 +162,26 @@ const CliCommand importEmployees("import-employees", "FILE [--sheet N] [--class 
 const CliCommand goodsSearch("goods-search", "TEXT [--class ID,...] [--limit N] [--after CODE]  the goods chooser's search",
     [](CliContext &ctx) {
         CliOptions o(ctx.args);
-        const auto s = searchFrom(ctx, o);
-        return s ? printRows(ctx, Chooser::goods(*s)) : 2;
+        return printRows(ctx, o, [](const Dialect &d, const QString &key, const QList<int> &classIds) {
+            return Chooser::goods(d, key, classIds);
+        });
     });
 
 const CliCommand partnerSearch("partner-search", "TEXT [--class ID,...] [--limit N]  the partner chooser's search",
     [](CliContext &ctx) {
         CliOptions o(ctx.args);
-        const auto s = searchFrom(ctx, o);
-        return s ? printRows(ctx, Chooser::partners(*s)) : 2;
+        return printRows(ctx, o, [](const Dialect &d, const QString &key, const QList<int> &classIds) {
+            return Chooser::partners(d, key, classIds);
+        });
     });
 
 const CliCommand employeeSearch("employee-search", "TEXT [--field 工号|姓名|性别|电话|地址|拼音简码]  the employee chooser's search",
     [](CliContext &ctx) {
         CliOptions o(ctx.args);
         const QString field = o.value(QStringLiteral("--field"), QStringLiteral("拼音简码"));
-        const auto s = searchFrom(ctx, o);
-        return s ? printRows(ctx, Chooser::employees(field, *s)) : 2;
+        return printRows(ctx, o, [&field](const Dialect &d, const QString &key, const QList<int> &classIds) {
+            return Chooser::employees(d, field, key, classIds);
+        });
     });
 
 const CliCommand codeChange("code-change", "goods|partner|employee OLD NEW  * rewrites the code in every table holding it",

@@ -272,7 +272,7 @@ void TestCli::refusals()
     const Run r = cli(home() << args);
     QCOMPARE(r.rc, rc);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
-    QCOMPARE(DocumentFixture::count(*m_dm, QStringLiteral("SELECT COUNT(*) FROM CKJH")), 0);
+    QCOMPARE(TestSql::count(*m_dm, QStringLiteral("SELECT COUNT(*) FROM CKJH")), 0);
 }
 
 // With NoOutStock = 1 the form asks before saving more than the stock;
@@ -287,11 +287,11 @@ void TestCli::shortStockIsNotSavedUnlessAllowed()
     Run r = cli(home() << QStringLiteral("doc-save") << doc);
     QCOMPARE(r.rc, 1);
     QVERIFY2(r.err.contains(QStringLiteral("商品【S00001】的当前出库数量大于该商品的库存数量")), qPrintable(r.err));
-    QCOMPARE(DocumentFixture::count(*m_dm, QStringLiteral("SELECT COUNT(*) FROM SXCH")), 0);
+    QCOMPARE(TestSql::count(*m_dm, QStringLiteral("SELECT COUNT(*) FROM SXCH")), 0);
 
     r = cli(home() << QStringLiteral("doc-save") << doc << QStringLiteral("--yes"));
     QVERIFY2(r.rc == 0, qPrintable(r.err));
-    QCOMPARE(DocumentFixture::count(*m_dm, QStringLiteral("SELECT COUNT(*) FROM SXCH_2 WHERE BillCode = ?"),
+    QCOMPARE(TestSql::count(*m_dm, QStringLiteral("SELECT COUNT(*) FROM SXCH_2 WHERE BillCode = ?"),
                                     {r.out.trimmed()}),
              1);
 }
@@ -384,12 +384,12 @@ void TestCli::moneyBeyondTheRangeIsRefused()
     const Run r = cli(home() << QStringLiteral("doc-save") << documentFile(qty, price) << QStringLiteral("--audit"));
     QCOMPARE(r.rc, 1);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
-    QCOMPARE(DocumentFixture::count(*m_dm, QStringLiteral("SELECT COUNT(*) FROM CKJH")), 0);
+    QCOMPARE(TestSql::count(*m_dm, QStringLiteral("SELECT COUNT(*) FROM CKJH")), 0);
 }
 
 void TestCli::killedDemoDoesNotBlockTheNext_data()
 {
-    DocumentFixture::engineRows();
+    TestDatabases::engineRows();
 }
 
 void TestCli::killedDemoDoesNotBlockTheNext()

@@ -1,6 +1,7 @@
 // The list model over a generated goods table, on both engines: windows by
 // offset and by key, sorting by re-query, sums from the database, formats
 // by column kind, the search conditions and the model tester.
+#include "EngineRows.h"
 #include "TestDatabases.h"
 
 #include "data/Transaction.h"
@@ -15,6 +16,7 @@
 #include <QTest>
 
 using TestDatabases::Engine;
+using TestDatabases::engineRows;
 
 namespace {
 
@@ -93,39 +95,32 @@ QStringList referenceOrder(Tdm &dm, const QString &order, const SqlCondition &wh
     return out;
 }
 
-void engines()
-{
-    QTest::addColumn<Engine>("engine");
-    QTest::newRow("SQLite") << Engine::SQLite;
-    QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
-}
-
 } // namespace
 
 class TestListModel : public QObject
 {
     Q_OBJECT
 private slots:
-    void paging_data() { engines(); }
+    void paging_data() { engineRows(); }
     void paging();
     void sortByColumn_data();
     void sortByColumn();
-    void sumsComeFromDatabase_data() { engines(); }
+    void sumsComeFromDatabase_data() { engineRows(); }
     void sumsComeFromDatabase();
     void formatsByKind();
-    void modelTester_data() { engines(); }
+    void modelTester_data() { engineRows(); }
     void modelTester();
     void staleLoadsDropped();
     void unsortableColumnKeepsOrder();
     void busyAroundDatabaseWork();
-    void searchMatchesLiterally_data() { engines(); }
+    void searchMatchesLiterally_data() { engineRows(); }
     void searchMatchesLiterally();
     void searchRefusesBadDateAndUnknownField();
-    void searchIgnoresLetterCase_data() { engines(); }
+    void searchIgnoresLetterCase_data() { engineRows(); }
     void searchIgnoresLetterCase();
-    void anyCaseSearchKeepsIndexes_data() { engines(); }
+    void anyCaseSearchKeepsIndexes_data() { engineRows(); }
     void anyCaseSearchKeepsIndexes();
-    void dateSearchTakesWholeDay_data() { engines(); }
+    void dateSearchTakesWholeDay_data() { engineRows(); }
     void dateSearchTakesWholeDay();
 };
 

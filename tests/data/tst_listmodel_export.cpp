@@ -1,6 +1,7 @@
 // Export of a list to .xlsx: the chosen columns in order, rows in the list's
 // order across chunks, values typed; existing files refused; a cancel
 // leaves no file.
+#include "EngineRows.h"
 #include "TestDatabases.h"
 
 #include "core/spreadsheet/Workbook.h"
@@ -16,6 +17,7 @@
 
 using Spreadsheet::Cell;
 using TestDatabases::Engine;
+using TestDatabases::engineRows;
 
 namespace {
 
@@ -57,9 +59,7 @@ private slots:
 
 void TestListExport::exportsRowsInOrder_data()
 {
-    QTest::addColumn<Engine>("engine");
-    QTest::newRow("SQLite") << Engine::SQLite;
-    QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
+    engineRows();
 }
 
 void TestListExport::exportsRowsInOrder()

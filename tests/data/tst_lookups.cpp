@@ -1,5 +1,7 @@
 // Lookups, reminder counts, calculated money fields and footer sums of the
 // data module, on both engines.
+#include "EngineRows.h"
+#include "SharedAccountSets.h"
 #include "TestDatabases.h"
 
 #include <QSqlField>
@@ -8,13 +10,10 @@
 #include <QTest>
 
 using TestDatabases::Engine;
+using TestDatabases::engineName;
+using TestDatabases::engineRows;
 
 namespace {
-
-const char *engineName(Engine e)
-{
-    return e == Engine::SQLite ? "SQLite" : "PostgreSQL";
-}
 
 Money m(const char *text)
 {
@@ -65,60 +64,41 @@ int idOf(Tdm &dm, const QString &table, const QString &keyColumn, const QString 
 
 } // namespace
 
-#define QH_SHARED_ACCOUNT_SET(var, engine)                                                   \
-    TestDatabases::AccountSet &var = shared(engine);                                         \
-    if (!var.isReady()) {                                                                    \
-        if (TestDatabases::ciRequiresPostgres() || engine == Engine::SQLite)                 \
-            QFAIL(qPrintable(var.reason()));                                                 \
-        QSKIP(qPrintable(var.reason()));                                                     \
-    }
-
 class TestLookups : public QObject
 {
     Q_OBJECT
 
-    std::map<Engine, std::unique_ptr<TestDatabases::AccountSet>> m_sets;
-    TestDatabases::AccountSet &shared(Engine engine)
-    {
-        auto &set = m_sets[engine];
-        if (!set)
-            set = std::make_unique<TestDatabases::AccountSet>(engine);
-        return *set;
-    }
-    static void engines()
-    {
-        QTest::addColumn<Engine>("engine");
-        for (Engine e : {Engine::SQLite, Engine::PostgreSQL})
-            QTest::newRow(engineName(e)) << e;
-    }
+    // Table-driven cases share one account set per engine and empty the
+    // tables they use first.
+    TestDatabases::SharedAccountSets m_sets;
 
 private slots:
     void cleanupTestCase() { m_sets.clear(); }
 
-    void warehouses_data() { engines(); }
+    void warehouses_data() { engineRows(); }
     void warehouses();
-    void classes_data() { engines(); }
+    void classes_data() { engineRows(); }
     void classes();
     void stock_data();
     void stock();
-    void haveValue_data() { engines(); }
+    void haveValue_data() { engineRows(); }
     void haveValue();
-    void stockWarning_data() { engines(); }
+    void stockWarning_data() { engineRows(); }
     void stockWarning();
-    void openOrders_data() { engines(); }
+    void openOrders_data() { engineRows(); }
     void openOrders();
-    void reminderCounts_data() { engines(); }
+    void reminderCounts_data() { engineRows(); }
     void reminderCounts();
     void caleField_data();
     void caleField();
-    void footerSums_data() { engines(); }
+    void footerSums_data() { engineRows(); }
     void footerSums();
 };
 
 void TestLookups::warehouses()
 {
     QFETCH(Engine, engine);
-    QH_SHARED_ACCOUNT_SET(db, engine);
+    QH_SHARED_ACCOUNT_SET(db, m_sets, engine);
     Tdm &dm = db.dm();
     QVERIFY(clear(dm, {"ZlCKInfo"}));
     QVERIFY(insert(dm, "ZlCKInfo", {{"CKName", "主仓库"}}));
@@ -144,7 +124,7 @@ void TestLookups::warehouses()
 void TestLookups::classes()
 {
     QFETCH(Engine, engine);
-    QH_SHARED_ACCOUNT_SET(db, engine);
+    QH_SHARED_ACCOUNT_SET(db, m_sets, engine);
     Tdm &dm = db.dm();
     QVERIFY(clear(dm, {"ZlSpClass", "ZlCustomClass"}));
     QVERIFY(insert(dm, "ZlSpClass", {{"ParentID", 0}, {"ClassName", " 饮料 "}}));
@@ -178,7 +158,7 @@ void TestLookups::stock_data()
         {"empty cost is zero", "S1", 2, "0"},
         {"code is trimmed", " S1 ", 1, "12.3456"},
     };
-    for (Engine e : {Engine::SQLite, Engine::PostgreSQL})
+    for (Engine e : TestDatabases::allEngines())
         for (const Case &c : cases)
             QTest::addRow("%s: %s", engineName(e), c.name)
                 << e << QString::fromLatin1(c.code) << c.ck << m(c.cost);
@@ -190,7 +170,7 @@ void TestLookups::stock()
     QFETCH(QString, spCode);
     QFETCH(int, warehouse);
     QFETCH(Money, cost);
-    QH_SHARED_ACCOUNT_SET(db, engine);
+    QH_SHARED_ACCOUNT_SET(db, m_sets, engine);
     Tdm &dm = db.dm();
     QVERIFY(clear(dm, {"StockInfo"}));
     QVERIFY(insert(dm, "StockInfo", {{"StockID", 1}, {"SpCode", "S1"}, {"SpCount", money("3")}, {"SpMoney", money("12.3456")}}));
@@ -207,7 +187,7 @@ void TestLookups::stock()
 void TestLookups::haveValue()
 {
     QFETCH(Engine, engine);
-    QH_SHARED_ACCOUNT_SET(db, engine);
+    QH_SHARED_ACCOUNT_SET(db, m_sets, engine);
     Tdm &dm = db.dm();
     QVERIFY(clear(dm, {"ZlSpInfo"}));
     QVERIFY(insert(dm, "ZlSpInfo", {{"SpCode", "S00001"}, {"SpName", "可乐"}, {"ClassID", 7}}));
@@ -236,7 +216,7 @@ void TestLookups::haveValue()
 void TestLookups::stockWarning()
 {
     QFETCH(Engine, engine);
-    QH_SHARED_ACCOUNT_SET(db, engine);
+    QH_SHARED_ACCOUNT_SET(db, m_sets, engine);
     Tdm &dm = db.dm();
     QVERIFY(clear(dm, {"ZlSpInfo", "StockInfo"}));
     QCOMPARE(*dm.IfShowStockWarning(), false);
@@ -272,7 +252,7 @@ void TestLookups::stockWarning()
 void TestLookups::openOrders()
 {
     QFETCH(Engine, engine);
-    QH_SHARED_ACCOUNT_SET(db, engine);
+    QH_SHARED_ACCOUNT_SET(db, m_sets, engine);
     Tdm &dm = db.dm();
     QVERIFY(clear(dm, {"CKJHD", "SXCHD"}));
     auto order = [&](const char *table, const char *code, int audited, const char *unit, const char *qty,
@@ -324,7 +304,7 @@ void TestLookups::openOrders()
 void TestLookups::reminderCounts()
 {
     QFETCH(Engine, engine);
-    QH_SHARED_ACCOUNT_SET(db, engine);
+    QH_SHARED_ACCOUNT_SET(db, m_sets, engine);
     Tdm &dm = db.dm();
     const QStringList tables = {"SXCH", "SXTH", "CKDB", "CKJH", "CKTH", "SPRK", "SPCK", "KCPD", "SXSK", "JHFK",
                                 "SXCHD", "CKJHD"};
@@ -404,7 +384,7 @@ void TestLookups::caleField()
 void TestLookups::footerSums()
 {
     QFETCH(Engine, engine);
-    QH_SHARED_ACCOUNT_SET(db, engine);
+    QH_SHARED_ACCOUNT_SET(db, m_sets, engine);
     Tdm &dm = db.dm();
     QVERIFY(clear(dm, {"SXCH_2"}));
     for (int i = 0; i < 10; ++i)

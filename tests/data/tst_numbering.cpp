@@ -1,5 +1,7 @@
 // Document numbers and master-data codes on both engines: the documented
 // examples, the limits, and two workstations saving at the same time.
+#include "EngineRows.h"
+#include "SharedAccountSets.h"
 #include "TestDatabases.h"
 
 #include "data/Transaction.h"
@@ -12,20 +14,13 @@
 #include <QThread>
 
 using TestDatabases::Engine;
+using TestDatabases::allEngines;
+using TestDatabases::engineName;
+using TestDatabases::engineRows;
 
 namespace {
 
 const QDate Day(2016, 3, 15);
-
-QList<Engine> engines()
-{
-    return {Engine::SQLite, Engine::PostgreSQL};
-}
-
-const char *engineName(Engine e)
-{
-    return e == Engine::SQLite ? "SQLite" : "PostgreSQL";
-}
 
 bool insertBill(QSqlQuery &q, const QString &table, const QString &code)
 {
@@ -62,28 +57,13 @@ QStringList storedCodes(Tdm &dm, const QString &table)
 
 } // namespace
 
-// Table-driven cases share one account set per engine (a PostgreSQL account
-// set takes seconds to create) and empty the table they use first.
-#define QH_SHARED_ACCOUNT_SET(var, engine)                                                   \
-    TestDatabases::AccountSet &var = shared(engine);                                         \
-    if (!var.isReady()) {                                                                    \
-        if (TestDatabases::ciRequiresPostgres() || engine == Engine::SQLite)                 \
-            QFAIL(qPrintable(var.reason()));                                                 \
-        QSKIP(qPrintable(var.reason()));                                                     \
-    }
-
 class TestNumbering : public QObject
 {
     Q_OBJECT
 
-    std::map<Engine, std::unique_ptr<TestDatabases::AccountSet>> m_sets;
-    TestDatabases::AccountSet &shared(Engine engine)
-    {
-        auto &set = m_sets[engine];
-        if (!set)
-            set = std::make_unique<TestDatabases::AccountSet>(engine);
-        return *set;
-    }
+    // Table-driven cases share one account set per engine and empty the
+    // tables they use first.
+    TestDatabases::SharedAccountSets m_sets;
 
 private slots:
     void cleanupTestCase() { m_sets.clear(); }
@@ -120,7 +100,7 @@ void TestNumbering::billCode_data()
         {"the last number of a day", {"JH.20160315-99998"}, "JH.20160315-99999"},
         {"no room after 99999", {"JH.20160315-99999"}, ""},
     };
-    for (Engine e : engines())
+    for (Engine e : allEngines())
         for (const Case &c : cases)
             QTest::addRow("%s: %s", engineName(e), c.name) << e << c.stored << c.next;
 }
@@ -130,7 +110,7 @@ void TestNumbering::billCode()
     QFETCH(Engine, engine);
     QFETCH(QStringList, stored);
     QFETCH(QString, next);
-    QH_SHARED_ACCOUNT_SET(db, engine);
+    QH_SHARED_ACCOUNT_SET(db, m_sets, engine);
     QVERIFY(db.dm().query().exec(QStringLiteral("DELETE FROM CKJH")));
     for (const QString &code : stored)
         QCOMPARE(insertBill(db.dm(), QStringLiteral("CKJH"), code).type(), QSqlError::NoError);
@@ -168,7 +148,7 @@ void TestNumbering::billCodeArguments()
     QFETCH(QString, column);
     QFETCH(QString, prefix);
     QFETCH(int, outcome);
-    QH_SHARED_ACCOUNT_SET(db, Engine::SQLite);
+    QH_SHARED_ACCOUNT_SET(db, m_sets, Engine::SQLite);
     const Result<QString> got = db.dm().GetBillCode(table, column, prefix);
     QCOMPARE(got.ok(), outcome != 2);
     if (outcome == 0)
@@ -196,7 +176,7 @@ void TestNumbering::autoCode_data()
         {"hand-typed short number", {"S00003", "S1"}, "S", {}, failed},
         {"no wrap after S99999", {"S99999"}, "S", {}, CodeFormat::autoCodesExhausted("S")},
     };
-    for (Engine e : engines())
+    for (Engine e : allEngines())
         for (const Case &c : cases)
             QTest::addRow("%s: %s", engineName(e), c.name) << e << c.stored << c.prefix << c.next << c.error;
 }
@@ -208,7 +188,7 @@ void TestNumbering::autoCode()
     QFETCH(QString, prefix);
     QFETCH(QString, next);
     QFETCH(QString, error);
-    QH_SHARED_ACCOUNT_SET(db, engine);
+    QH_SHARED_ACCOUNT_SET(db, m_sets, engine);
     QVERIFY(db.dm().query().exec(QStringLiteral("DELETE FROM ZlSpInfo")));
     for (const QString &code : stored)
         QVERIFY(insertGoods(db.dm(), code));
@@ -224,9 +204,7 @@ void TestNumbering::autoCode()
 
 void TestNumbering::insertRetriesWithNextNumber_data()
 {
-    QTest::addColumn<Engine>("engine");
-    for (Engine e : engines())
-        QTest::newRow(engineName(e)) << e;
+    engineRows();
 }
 
 // The first attempt meets a duplicate key (here made by the insert itself);
@@ -234,7 +212,7 @@ void TestNumbering::insertRetriesWithNextNumber_data()
 void TestNumbering::insertRetriesWithNextNumber()
 {
     QFETCH(Engine, engine);
-    QH_SHARED_ACCOUNT_SET(db, engine);
+    QH_SHARED_ACCOUNT_SET(db, m_sets, engine);
     Tdm &dm = db.dm();
     QVERIFY(dm.query().exec(QStringLiteral("DELETE FROM SXCH")));
     QCOMPARE(insertBill(dm, "SXCH", "SX.20160315-00001").type(), QSqlError::NoError);
@@ -262,7 +240,7 @@ void TestNumbering::otherErrorsKeepTheTransactionUsable_data()
 void TestNumbering::otherErrorsKeepTheTransactionUsable()
 {
     QFETCH(Engine, engine);
-    QH_SHARED_ACCOUNT_SET(db, engine);
+    QH_SHARED_ACCOUNT_SET(db, m_sets, engine);
     Tdm &dm = db.dm();
     QVERIFY(dm.query().exec(QStringLiteral("DELETE FROM SXCH")));
     Transaction t(dm.ADOCon(), dm.dialect());
@@ -284,7 +262,7 @@ void TestNumbering::otherErrorsKeepTheTransactionUsable()
 // between; the duplicate is met and the next number is used.
 void TestNumbering::numberTakenByAnotherWorkstation()
 {
-    QH_SHARED_ACCOUNT_SET(db, Engine::PostgreSQL);
+    QH_SHARED_ACCOUNT_SET(db, m_sets, Engine::PostgreSQL);
     Tdm other;
     QVERIFY(other.ConnToAccount(db.config()).ok());
     Tdm &dm = db.dm();
@@ -314,7 +292,7 @@ void TestNumbering::twoWorkstationsSavingAtOnce_data()
 void TestNumbering::twoWorkstationsSavingAtOnce()
 {
     QFETCH(Engine, engine);
-    QH_SHARED_ACCOUNT_SET(db, engine);
+    QH_SHARED_ACCOUNT_SET(db, m_sets, engine);
     QVERIFY(db.dm().query().exec(QStringLiteral("DELETE FROM SXCH")));
     constexpr int PerWorkstation = 25;
     const ConnectionConfig config = db.config();

@@ -1,3 +1,4 @@
+#include "EngineRows.h"
 #include "TestDatabases.h"
 
 #include "data/schema/SchemaBuilder.h"
@@ -7,19 +8,14 @@
 #include <QTest>
 
 using TestDatabases::Engine;
+using TestDatabases::engineRows;
 
 class TestSchema : public QObject
 {
     Q_OBJECT
 private slots:
-    void engines_data()
-    {
-        QTest::addColumn<Engine>("engine");
-        QTest::newRow("sqlite") << Engine::SQLite;
-        QTest::newRow("postgres") << Engine::PostgreSQL;
-    }
 
-    void everyTableAndColumnExists_data() { engines_data(); }
+    void everyTableAndColumnExists_data() { engineRows(); }
     void everyTableAndColumnExists()
     {
         QFETCH(Engine, engine);
@@ -37,7 +33,7 @@ private slots:
         QVERIFY(!set.dm().appState().CompanyName.isEmpty());
     }
 
-    void moneyRoundTripsExactly_data() { engines_data(); }
+    void moneyRoundTripsExactly_data() { engineRows(); }
     void moneyRoundTripsExactly()
     {
         QFETCH(Engine, engine);
@@ -65,7 +61,7 @@ private slots:
         QCOMPARE(Money::fromVariant(q.value(0)).toString(), QStringLiteral("0.4000"));
     }
 
-    void billCodeIsUniquePerHeaderTable_data() { engines_data(); }
+    void billCodeIsUniquePerHeaderTable_data() { engineRows(); }
     void billCodeIsUniquePerHeaderTable()
     {
         QFETCH(Engine, engine);
@@ -77,7 +73,7 @@ private slots:
 
     // A set made before an index was added to the description gets it when
     // it is opened; a complete set is left alone.
-    void openingAddsMissingIndexes_data() { engines_data(); }
+    void openingAddsMissingIndexes_data() { engineRows(); }
     void openingAddsMissingIndexes()
     {
         QFETCH(Engine, engine);

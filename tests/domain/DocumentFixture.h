@@ -6,26 +6,15 @@
 #include "domain/documents/Document.h"
 #include "domain/documents/DocumentMath.h"
 #include "domain/documents/StockEffect.h"
+#include "EngineRows.h"
 #include "TestDatabases.h"
+#include "TestSql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
 namespace DocumentFixture {
-
-inline bool exec(Tdm &dm, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery q = dm.query();
-    q.prepare(sql);
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    if (!q.exec()) {
-        qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-        return false;
-    }
-    return true;
-}
 
 constexpr int MainWarehouse = 1;
 constexpr int SecondWarehouse = 2;
@@ -34,7 +23,7 @@ inline bool seedMasterData(Tdm &dm)
 {
     bool ok = true;
     // A new account set starts with 主仓库 (ID 1).
-    ok &= exec(dm, QStringLiteral("INSERT INTO ZlCKInfo (ID, CKName) VALUES (2, '分仓库')"));
+    ok &= TestSql::exec(dm, QStringLiteral("INSERT INTO ZlCKInfo (ID, CKName) VALUES (2, '分仓库')"));
     QStringList rows;
     QVariantList values;
     for (int i = 1; i <= 120; ++i) {
@@ -43,10 +32,10 @@ inline bool seedMasterData(Tdm &dm)
                << QStringLiteral("规格%1").arg(i) << QStringLiteral("个") << QStringLiteral("红")
                << Money::fromInt(8).toVariant() << Money::fromInt(12).toVariant();
     }
-    ok &= exec(dm, QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, SpKg, SpDw, SpColor, SpPrice, SpOutPrice) VALUES ")
+    ok &= TestSql::exec(dm, QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, SpKg, SpDw, SpColor, SpPrice, SpOutPrice) VALUES ")
                        + rows.join(QStringLiteral(", ")),
                values);
-    ok &= exec(dm, QStringLiteral("INSERT INTO ZlCustom (CusCode, CusName, CusAddr, CusPhone, CusMan, CusPrice, CusType)"
+    ok &= TestSql::exec(dm, QStringLiteral("INSERT INTO ZlCustom (CusCode, CusName, CusAddr, CusPhone, CusMan, CusPrice, CusType)"
                                   " VALUES ('K00001', '东方商贸', '东街1号', '555-1', '王五', 1, '客户'),"
                                   " ('K00002', '西山工厂', '西路2号', '555-2', '赵六', 1, '供应商')"));
     dm.appState().OperatorName = QStringLiteral("测试员");
@@ -108,24 +97,6 @@ inline std::optional<StockState> stockOf(Tdm &dm, int warehouse, const QString &
     if (!q.exec() || !q.next())
         return std::nullopt;
     return StockState{Money::fromVariant(q.value(0)), Money::fromVariant(q.value(1))};
-}
-
-inline int count(Tdm &dm, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery q = dm.query();
-    q.prepare(sql);
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    if (!q.exec() || !q.next())
-        return -1;
-    return q.value(0).toInt();
-}
-
-inline void engineRows()
-{
-    QTest::addColumn<TestDatabases::Engine>("engine");
-    QTest::newRow("SQLite") << TestDatabases::Engine::SQLite;
-    QTest::newRow("PostgreSQL") << TestDatabases::Engine::PostgreSQL;
 }
 
 } // namespace DocumentFixture

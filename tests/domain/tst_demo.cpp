@@ -2,6 +2,7 @@
 // integrity check and holds what it promises (barcodes, pinyin codes, class
 // trees, numbers of their own day); the same seed gives the same data; an
 // account set that holds data, or an existing demo file, is never touched.
+#include "EngineRows.h"
 #include "TestDatabases.h"
 
 #include "core/Money.h"
@@ -18,6 +19,7 @@
 #include <QTest>
 
 using TestDatabases::Engine;
+using TestDatabases::engineRows;
 
 class TestDemo : public QObject
 {
@@ -32,14 +34,6 @@ private slots:
     void createSetNeverOverwrites();
     void ean13_data();
     void ean13();
-
-private:
-    static void engineRows()
-    {
-        QTest::addColumn<Engine>("engine");
-        QTest::newRow("SQLite") << Engine::SQLite;
-        QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
-    }
 };
 
 namespace {

@@ -15,6 +15,8 @@
 
 using TestDatabases::Engine;
 using namespace DocumentFixture;
+using TestSql::exec;
+using TestDatabases::engineRows;
 
 class TestDocLinks : public QObject
 {

@@ -14,6 +14,9 @@
 
 using TestDatabases::Engine;
 using namespace DocumentFixture;
+using TestSql::exec;
+using TestSql::count;
+using TestDatabases::engineRows;
 using Outcome = DocResult::Outcome;
 
 class TestDocuments : public QObject

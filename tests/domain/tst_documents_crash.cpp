@@ -14,6 +14,8 @@
 
 using TestDatabases::Engine;
 using namespace DocumentFixture;
+using TestSql::count;
+using TestDatabases::engineRows;
 
 namespace {
 

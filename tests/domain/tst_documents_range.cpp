@@ -11,6 +11,8 @@
 #include <QTest>
 
 using namespace DocumentFixture;
+using TestSql::count;
+using TestDatabases::engineRows;
 
 Q_DECLARE_METATYPE(DocumentFixture::LineInput)
 using TestDatabases::Engine;

@@ -18,6 +18,8 @@
 
 using TestDatabases::Engine;
 using namespace DocumentFixture;
+using TestSql::exec;
+using TestSql::count;
 using Outcome = DocResult::Outcome;
 
 class TestDocumentReferences : public QObject

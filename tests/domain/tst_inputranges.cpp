@@ -27,7 +27,7 @@ namespace {
 
 int addClass(Tdm &dm, const QString &table)
 {
-    DocumentFixture::exec(dm, QStringLiteral("INSERT INTO %1 (ParentID, ClassName) VALUES (0, '范围类')").arg(table));
+    TestSql::exec(dm, QStringLiteral("INSERT INTO %1 (ParentID, ClassName) VALUES (0, '范围类')").arg(table));
     QSqlQuery q = dm.query();
     q.exec(QStringLiteral("SELECT MAX(MainID) FROM ") + table);
     q.next();
@@ -230,7 +230,7 @@ private slots:
         } else {
             QVERIFY(!r.ok());
             QVERIFY2(r.error().startsWith(expected), qPrintable(r.error()));
-            QCOMPARE(DocumentFixture::count(dm, QStringLiteral("SELECT COUNT(*) FROM ") + spec.kind->table), 0);
+            QCOMPARE(TestSql::count(dm, QStringLiteral("SELECT COUNT(*) FROM ") + spec.kind->table), 0);
         }
     }
 };

@@ -2,6 +2,7 @@
 // generated account set (one table of cases, each planted inside a
 // transaction that is rolled back), passes on the untouched set, and reports
 // damaged files without writing to them.
+#include "EngineRows.h"
 #include "TestDatabases.h"
 
 #include "data/AccountSetFiles.h"
@@ -21,6 +22,7 @@
 #include <thread>
 
 using TestDatabases::Engine;
+using TestDatabases::engineRows;
 
 class TestIntegrity : public QObject
 {
@@ -72,9 +74,7 @@ struct Corruption
 
 void TestIntegrity::plantedDiscrepanciesAreFound_data()
 {
-    QTest::addColumn<Engine>("engine");
-    QTest::newRow("SQLite") << Engine::SQLite;
-    QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
+    engineRows();
 }
 
 void TestIntegrity::plantedDiscrepanciesAreFound()

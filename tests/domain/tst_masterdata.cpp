@@ -1,9 +1,12 @@
 // Master data on both engines: code changes across every holding table (all
 // or none), deletes refused while the record is used, imports all or
 // nothing, chooser searches, defaults written only after a save.
+#include "EngineRows.h"
+#include "TestSql.h"
 #include "TestDatabases.h"
 
 #include "data/Transaction.h"
+#include "data/models/ListModel.h"
 
 #include "core/IniFile.h"
 #include "core/spreadsheet/SheetWriter.h"
@@ -24,21 +27,35 @@
 
 using namespace MasterData;
 using TestDatabases::Engine;
+using TestDatabases::engineRows;
+using TestSql::exec;
 using Spreadsheet::Cell;
 
 namespace {
 
-bool exec(Tdm &dm, const QString &sql, const QVariantList &values = {})
+// The codes a chooser lists, in its order (a title clicked: `orderBy`),
+// read through the list model in windows of `window` rows; at most `limit`.
+QStringList listedCodes(Tdm &dm, const ChooserList &list, const QString &orderBy = {},
+                        Qt::SortOrder order = Qt::AscendingOrder, int window = 256, int limit = -1)
 {
-    QSqlQuery q = dm.query();
-    q.prepare(sql);
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    if (!q.exec()) {
-        qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-        return false;
-    }
-    return true;
+    ListModel model(dm);
+    ListColumns columns;
+    for (const QString &c : list.columns)
+        columns.append(col(c, c));
+    model.setColumns(columns);
+    model.setWindowSize(window);
+    model.setSource(list.source);
+    model.setFilter(list.filter);
+    if (!orderBy.isEmpty())
+        model.sort(model.columnOf(orderBy), order);
+    if (Status s = model.reload(); !s)
+        return {QStringLiteral("failed: ") + s.error()};
+    if (limit < 0)
+        model.ensureTotals();
+    QStringList out;
+    for (int r = 0; r < model.rowCount() && (limit < 0 || r < limit); ++r)
+        out.append(model.value(r, 0).toString()); // the code comes first
+    return out;
 }
 
 int count(Tdm &dm, const QString &table, const QString &column, const QVariant &value)
@@ -108,20 +125,13 @@ bool addMaster(Tdm &dm, const MasterKind &k, const QString &code, const QString 
                 {code, name, state.isEmpty() ? k.activeState : state});
 }
 
-void addEngineRows()
-{
-    QTest::addColumn<Engine>("engine");
-    QTest::newRow("SQLite") << Engine::SQLite;
-    QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
-}
-
 void addKindRows()
 {
     QTest::addColumn<Engine>("engine");
     QTest::addColumn<QString>("kind");
     for (const char *kind : {"goods", "partner", "employee"}) {
-        QTest::addRow("%s/SQLite", kind) << Engine::SQLite << QString::fromLatin1(kind);
-        QTest::addRow("%s/PostgreSQL", kind) << Engine::PostgreSQL << QString::fromLatin1(kind);
+        for (Engine e : TestDatabases::allEngines())
+            QTest::addRow("%s/%s", kind, TestDatabases::engineName(e)) << e << QString::fromLatin1(kind);
     }
 }
 
@@ -222,7 +232,7 @@ private slots:
         QCOMPARE(count(dm, k.table, k.codeColumn, QStringLiteral("C1")), 0);
     }
 
-    void partnerWithAdvanceBalanceIsKept_data() { addEngineRows(); }
+    void partnerWithAdvanceBalanceIsKept_data() { engineRows(); }
     void partnerWithAdvanceBalanceIsKept()
     {
         QFETCH(Engine, engine);
@@ -234,7 +244,7 @@ private slots:
         QVERIFY(PartnerService::remove(dm, QStringLiteral("K1")).ok());
     }
 
-    void warehouseAndBankDeletes_data() { addEngineRows(); }
+    void warehouseAndBankDeletes_data() { engineRows(); }
     void warehouseAndBankDeletes()
     {
         QFETCH(Engine, engine);
@@ -270,7 +280,7 @@ private slots:
     }
 
     // Renames keep warehouse names unique; the default warehouse follows.
-    void warehouseRenameAndDefault_data() { addEngineRows(); }
+    void warehouseRenameAndDefault_data() { engineRows(); }
     void warehouseRenameAndDefault()
     {
         QFETCH(Engine, engine);
@@ -297,7 +307,7 @@ private slots:
 
     // Each case writes a workbook (.xlsx or .xls) of six goods and a row
     // without a code; a bad case spoils sheet row 5.
-    void importAllOrNothing_data() { addEngineRows(); }
+    void importAllOrNothing_data() { engineRows(); }
     void importAllOrNothing()
     {
         QFETCH(Engine, engine);
@@ -399,7 +409,7 @@ private slots:
     }
 
     // Partners and employees run through the same import.
-    void importPartnersAndEmployees_data() { addEngineRows(); }
+    void importPartnersAndEmployees_data() { engineRows(); }
     void importPartnersAndEmployees()
     {
         QFETCH(Engine, engine);
@@ -456,7 +466,7 @@ private slots:
     }
 
     // One account set per engine; the cases run against it in turn.
-    void goodsChooserSearch_data() { addEngineRows(); }
+    void goodsChooserSearch_data() { engineRows(); }
     void goodsChooserSearch()
     {
         QFETCH(Engine, engine);
@@ -498,48 +508,31 @@ private slots:
             {"S", {"S00001"}, {cls}},
         };
         for (const Case &c : cases) {
-            ChooserSearch search{QString::fromUtf8(c.key), c.classes, 50, {}};
-            const auto rows = Chooser::run(dm, Chooser::goods(search));
-            QVERIFY2(rows.ok(), qPrintable(rows.error()));
-            QStringList got;
-            for (const QVariantMap &row : *rows)
-                got.append(row.value(QStringLiteral("SpCode")).toString());
+            const QStringList got = listedCodes(dm, Chooser::goods(dm.dialect(), QString::fromUtf8(c.key), c.classes));
             QVERIFY2(got == c.codes, qPrintable(QString::fromUtf8(c.key) + QStringLiteral(" -> ") + got.join(u',')));
         }
-        // Keyset paging: the rows after a code.
-        const auto page = Chooser::run(dm, Chooser::goods({QString(), {}, 1, QStringLiteral("S00001")}));
-        QVERIFY(page.ok());
-        QCOMPARE(page->size(), 1);
-        QCOMPARE(page->at(0).value(QStringLiteral("SpCode")).toString(), QStringLiteral("S00003"));
 
-        // A clicked title: that column's order, windows by offset; a name that
-        // is not one of the chooser's columns keeps the code order.
-        struct Ordered { const char *key; const char *column; bool descending; int offset; QStringList codes; };
+        // A clicked title: that column's order; a name that is not one of
+        // the chooser's columns keeps the code order.
+        struct Ordered { const char *key; const char *column; bool descending; QStringList codes; };
         const QList<Ordered> orders = {
-            {"", "SpName", false, 0, {"S00003", "S00001"}},  // 梨 before 红 by code point
-            {"", "spname", true, 0, {"S00001", "S00003"}},
-            {"", "SpName", false, 1, {"S00001"}},
-            {"S", "SpName", false, 0, {"S00003", "S00001"}},
-            {"苹果", "SpName", false, 0, {"S00001"}},
-            {"", "SpName; DROP TABLE ZlSpInfo", false, 0, {"S00001", "S00003"}},
+            {"", "SpName", false, {"S00003", "S00001"}},  // 梨 before 红 by code point
+            {"", "spname", true, {"S00001", "S00003"}},
+            {"S", "SpName", false, {"S00003", "S00001"}},
+            {"苹果", "SpName", false, {"S00001"}},
+            {"", "SpName; DROP TABLE ZlSpInfo", false, {"S00001", "S00003"}},
         };
         for (const Ordered &o : orders) {
-            ChooserSearch search{QString::fromUtf8(o.key), {}, 50, {}};
-            search.orderColumn = QString::fromUtf8(o.column);
-            search.descending = o.descending;
-            search.offset = o.offset;
-            const auto rows = Chooser::run(dm, Chooser::goods(search));
-            QVERIFY2(rows.ok(), qPrintable(rows.error()));
-            QStringList got;
-            for (const QVariantMap &row : *rows)
-                got.append(row.value(QStringLiteral("SpCode")).toString());
+            const QStringList got = listedCodes(dm, Chooser::goods(dm.dialect(), QString::fromUtf8(o.key)),
+                                                QString::fromUtf8(o.column),
+                                                o.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
             QVERIFY2(got == o.codes, qPrintable(QString::fromUtf8(o.column) + QStringLiteral(" -> ") + got.join(u',')));
         }
 
         // Scrolling through the matches of one key found by different
         // columns (barcode, pinyin code, name), a few and then thousands of
-        // pinyin matches (each searched its own way): windows after the last
-        // code miss none.
+        // pinyin matches: the windows the list reads as it is scrolled miss
+        // none.
         QStringList expected;
         auto addMatching = [&](int from, int to) {
             Transaction tx(dm.ADOCon(), dm.dialect());
@@ -556,28 +549,17 @@ private slots:
             }
             return tx.commit().ok();
         };
-        for (const auto &[from, to, window] : {std::tuple{1, 30, 7}, std::tuple{31, 2600, 250}}) {
+        for (const auto &[from, to, window] : {std::tuple{1, 30, 16}, std::tuple{31, 2600, 250}}) {
             QVERIFY(addMatching(from, to));
-            QStringList got;
-            QString after;
-            for (int n = 0; n < 100; ++n) {
-                ChooserSearch search{QStringLiteral("ZQ"), {}, window, after};
-                const auto rows = Chooser::run(dm, Chooser::goods(search));
-                QVERIFY2(rows.ok(), qPrintable(rows.error()));
-                for (const QVariantMap &row : *rows)
-                    got.append(row.value(QStringLiteral("SpCode")).toString());
-                if (rows->size() < window)
-                    break;
-                after = got.constLast();
-            }
-            QCOMPARE(got, expected);
+            QCOMPARE(listedCodes(dm, Chooser::goods(dm.dialect(), QStringLiteral("ZQ")), {}, Qt::AscendingOrder, window),
+                     expected);
         }
     }
 
     // Codes, barcodes and pinyin codes in upper, lower and mixed case,
     // typed in another case, on both engines; the searches from the start
     // still read the indexes (on UPPER(column) for codes and barcodes).
-    void choosersIgnoreLetterCase_data() { addEngineRows(); }
+    void choosersIgnoreLetterCase_data() { engineRows(); }
     void choosersIgnoreLetterCase()
     {
         QFETCH(Engine, engine);
@@ -609,21 +591,16 @@ private slots:
         };
         for (const Case &c : cases) {
             const QString kind = QString::fromLatin1(c.kind);
-            const ChooserSearch search{QString::fromUtf8(c.key), {}, 50, {}};
-            const BoundQuery query = kind == u"goods"      ? Chooser::goods(search)
-                                     : kind == u"partners" ? Chooser::partners(search)
-                                                           : Chooser::employees(QStringLiteral("工号"), search);
-            const auto rows = Chooser::run(dm, query);
-            QVERIFY2(rows.ok(), qPrintable(rows.error()));
-            QStringList got;
-            for (const QVariantMap &row : *rows)
-                got.append(row.value(query.columns.first()).toString());
+            const QString key = QString::fromUtf8(c.key);
+            const ChooserList list = kind == u"goods"      ? Chooser::goods(dm.dialect(), key)
+                                     : kind == u"partners" ? Chooser::partners(dm.dialect(), key)
+                                                           : Chooser::employees(dm.dialect(), QStringLiteral("工号"), key);
+            const QStringList got = listedCodes(dm, list);
             QVERIFY2(got == c.codes, qPrintable(kind + u' ' + QString::fromUtf8(c.key) + QStringLiteral(" -> ") + got.join(u',')));
         }
 
-        // Many matches (more than SQLite reads on the index): found walking
-        // in code order, in any case too; wildcards of either form are
-        // plain characters.
+        // Many matches: the first window found walking in code order, in any
+        // case too; wildcards of either form are plain characters.
         {
             Transaction tx(dm.ADOCon(), dm.dialect());
             for (int i = 1; i <= 2100; ++i)
@@ -632,33 +609,38 @@ private slots:
             QVERIFY(tx.commit().ok());
         }
         for (const char *key : {"ZQ0", "zQ0", "zq*", "Zq?", "[zZ]q"}) {
-            const auto rows = Chooser::run(dm, Chooser::goods({QString::fromLatin1(key), {}, 3, {}}));
-            QVERIFY2(rows.ok(), qPrintable(rows.error()));
-            QStringList got;
-            for (const QVariantMap &row : *rows)
-                got.append(row.value(QStringLiteral("SpCode")).toString());
+            const QStringList got =
+                listedCodes(dm, Chooser::goods(dm.dialect(), QString::fromLatin1(key)), {}, Qt::AscendingOrder, 256, 3);
             const QStringList want = QByteArray(key).startsWith("ZQ") || QByteArray(key).startsWith("zQ")
                                          ? QStringList{QStringLiteral("zq00001"), QStringLiteral("zq00002"), QStringLiteral("zq00003")}
                                          : QStringList{};
             QVERIFY2(got == want, qPrintable(QString::fromLatin1(key) + QStringLiteral(" -> ") + got.join(u',')));
         }
 
-        // Each search from the start reads an index: on SQLite the range
-        // the chooser counts first (its probe), on PostgreSQL the LIKE it
-        // sends (planned with the value written in, as a fresh statement
-        // is; EXPLAIN cannot be prepared there).
+        // On SQLite a window is read walking the code index in code order
+        // (it stops once the window is full): never every match sorted. On
+        // PostgreSQL the searches from the start can read an index (planned
+        // with the value written in, as a fresh statement is; EXPLAIN cannot
+        // be prepared there).
         QSqlQuery q = dm.query();
         QStringList probes;
         if (engine == Engine::SQLite) {
-            const BoundQuery query = Chooser::goods({QStringLiteral("ab"), {}, 50, {}});
-            QCOMPARE(query.choices.size(), 3); // pinyin code, code, barcode
-            for (const PartChoice &c : query.choices) {
-                QString sql = c.probe;
-                for (auto it = c.probeBinds.cbegin(); it != c.probeBinds.cend(); ++it)
-                    sql.replace(QRegularExpression(QRegularExpression::escape(it.key()) + QStringLiteral("\\b")),
-                                u'\'' + it.value().toString() + u'\'');
-                probes.append(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
-            }
+            const ChooserList list = Chooser::goods(dm.dialect(), QStringLiteral("ab"), {1, 2});
+            ListColumns columns;
+            for (const QString &c : list.columns)
+                columns.append(col(c, c));
+            ListQuery query(list.source, columns, dm.dialect());
+            query.setFilter(list.filter);
+            const SqlStatement window = query.window(0, 256);
+            QVERIFY(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + window.sql));
+            for (const QVariant &v : window.binds)
+                q.addBindValue(v);
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+            QString plan;
+            while (q.next())
+                plan += q.value(3).toString() + u'\n';
+            QVERIFY2(plan.contains(QStringLiteral("SCAN ZlSpInfo USING INDEX")), qPrintable(plan));
+            QVERIFY2(!plan.contains(QStringLiteral("TEMP B-TREE")), qPrintable(plan));
         } else {
             QVERIFY(q.exec(QStringLiteral("ANALYZE ZlSpInfo")));
             QVERIFY(q.exec(QStringLiteral("SET enable_seqscan = off")));
@@ -683,7 +665,7 @@ private slots:
     // contact who is an employee, units, settlement types, a top class for
     // goods, partners and employees, and a cash account; each row passes
     // the checks of its edit dialog.
-    void newAccountSetIsReadyToWork_data() { addEngineRows(); }
+    void newAccountSetIsReadyToWork_data() { engineRows(); }
     void newAccountSetIsReadyToWork()
     {
         QFETCH(Engine, engine);
@@ -741,7 +723,7 @@ private slots:
         QVERIFY(!q.next());
     }
 
-    void partnerAndEmployeeChoosers_data() { addEngineRows(); }
+    void partnerAndEmployeeChoosers_data() { engineRows(); }
     void partnerAndEmployeeChoosers()
     {
         QFETCH(Engine, engine);
@@ -759,11 +741,7 @@ private slots:
             {QStringLiteral("888"), {}},
         };
         for (const auto &[key, codes] : cases) {
-            const auto rows = Chooser::run(dm, Chooser::partners({key, {}, 50, {}}));
-            QVERIFY2(rows.ok(), qPrintable(rows.error()));
-            QStringList got;
-            for (const QVariantMap &row : *rows)
-                got.append(row.value(QStringLiteral("CusCode")).toString());
+            const QStringList got = listedCodes(dm, Chooser::partners(dm.dialect(), key));
             QVERIFY2(got == codes, qPrintable(key + u':' + got.join(u',')));
         }
         const auto pick = Chooser::pickPartner(dm, QStringLiteral("K00003"));
@@ -774,20 +752,17 @@ private slots:
 
         QVERIFY(exec(dm, QStringLiteral("INSERT INTO ZlEmployee (EmpCode, EmpName, EmpState, IMCode) VALUES"
                                         " ('E1', '张三', '在职', 'ZS'), ('E2', '张四', '离职', 'ZS')")));
-        const auto emps = Chooser::run(dm, Chooser::employees(QStringLiteral("拼音简码"), {QStringLiteral("zs"), {}, 50, {}}));
-        QVERIFY(emps.ok());
-        QCOMPARE(emps->size(), 1);
-        QCOMPARE(emps->at(0).value(QStringLiteral("EmpName")).toString(), QStringLiteral("张三"));
+        QCOMPARE(listedCodes(dm, Chooser::employees(dm.dialect(), QStringLiteral("拼音简码"), QStringLiteral("zs"))),
+                 QStringList{QStringLiteral("E1")});
         QCOMPARE(*Chooser::pickEmployee(dm, QStringLiteral("E1")), QStringLiteral("张三"));
-        const auto byName = Chooser::run(dm, Chooser::employees(QStringLiteral("姓名"), {QStringLiteral("三"), {}, 50, {}}));
-        QVERIFY(byName.ok());
-        QCOMPARE(byName->size(), 1);
+        QCOMPARE(listedCodes(dm, Chooser::employees(dm.dialect(), QStringLiteral("姓名"), QStringLiteral("三"))),
+                 QStringList{QStringLiteral("E1")});
     }
 
     // Renaming an employee carries the name into the documents that name
     // them, in the same transaction; the default handler is written only
     // after a successful save and follows a rename.
-    void employeeRenameAndDefault_data() { addEngineRows(); }
+    void employeeRenameAndDefault_data() { engineRows(); }
     void employeeRenameAndDefault()
     {
         QFETCH(Engine, engine);
@@ -841,7 +816,7 @@ private slots:
         QCOMPARE(EmployeeService::remove(dm, *code).error(), employeeKind().inUseMessage);
     }
 
-    void goodsChecksAndAutoCodes_data() { addEngineRows(); }
+    void goodsChecksAndAutoCodes_data() { engineRows(); }
     void goodsChecksAndAutoCodes()
     {
         QFETCH(Engine, engine);
@@ -893,7 +868,7 @@ private slots:
         QVERIFY(!GoodsService::nextCode(dm).ok());
     }
 
-    void imCodesOfTheListCondition_data() { addEngineRows(); }
+    void imCodesOfTheListCondition_data() { engineRows(); }
     void imCodesOfTheListCondition()
     {
         QFETCH(Engine, engine);
@@ -924,7 +899,7 @@ private slots:
         QCOMPARE(count(dm, QStringLiteral("ZlSpInfo"), QStringLiteral("IMCode"), QStringLiteral("")), 0);
     }
 
-    void stockOfOneWarehouse_data() { addEngineRows(); }
+    void stockOfOneWarehouse_data() { engineRows(); }
     void stockOfOneWarehouse()
     {
         QFETCH(Engine, engine);
@@ -940,7 +915,7 @@ private slots:
         QVERIFY(!Store::stockQuantity(dm, 1, QStringLiteral("' OR 1=1 --"))->has_value());
     }
 
-    void feeNames_data() { addEngineRows(); }
+    void feeNames_data() { engineRows(); }
     void feeNames()
     {
         QFETCH(Engine, engine);
@@ -953,7 +928,7 @@ private slots:
         QCOMPARE(*FeeService::names(dm), (QStringList{QStringLiteral("运费"), QStringLiteral("房租"), QString()}));
     }
 
-    void dictionaries_data() { addEngineRows(); }
+    void dictionaries_data() { engineRows(); }
     void dictionaries()
     {
         QFETCH(Engine, engine);

@@ -1,5 +1,6 @@
 // Operators: login, passwords and their hashes, the screen lock, password
 // recovery, operator administration and rights, on both engines.
+#include "EngineRows.h"
 #include "TestDatabases.h"
 
 #include "data/schema/FunModuleCatalogue.h"
@@ -317,9 +318,9 @@ private slots:
         QTest::addColumn<Engine>("engine");
         QTest::addColumn<int>("index");
         const auto all = cases();
-        for (Engine e : {Engine::SQLite, Engine::PostgreSQL})
+        for (Engine e : TestDatabases::allEngines())
             for (int i = 0; i < all.size(); ++i)
-                QTest::addRow("%s: %s", e == Engine::SQLite ? "SQLite" : "PostgreSQL", all[i].first) << e << i;
+                QTest::addRow("%s: %s", TestDatabases::engineName(e), all[i].first) << e << i;
     }
     void scenario()
     {

@@ -12,6 +12,7 @@
 
 using TestDatabases::Engine;
 using namespace DocumentFixture;
+using TestSql::count;
 
 class TestTextLimits : public QObject
 {

@@ -17,14 +17,9 @@ using namespace rpt;
 
 namespace {
 
-QString sourceDir()
-{
-    return SourceTree::root();
-}
-
 QString fixture(const QString &name)
 {
-    return sourceDir() + QStringLiteral("/tests/printing/fixtures/") + name;
+    return SourceTree::path(QStringLiteral("tests/printing/fixtures/")) + name;
 }
 
 ReportTemplate sampleTemplate()
@@ -248,7 +243,7 @@ private slots:
 
     void everyShippedTemplateParsesAndLaysOut()
     {
-        const QDir dir(sourceDir() + QStringLiteral("/resources/Reports"));
+        const QDir dir(SourceTree::path(QStringLiteral("resources/Reports")));
         const QStringList files = dir.entryList({QStringLiteral("*.fr3")}, QDir::Files);
         QVERIFY(files.contains(QStringLiteral("条码EAN13.fr3")));
         QVERIFY(files.contains(QStringLiteral("条码二维码.fr3")));

@@ -6,6 +6,8 @@
 #include "printing/ReportEngine.h"
 #include "reports/binding/BillType.h"
 
+#include "EngineRows.h"
+#include "TestSql.h"
 #include "TestDatabases.h"
 
 #include <QFileInfo>
@@ -16,22 +18,10 @@
 
 using namespace rpt;
 using TestDatabases::Engine;
+using TestDatabases::engineRows;
+using TestSql::exec;
 
 namespace {
-
-bool exec(Tdm &dm, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery q = dm.query();
-    if (!q.prepare(sql))
-        return false;
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        qWarning() << q.lastError().text();
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -52,12 +42,7 @@ private slots:
         QCOMPARE(BillTypes::headerTable(btCKFK), QStringLiteral("JHFK"));
     }
 
-    void detailQueries_data()
-    {
-        QTest::addColumn<Engine>("engine");
-        QTest::newRow("SQLite") << Engine::SQLite;
-        QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
-    }
+    void detailQueries_data() { engineRows(); }
 
     void detailQueries()
     {

@@ -16,15 +16,6 @@
 
 using namespace rpt;
 
-namespace {
-
-QString sourceDir()
-{
-    return SourceTree::root();
-}
-
-} // namespace
-
 class TestTemplateBinding : public QObject
 {
     Q_OBJECT
@@ -104,7 +95,7 @@ private slots:
 
     void everyKindsTemplateIsShipped()
     {
-        const QDir dir(sourceDir() + QStringLiteral("/resources/Reports"));
+        const QDir dir(SourceTree::path(QStringLiteral("resources/Reports")));
         for (const QString &name : BillTypes::allTemplateNames())
             QVERIFY2(dir.exists(name + QStringLiteral(".fr3")), qPrintable(name));
     }
@@ -162,7 +153,7 @@ private slots:
                                    "500ml×24", "箱", 2.0 * i, 45.5, 1.0, 45.5, 91.0 * i, i == 2 ? "赠品" : "",
                                    "6901234567892", "青禾"});
         }
-        const QString path = sourceDir() + QStringLiteral("/resources/Reports/") + name + QStringLiteral(".fr3");
+        const QString path = SourceTree::path(QStringLiteral("resources/Reports/") + name + QStringLiteral(".fr3"));
         auto engine = ReportBinding::load(path, nullptr, state, {head, detail, QDate(2026, 12, 1), QDate(2026, 12, 31)});
         QVERIFY2(engine.ok(), qPrintable(engine.error()));
         QVERIFY2(engine.value()->warnings().isEmpty(), qPrintable(engine.value()->warnings().join(u'\n')));

@@ -57,16 +57,6 @@ inline void answerMessage(QString *title, QString *text, bool yes = true)
     });
 }
 
-// Saves a picture of `w` when QINGHE_SCREENSHOT_DIR names a folder.
-inline void saveShot(QWidget *w, const char *name)
-{
-    const QString dir = qEnvironmentVariable("QINGHE_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    w->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name));
-}
-
 // Answers the program's message dialogs as they come up, for as long as it
 // lives, with the given answers in turn (then yes), and keeps their texts.
 class MessageDriver : public QObject

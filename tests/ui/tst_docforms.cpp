@@ -5,6 +5,8 @@
 #include "ui/documents/DocKindInclude.h"
 
 #include "TestDatabases.h"
+#include "EngineRows.h"
+#include "TestSql.h"
 #include "data/models/ListModel.h"
 #include "ui/common/MsgDialog.h"
 #include "ui/documents/EntryGrid.h"
@@ -32,42 +34,20 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QHeaderView>
 #include <QDebug>
-#include <QPainter>
-#include <QPixmap>
 
 using TestDatabases::Engine;
+using TestDatabases::engineRows;
+using TestSql::exec;
+using TestSql::scalar;
 
 namespace {
-
-bool exec(Tdm &dm, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery q = dm.query();
-    q.prepare(sql);
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    if (!q.exec()) {
-        qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-        return false;
-    }
-    return true;
-}
-
-QVariant scalar(Tdm &dm, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery q = dm.query();
-    q.prepare(sql);
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    if (!q.exec() || !q.next())
-        return {};
-    return q.value(0);
-}
 
 bool seed(Tdm &dm)
 {
@@ -158,12 +138,12 @@ void pickInChooser(QStringList codes, QStringList *shown = nullptr)
     whenModal("TfrmMasterChooser", [codes, shown](QWidget *w) {
         auto *c = qobject_cast<TfrmMasterChooser *>(w);
         QVERIFY(c);
-        QTableWidget *grid = c->gdGrid;
+        QTableView *grid = c->gdGrid;
         grid->clearSelection();
         if (grid->selectionMode() == QAbstractItemView::ExtendedSelection)
             grid->setSelectionMode(QAbstractItemView::MultiSelection);
-        for (int r = 0; r < grid->rowCount(); ++r) {
-            const QString code = grid->item(r, 0)->text();
+        for (int r = 0; r < c->rowCount(); ++r) {
+            const QString code = grid->model()->index(r, 0).data().toString();
             if (shown)
                 shown->append(code);
             if (codes.isEmpty() || codes.contains(code))
@@ -207,55 +187,6 @@ bool typeCell(EntryGrid *grid, const QString &text)
     return true;
 }
 
-void engineRows()
-{
-    QTest::addColumn<Engine>("engine");
-    QTest::newRow("SQLite") << Engine::SQLite;
-    QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
-}
-
-QString shotDir()
-{
-    const QString dir = QDir::tempPath() + QStringLiteral("/docforms-shots");
-    QDir().mkpath(dir);
-    return dir;
-}
-
-// Where the choosers' pictures go: QINGHE_SHOT_DIR (docs/screenshots when
-// they are renewed) or a scratch folder.
-QString chooserShotDir()
-{
-    const QString dir = qEnvironmentVariable("QINGHE_SHOT_DIR");
-    return dir.isEmpty() ? shotDir() : dir;
-}
-
-// A dialog as the user sees it: a title bar above its contents.
-QPixmap withTitleBar(QWidget *w)
-{
-    const QPixmap body = w->grab();
-    const int bar = 26;
-    QPixmap out(body.width() + 2, body.height() + bar + 1);
-    out.fill(QColor(58, 110, 165));
-    QPainter p(&out);
-    p.drawPixmap(1, bar, body);
-    p.setPen(Qt::white);
-    QFont f = w->font();
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(10, 0, out.width() - 20, bar), Qt::AlignVCenter | Qt::AlignLeft, w->windowTitle());
-    return out;
-}
-
-// `dialog` drawn over `form`, as it is shown on top of it.
-QPixmap dialogOverForm(QWidget *form, QWidget *dialog, QPoint at)
-{
-    QPixmap out = withTitleBar(form);
-    QPainter p(&out);
-    p.fillRect(QRect(at + QPoint(6, 6), dialog->size() + QSize(2, 27)), QColor(0, 0, 0, 60)); // shadow
-    p.drawPixmap(at, withTitleBar(dialog));
-    return out;
-}
-
 // The delivery list with the invoice box answered by the test.
 class InvoiceSXCH : public TfrmSXCH
 {
@@ -297,8 +228,8 @@ private slots:
     void receiptFromPurchaseOrder();
     void recentPriceTakenIntoLine();
     void openBalanceChooser();
-    void screenshots();
-    void chooserScreenshots();
+    void deliveryFormAndList();
+    void choosersFromTheForm();
 };
 
 // ---- headless line arithmetic -------------------------------------------------
@@ -1223,9 +1154,11 @@ void TestDocForms::openBalanceChooser()
     QCOMPARE(open.join(u' '), QStringLiteral("SX.A=60 SX.B=50"));
 }
 
-// ---- what it looks like --------------------------------------------------------
+// ---- a delivery as the user meets it -------------------------------------------
 
-void TestDocForms::screenshots()
+// A delivery typed in and saved, a second one audited, and the list of both
+// with its sums rows under the grids.
+void TestDocForms::deliveryFormAndList()
 {
     QH_OPEN_ACCOUNT_SET(set, Engine::SQLite);
     Tdm &dm = set.dm();
@@ -1247,7 +1180,6 @@ void TestDocForms::screenshots()
         form.resize(1000, 600);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QVERIFY(form.grab().save(shotDir() + QStringLiteral("/sxch-entry.png")));
         answer(false, nullptr);
         form.btnSaveClick();
         code = form.storedBillCode();
@@ -1280,13 +1212,12 @@ void TestDocForms::screenshots()
         QCOMPARE(footer->mapTo(&page, QPoint(0, 0)).y(), g->mapTo(&page, QPoint(0, g->height())).y());
     }
     QCOMPARE(page.detailModel()->footerText(page.detailModel()->columnOf(QStringLiteral("SpMoney"))), QStringLiteral("6.75"));
-    QVERIFY(page.grab().save(shotDir() + QStringLiteral("/sxch-list.png")));
     page.close();
 }
 
 // The goods chooser opened by a key typed into the delivery's grid, and the
 // order chooser of a delivery made from an order.
-void TestDocForms::chooserScreenshots()
+void TestDocForms::choosersFromTheForm()
 {
     QH_OPEN_ACCOUNT_SET(set, Engine::SQLite);
     Tdm &dm = set.dm();
@@ -1298,7 +1229,6 @@ void TestDocForms::chooserScreenshots()
                          " ('S00005', '6905', '水笔替芯', '0.5mm', '盒', '黑', 10, 15, '20支装', '启用', 'SBTX')")));
     QVERIFY(exec(dm, QStringLiteral("INSERT INTO StockInfo (StockID, SpCode, SpName, SpCount, SpMoney) VALUES"
                                     " (1, 'S00001', '红色水笔', 120, 8)")));
-    const QString dir = chooserShotDir();
     {
         TfrmSXCHBill form(dm);
         QVERIFY(form.prepareAdd());
@@ -1309,22 +1239,22 @@ void TestDocForms::chooserScreenshots()
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QApplication::setActiveWindow(&form);
         form.strGrid->goTo(0, 1);
-        bool saved = false;
+        bool shown = false;
         whenModal("TfrmSelectSp", [&](QWidget *w) {
             auto *c = static_cast<TfrmSelectSp *>(w);
             c->resize(980, 440);
-            c->gdGrid->setCurrentCell(0, 0);
+            c->gdGrid->selectRow(0);
             QTest::qWait(50);
-            saved = dialogOverForm(&form, c, QPoint(60, 190)).save(dir + QStringLiteral("/delivery-chooser.png"));
+            shown = c->rowCount() > 0;
             c->btnSelectClick();
         });
         QLineEdit *editor = openEditor(form.strGrid);
         QVERIFY(editor);
         editor->setText(QStringLiteral("水笔")); // typed through an input method
         QTest::keyClick(editor, Qt::Key_Return);
-        QVERIFY(saved);
+        QVERIFY(shown);
         QCOMPARE(form.lines().row(0).spCode, QStringLiteral("S00001"));
-        answer(false, nullptr); // not saved
+        answer(false, nullptr); // not shown
         form.close();
     }
     const QString order = QStringLiteral("SD.20260301-00001");
@@ -1345,16 +1275,16 @@ void TestDocForms::chooserScreenshots()
     form.setPartner(QStringLiteral("K00001"));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    bool saved = false;
+    bool shown = false;
     whenModal("TfrmSelectDBill", [&](QWidget *w) {
         auto *c = static_cast<TfrmSelectDBill *>(w);
         c->setChecked(1, false);
         QTest::qWait(50);
-        saved = withTitleBar(c).save(dir + QStringLiteral("/order-chooser.png"));
+        shown = true;
         c->btnSelect->click();
     });
     form.btnDBill->click();
-    QVERIFY(saved);
+    QVERIFY(shown);
     QCOMPARE(form.edtDBillCode->text(), order);
     // Saved and audited, the delivery is open for settlement beside an earlier return.
     dm.settings().SaveAndSh = 1;
@@ -1368,19 +1298,18 @@ void TestDocForms::chooserScreenshots()
     TfrmSelectBill bills(dm);
     bills.FType = QStringLiteral("OUT");
     bills.FCode = QStringLiteral("K00001");
-    saved = false;
+    shown = false;
     whenModal("TfrmSelectBill", [&](QWidget *w) {
         QTest::qWait(50);
-        saved = withTitleBar(w).save(dir + QStringLiteral("/open-balance-chooser.png"));
+        shown = true;
         static_cast<QDialog *>(w)->reject();
     });
     bills.exec();
-    QVERIFY(saved);
+    QVERIFY(shown);
     TfrmQueryPrice prices(dm, DocumentKinds::salesDelivery(), QStringLiteral("S00001"), QStringLiteral("K00001"));
     QVERIFY(prices.query());
     prices.show();
     QVERIFY(QTest::qWaitForWindowExposed(&prices));
-    QVERIFY(withTitleBar(&prices).save(dir + QStringLiteral("/recent-prices.png")));
     prices.close();
 }
 

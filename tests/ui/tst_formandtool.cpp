@@ -109,7 +109,7 @@ class TestFormAndTool : public QObject
 {
     Q_OBJECT
 private slots:
-    void sameDocument_data() { DocumentFixture::engineRows(); }
+    void sameDocument_data() { TestDatabases::engineRows(); }
     void sameDocument();
 };
 
@@ -119,7 +119,7 @@ void TestFormAndTool::sameDocument()
     QH_OPEN_ACCOUNT_SET(set, engine);
     Tdm &dm = set.dm();
     QVERIFY(DocumentFixture::seedMasterData(dm));
-    QVERIFY(DocumentFixture::exec(dm, QStringLiteral("UPDATE ZlCustom SET CusPrice = ? WHERE CusCode = 'K00001'"),
+    QVERIFY(TestSql::exec(dm, QStringLiteral("UPDATE ZlCustom SET CusPrice = ? WHERE CusCode = 'K00001'"),
                                   {Money::fromString(u"0.9").toVariant()}));
     // The default warehouse, for the form here and for the tool in SysSet.ini.
     dm.settings().DefaultCK = QStringLiteral("分仓库");

@@ -192,21 +192,6 @@ void fillGoods(Tdm &dm, int n)
     tx.commit();
 }
 
-QString shotDir()
-{
-    const QString dir = qEnvironmentVariable("QINGHE_SHOT_DIR");
-    if (!dir.isEmpty())
-        QDir().mkpath(dir);
-    return dir;
-}
-
-void saveShot(QWidget *w, const QString &name)
-{
-    const QString dir = shotDir();
-    if (!dir.isEmpty())
-        w->grab().save(dir + u'/' + name);
-}
-
 } // namespace
 
 class TestFramework : public QObject
@@ -222,7 +207,6 @@ private slots:
     void searchBarAndClassTree();
     void classChooser();
     void classPage();
-    void bigListScreenshot();
 };
 
 void TestFramework::listPageShowsRowsAndButtons()
@@ -273,7 +257,6 @@ void TestFramework::listPageShowsRowsAndButtons()
     page.DBGrid->horizontalHeader()->setSortIndicator(1, Qt::DescendingOrder);
     QCOMPARE(page.model()->sortColumn(), 1);
     QCOMPARE(page.model()->value(0, 1).toString(), QStringLiteral("9号仓库"));
-    saveShot(&page, QStringLiteral("list-warehouses.png"));
 
     // An empty list says so.
     page.RefreshRecord(SqlCondition::text(QStringLiteral("1=0")));
@@ -283,7 +266,6 @@ void TestFramework::listPageShowsRowsAndButtons()
         page.EditRecord();
         QCOMPARE(driver.seen, QStringList{QStringLiteral("当前没有仓库记录。")});
     }
-    saveShot(&page, QStringLiteral("list-empty.png"));
 }
 
 void TestFramework::enterMovesFocusNeverPressesDefault()
@@ -431,7 +413,6 @@ void TestFramework::columnChooserHidesColumns()
     QCOMPARE(chooser.lstCols->item(3)->text(), QStringLiteral("联系电话"));
     chooser.lstCols->item(3)->setCheckState(Qt::Unchecked);
     chooser.show();
-    saveShot(&chooser, QStringLiteral("column-chooser.png"));
     {
         // "No" to the question changes nothing.
         MessageDriver driver({false});
@@ -572,7 +553,6 @@ void TestFramework::searchBarAndClassTree()
     QCOMPARE(page.model()->rowCount(), 120);
     QCOMPARE(page.DBGrid->footerText(0), QStringLiteral("合计"));
     QVERIFY(!page.DBGrid->footerText(6).isEmpty());
-    saveShot(&page, QStringLiteral("list-goods.png"));
 }
 
 void TestFramework::classChooser()
@@ -640,43 +620,6 @@ void TestFramework::classPage()
                                            QStringLiteral("该类别下有子类，请删除子类再删除该类别。")}));
     }
     QVERIFY(page.tvClass->itemOf(1));
-    saveShot(&page, QStringLiteral("class-page.png"));
-}
-
-// The screenshot of a list page over a generated table (QINGHE_SHOT_ROWS
-// rows, e.g. 1000000) with its footer sums, for looking at by hand.
-void TestFramework::bigListScreenshot()
-{
-    const int rows = qEnvironmentVariableIntValue("QINGHE_SHOT_ROWS");
-    if (rows <= 0 || shotDir().isEmpty())
-        QSKIP("set QINGHE_SHOT_ROWS and QINGHE_SHOT_DIR to take it");
-    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
-    QSqlQuery q = db.dm().query();
-    q.exec(QStringLiteral("DELETE FROM ZlSpClass"));
-    q.exec(QStringLiteral("INSERT INTO ZlSpClass (MainID, ParentID, ClassName) VALUES (1, 0, '食品'), (2, 1, '饮料'), (3, 0, '日用品')"));
-    QVERIFY2(q.exec(QStringLiteral(
-                 "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
-                 "INSERT INTO ZlSpInfo (SpCode, SpName, SpKg, SpDw, ClassID, SpPrice, SpOutPrice, SpCount, InputDate) "
-                 "SELECT printf('S%07d', x), '商品' || ((x * 7919) % 100003), (1 + x % 9) || '00ml', '瓶', 1 + x % 3, "
-                 "((x * 37) % 100000) / 100.0, ((x * 53) % 100000) / 100.0, x % 300, "
-                 "printf('2016-%02d-%02d 00:00:00', 1 + x % 12, 1 + x % 28) FROM c").arg(rows)),
-             qPrintable(q.lastError().text()));
-    SampleGoodsPage page(db.dm());
-    page.resize(1100, 600);
-    QElapsedTimer t;
-    t.start();
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
-    const qint64 shown = t.elapsed();
-    QTRY_VERIFY_WITH_TIMEOUT(page.model()->totalsKnown(), 30000);
-    qInfo("first rows shown after %lld ms, totals after %lld ms", shown, t.elapsed());
-    QCOMPARE(page.model()->rowCount(), rows);
-    page.Last();
-    QTest::qWait(50);
-    saveShot(&page, QStringLiteral("list-goods-%1-end.png").arg(rows));
-    page.First();
-    QTest::qWait(50);
-    saveShot(&page, QStringLiteral("list-goods-%1.png").arg(rows));
 }
 
 QTEST_MAIN(TestFramework)

@@ -184,7 +184,6 @@ private slots:
         const auto *lookIn = files.findChild<QLabel *>(QStringLiteral("lookInLabel"));
         QVERIFY(lookIn);
         QVERIFY2(!lookIn->text().contains(QStringLiteral("Look")), qPrintable(lookIn->text()));
-        ModalDriver::saveShot(&files, "file-dialog.png");
         files.close();
     }
 };

@@ -27,7 +27,6 @@
 using TestDatabases::Engine;
 using ModalDriver::answerMessage;
 using ModalDriver::onNextModal;
-using ModalDriver::saveShot;
 
 namespace {
 
@@ -73,7 +72,6 @@ private slots:
         QCOMPARE(child(&login, "edtCode")->text(), QStringLiteral("admin"));
         QCOMPARE(child<QComboBox>(&login, "cbbName")->currentText(), QStringLiteral("超级管理员"));
         QCOMPARE(QApplication::focusWidget(), child(&login, "edtPassWord"));
-        saveShot(&login, "login.png");
 
         QLineEdit *code = child(&login, "edtCode");
         code->setFocus();
@@ -209,7 +207,6 @@ private slots:
         QCOMPARE(text, QStringLiteral("用户名称不能为空。"));
         QCOMPARE(title, QStringLiteral("系统警告"));
         QVERIFY(add.isVisible());
-        saveShot(&add, "operator-dialog.png");
     }
 };
 

@@ -38,7 +38,6 @@
 using TestDatabases::Engine;
 using ModalDriver::answerMessage;
 using ModalDriver::onNextModal;
-using ModalDriver::saveShot;
 
 namespace {
 
@@ -166,14 +165,6 @@ private slots:
         QCOMPARE(host->tabBar()->tabText(0), QStringLiteral("软件首页"));
         QCOMPARE(home->uiPage()->tabText(home->uiPage()->currentIndex()), QStringLiteral("销售管理"));
         QCOMPARE(home->uiPage()->count(), 8);
-        saveShot(&w, "main-window.png");
-        if (!qEnvironmentVariableIsEmpty("QINGHE_SCREENSHOT_DIR")) {
-            for (int i = 0; i < home->uiPage()->count(); ++i) {
-                home->uiPage()->setCurrentIndex(i);
-                saveShot(home, QStringLiteral("home-%1.png").arg(i).toLatin1().constData());
-            }
-            home->uiPage()->setCurrentIndex(2);
-        }
 
         // Operators page: once, a second request only activates it.
         QWidget *first = w.ShowMPIForm(QStringLiteral("mmOperMan"));
@@ -269,7 +260,6 @@ private slots:
         QVERIFY(page->treeOwner() != before);
         QCOMPARE(page->treeOwner(), page->selectedCode());
         QVERIFY(page->tree()->topLevelItemCount() > 0);
-        saveShot(page, "rights-tree.png");
 
         // u1 cannot save rights for u2 even with the page open.
         for (int r = 0; r < grid->rowCount(); ++r)
@@ -307,7 +297,6 @@ private slots:
                  QStringLiteral("<a href=\"open\">1</a>笔")); // 待结算销售单
         const QRect r = w.reminders()->geometry();
         QVERIFY(w.rect().contains(r));
-        saveShot(&w, "main-window-reminders.png");
 
         w.reminders()->findChild<QPushButton *>(QStringLiteral("btnTipNoMore"))->click();
         QVERIFY(!w.reminders()->isVisible());
@@ -329,9 +318,7 @@ private slots:
 
         TfrmMain w(dm);
         w.show();
-        onNextModal([&w](QWidget *d) {
-            saveShot(&w, "close-shade.png");
-            saveShot(d, "close-dialog.png");
+        onNextModal([](QWidget *d) {
             d->findChild<QPushButton *>(QStringLiteral("btnBackup"))->click();
         });
         QVERIFY(w.close());

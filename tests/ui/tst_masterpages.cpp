@@ -3,6 +3,8 @@
 // the list page's delete check, the import with a bad row, barcode labels.
 #include "ModalDriver.h"
 #include "TestDatabases.h"
+#include "EngineRows.h"
+#include "TestSql.h"
 
 #include "core/spreadsheet/SheetWriter.h"
 #include "data/Tdm.h"
@@ -34,6 +36,7 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,32 +46,11 @@
 
 using ModalDriver::MessageDriver;
 using TestDatabases::Engine;
+using TestDatabases::engineRows;
+using TestSql::count;
+using TestSql::exec;
 
 namespace {
-
-bool exec(Tdm &dm, const QString &sql, const QVariantList &binds = {})
-{
-    QSqlQuery q = dm.query();
-    q.prepare(sql);
-    for (const QVariant &v : binds)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-        return false;
-    }
-    return true;
-}
-
-int count(Tdm &dm, const QString &sql, const QVariantList &binds = {})
-{
-    QSqlQuery q = dm.query();
-    q.prepare(sql);
-    for (const QVariant &v : binds)
-        q.addBindValue(v);
-    if (!q.exec() || !q.next())
-        return -1;
-    return q.value(0).toInt();
-}
 
 int goodsClass(Tdm &dm, const QString &name)
 {
@@ -108,15 +90,6 @@ QStringList listedCodes(const TfrmMasterChooser &c)
     return codes;
 }
 
-void saveShot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("QINGHE_SHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    w->grab().save(dir + u'/' + name);
-}
-
 // Types a text one character at a time, as keystrokes would insert it
 // (QTest's key clicks take Latin-1 only).
 void typeText(QLineEdit *edit, const QString &text)
@@ -124,13 +97,6 @@ void typeText(QLineEdit *edit, const QString &text)
     edit->setFocus();
     for (QChar c : text)
         edit->insert(QString(c));
-}
-
-void engines()
-{
-    QTest::addColumn<Engine>("engine");
-    QTest::newRow("SQLite") << Engine::SQLite;
-    QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
 }
 
 } // namespace
@@ -158,7 +124,6 @@ private slots:
     void pinyinCodesOfTheFilteredList();
     void newRecordStartsInTheChosenClass();
     void warehouseListShowsTheDefault();
-    void screenshots();
 };
 
 void TestMasterPages::goodsChooserSearchesAsTyped_data()
@@ -212,7 +177,7 @@ void TestMasterPages::chooserPriceColumnsAndPick()
         chooser.BillType = kind;
         chooser.show();
         const int inCol = 7, outCol = 8;
-        QCOMPARE(chooser.gdGrid->horizontalHeaderItem(inCol)->text(), QStringLiteral("参考入库价"));
+        QCOMPARE(chooser.gdGrid->model()->headerData(inCol, Qt::Horizontal).toString(), QStringLiteral("参考入库价"));
         QCOMPARE(!chooser.gdGrid->isColumnHidden(inCol), in);
         QCOMPARE(!chooser.gdGrid->isColumnHidden(outCol), out);
         chooser.close();
@@ -222,7 +187,8 @@ void TestMasterPages::chooserPriceColumnsAndPick()
     chooser.show();
     typeText(chooser.edtKey, QStringLiteral("S0000"));
     chooser.gdGrid->selectRow(1);
-    chooser.gdGrid->setCurrentCell(1, 0, QItemSelectionModel::Rows | QItemSelectionModel::Select);
+    chooser.gdGrid->selectionModel()->setCurrentIndex(chooser.gdGrid->model()->index(1, 0),
+                                                      QItemSelectionModel::Rows | QItemSelectionModel::Select);
     chooser.gdGrid->selectionModel()->select(chooser.gdGrid->model()->index(3, 0),
                                              QItemSelectionModel::Rows | QItemSelectionModel::Select);
     chooser.btnSelect->click();
@@ -236,7 +202,7 @@ void TestMasterPages::chooserPriceColumnsAndPick()
         TfrmSelectSp sorted(db.dm());
         sorted.show();
         const int nameCol = 2;
-        QCOMPARE(sorted.gdGrid->horizontalHeaderItem(nameCol)->text(), QStringLiteral("商品名称"));
+        QCOMPARE(sorted.gdGrid->model()->headerData(nameCol, Qt::Horizontal).toString(), QStringLiteral("商品名称"));
         QHeaderView *header = sorted.gdGrid->horizontalHeader();
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(nameCol) + 5, header->height() / 2));
@@ -264,7 +230,7 @@ void TestMasterPages::chooserPriceColumnsAndPick()
 
 void TestMasterPages::goodsChooserStockPanel_data()
 {
-    engines();
+    engineRows();
 }
 
 void TestMasterPages::goodsChooserStockPanel()
@@ -299,9 +265,9 @@ void TestMasterPages::goodsChooserStockPanel()
     QCOMPARE(listedCodes(chooser).value(1), QStringLiteral("S00002"));
     // S00001 is stocked in another warehouse only.
     QCOMPARE(chooser.lbckqty->text(), prefix + QStringLiteral("0"));
-    chooser.gdGrid->setCurrentCell(1, 0);
+    chooser.gdGrid->setCurrentIndex(chooser.gdGrid->model()->index(1, 0));
     QCOMPARE(chooser.lbckqty->text(), prefix + QStringLiteral("12.500"));
-    chooser.gdGrid->setCurrentCell(0, 0);
+    chooser.gdGrid->setCurrentIndex(chooser.gdGrid->model()->index(0, 0));
     QCOMPARE(chooser.lbckqty->text(), prefix + QStringLiteral("0"));
     typeText(chooser.edtKey, QStringLiteral("没有"));
     QCOMPARE(chooser.rowCount(), 0);
@@ -399,7 +365,6 @@ void TestMasterPages::partnerAndEmployeeChoosers()
     QCOMPARE(listedCodes(emps), QStringList{QStringLiteral("E00013")});
     QTest::keyClick(emps.edtKey, Qt::Key_Down);
     QCOMPARE(emps.focusWidget(), static_cast<QWidget *>(emps.gdGrid));
-    saveShot(&emps, QStringLiteral("employee-chooser.png"));
     QTest::keyClick(emps.gdGrid, Qt::Key_Return);
     QCOMPARE(emps.GetEmpCode(), QStringLiteral("李四"));
 }
@@ -437,7 +402,6 @@ void TestMasterPages::goodsDialogAddsRow()
         }
         QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpName='绿豆糕'")), 0);
         d.setClass(drinks);
-        saveShot(&d, QStringLiteral("goods-dialog.png"));
         {
             MessageDriver driver;
             d.btnSave->click();
@@ -854,65 +818,6 @@ void TestMasterPages::warehouseListShowsTheDefault()
     dm.settings().DefaultCK = QStringLiteral("二号仓库");
     page.RefreshRecord({});
     QCOMPARE(marks(), (QStringList{QStringLiteral("主仓库=否"), QStringLiteral("二号仓库=是")}));
-}
-
-void TestMasterPages::screenshots()
-{
-    if (qEnvironmentVariable("QINGHE_SHOT_DIR").isEmpty())
-        QSKIP("QINGHE_SHOT_DIR not set");
-    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
-    Tdm &dm = db.dm();
-    fillGoods(dm);
-    TfrmZlSp page(dm);
-    page.resize(1200, 620);
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
-    QTRY_VERIFY(page.model()->rowCount() > 0);
-    QTest::qWait(50);
-    saveShot(&page, QStringLiteral("goods-page.png"));
-    TfrmSelectSp chooser(dm);
-    chooser.BillType = QStringLiteral("SX");
-    chooser.show();
-    typeText(chooser.edtKey, QStringLiteral("S0"));
-    QTest::qWait(50);
-    saveShot(&chooser, QStringLiteral("goods-chooser.png"));
-    chooser.close();
-    exec(dm, QStringLiteral("INSERT INTO StockInfo (StockID, SpCode, SpName, SpCount, SpMoney) VALUES (1, 'S00002', '橙汁饮料', 36, 0)"));
-    TfrmSelectSp stock(dm);
-    stock.BillType = QStringLiteral("SX");
-    stock.FCKID = 1;
-    stock.show();
-    typeText(stock.edtKey, QStringLiteral("S0"));
-    stock.gdGrid->setCurrentCell(1, 0);
-    QTest::qWait(50);
-    saveShot(&stock, QStringLiteral("goods-chooser-stock.png"));
-    stock.close();
-    for (const char *fee : {"运费", "房租", "水电费", "办公用品"})
-        MasterData::FeeService::insert(dm, QString::fromUtf8(fee));
-    TfrmSelectFee fees(dm);
-    fees.show();
-    QTest::qWait(50);
-    saveShot(&fees, QStringLiteral("fee-chooser.png"));
-    fees.close();
-    TfrmEditSp d(dm);
-    QTimer::singleShot(0, &d, [&] {
-        QTest::qWait(50);
-        saveShot(&d, QStringLiteral("goods-dialog-edit.png"));
-        d.reject();
-    });
-    d.showEdit(QStringLiteral("S00002"));
-    TfrmZlCustom partners(dm);
-    partners.resize(1200, 620);
-    partners.show();
-    QTest::qWait(50);
-    saveShot(&partners, QStringLiteral("partner-page.png"));
-    TfrmEditCustom pd(dm);
-    QTimer::singleShot(0, &pd, [&] {
-        QTest::qWait(50);
-        saveShot(&pd, QStringLiteral("partner-dialog.png"));
-        pd.reject();
-    });
-    pd.showAdd();
 }
 
 QTEST_MAIN(TestMasterPages)

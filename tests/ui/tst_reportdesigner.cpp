@@ -139,7 +139,7 @@ private slots:
         const QString out = QString::fromLocal8Bit(qgetenv("QINGHE_REPORT_SAMPLES"));
         if (out.isEmpty())
             QSKIP("QINGHE_REPORT_SAMPLES is not set");
-        TfrmReportDesigner d(QFileInfo(fixture()).absolutePath() + QStringLiteral("/../../../resources/Reports/销售出货.fr3"));
+        TfrmReportDesigner d(SourceTree::path(QStringLiteral("resources/Reports/销售出货.fr3")));
         QVERIFY(d.load().ok());
         d.resize(1400, 900);
         d.show();
@@ -213,7 +213,7 @@ private slots:
 
         // A sales delivery offers three templates; the second is loaded from its own file.
         for (const QString &n : {QStringLiteral("销售出货"), QStringLiteral("销售出货单二"), QStringLiteral("销售出货单三")})
-            QFile::copy(QFileInfo(fixture()).absolutePath() + QStringLiteral("/../../../resources/Reports/") + n + QStringLiteral(".fr3"),
+            QFile::copy(SourceTree::path(QStringLiteral("resources/Reports/") + n + QStringLiteral(".fr3")),
                         dm.appState().reportsDir() + n + QStringLiteral(".fr3"));
         auto head = std::make_shared<MemoryDataSource>(QStringLiteral("h"), QStringList{QStringLiteral("BillCode")},
                                                        QList<QVariantList>{{QStringLiteral("SX.1")}});

@@ -2,70 +2,44 @@
 
 #include "core/Money.h"
 #include "core/Status.h"
+#include "data/Dialect.h"
+#include "data/models/ListQuery.h"
 
 #include <QList>
-#include <QVariantMap>
+#include <QStringList>
 
 class Tdm;
 
-// The queries behind the goods, partner and employee choosers: statement
-// text from fixed names only, every typed key bound. Codes, barcodes, phone
-// numbers and pinyin codes match from their start, served by the indexes on
-// those columns; codes, barcodes and pinyin codes in any letter case ("nf"
-// finds NFSQ). Names, models (规格型号) and addresses match anywhere in the
-// text. Only records in use ("启用" / "在职") are offered.
+// What the goods, partner and employee choosers list, as the lazy list model
+// runs it: statement text from fixed names only, every typed key bound.
+// Codes, barcodes, phone numbers and pinyin codes match from their start;
+// codes, barcodes and pinyin codes in any letter case ("nf" finds NFSQ).
+// Names, models (规格型号) and addresses match anywhere in the text. Only
+// records in use ("启用" / "在职") are offered, in code order.
 namespace MasterData {
 
-// A part of a statement whose better form depends on how many rows match.
-// On PostgreSQL run() puts `plain` in place of `placeholder` (its planner
-// weighs that itself); on SQLite it counts the matches first (up to
-// `threshold`, on an index) and puts `many` or `few`.
-struct PartChoice
+struct ChooserList
 {
-    QString placeholder;
-    QString plain;
-    QString probe;          // SELECT count(*) … LIMIT threshold
-    QVariantMap probeBinds; // ":name" -> value
-    int threshold = 0;
-    QString few, many;
-};
-
-struct BoundQuery
-{
-    QString sql;
-    QVariantMap binds;   // ":name" -> value
-    QStringList columns; // the select list, in the case rows are keyed by
-    QList<PartChoice> choices;
-};
-
-struct ChooserSearch
-{
-    QString key;          // what was typed; blank lists everything in use
-    QList<int> classIds;  // a class and its descendants; empty: every class
-    int limit = 200;      // rows of one window
-    QString afterCode;    // keyset paging: rows after this code
-    // A title clicked: rows ordered by this column (one of the chooser's
-    // own; anything else keeps the code order), then by code. Windows are
-    // then paged by `offset` instead of afterCode.
-    QString orderColumn;
-    bool descending = false;
-    int offset = 0;
+    // The table, the records in use of the chosen classes, the code as key.
+    ListSource source;
+    // The typed key's condition; empty when nothing was typed.
+    SqlCondition filter;
+    // Every column a chooser row carries, in select order.
+    QStringList columns;
 };
 
 namespace Chooser {
 
 // TfrmSelectSp: code, barcode and pinyin code from their start; name and
 // model (规格型号) anywhere.
-BoundQuery goods(const ChooserSearch &search);
+ChooserList goods(const Dialect &dialect, const QString &key, const QList<int> &classIds = {});
 // TfrmSelectCustom: code, pinyin code and telephone from their start; name,
 // contact and address anywhere.
-BoundQuery partners(const ChooserSearch &search);
+ChooserList partners(const Dialect &dialect, const QString &key, const QList<int> &classIds = {});
 // TfrmSelectEmp: `field` is the caption chosen in "查询字段" ("工号", "姓名",
 // "性别", "电话", "地址", "拼音简码"); an unknown one searches the pinyin code.
-BoundQuery employees(const QString &field, const ChooserSearch &search);
-
-// Runs a chooser query: each row as column -> value.
-Result<QList<QVariantMap>> run(Tdm &dm, const BoundQuery &query);
+ChooserList employees(const Dialect &dialect, const QString &field, const QString &key,
+                      const QList<int> &classIds = {});
 
 // The partner chooser's result: code + ")" + name and the two advance balances.
 struct PartnerPick

@@ -180,9 +180,8 @@ Result<ImportOutcome> run(Tdm &dm, const ImportSpec &spec, const Spreadsheet::Wo
     // violation somewhere in a batch.
     QSet<QString> existing;
     {
-        QSqlQuery q = dm.query();
-        q.setForwardOnly(true);
-        if (Status s = Store::exec(q, QStringLiteral("SELECT %1 FROM %2").arg(kind.codeColumn, kind.table)); !s)
+        QSqlQuery q = Sql::query(dm.ADOCon());
+        if (Status s = Sql::run(q, QStringLiteral("SELECT %1 FROM %2").arg(kind.codeColumn, kind.table)); !s)
             return Result<ImportOutcome>::failure(spec.failurePrefix + s.error());
         while (q.next())
             existing.insert(q.value(0).toString().trimmed());

@@ -28,15 +28,6 @@ Status checkName(const QString &table, const QString &column)
 
 } // namespace
 
-Status exec(QSqlQuery &q, const QString &sql, const QVariantMap &binds)
-{
-    if (Status s = Sql::prepare(q, sql); !s)
-        return s;
-    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-        q.bindValue(u':' + it.key(), it.value());
-    return Sql::exec(q);
-}
-
 Result<QString> nextAutoCode(Tdm &dm, const QString &table, const QString &column, const QString &prefix)
 {
     return dm.GetAutoCode(table, column, prefix);

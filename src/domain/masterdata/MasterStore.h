@@ -46,12 +46,6 @@ using Values = QList<QPair<QString, QVariant>>;
 
 namespace Store {
 
-// Prepares and runs one statement with values bound by name (":name"
-// placeholders), through Sql::prepare and Sql::exec. Kept for the chooser
-// queries and the tool, which still name their values; everything else
-// binds positional "?" values with Sql::run.
-Status exec(QSqlQuery &q, const QString &sql, const QVariantMap &binds = {});
-
 // The next code "S00008" after the highest code of `column` that starts with
 // `prefix` and five digits (Tdm::GetAutoCode); a failure when a code after
 // the prefix is not a number (the message asks to turn the automatic codes off).

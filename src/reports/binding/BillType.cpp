@@ -80,7 +80,7 @@ const KindInfo &info(TBillType kind)
 QString goodsLines(const QString &table, const QString &columns)
 {
     return QStringLiteral("SELECT %1 FROM %2 a LEFT JOIN ZlSpInfo b ON a.SpCode=b.SpCode "
-                          "WHERE a.BillCode=:sCode ORDER BY a.SH ASC")
+                          "WHERE a.BillCode=? ORDER BY a.SH ASC")
         .arg(columns, table);
 }
 
@@ -98,7 +98,7 @@ QString settlementLines(const QString &table, const QString &trade, const QStrin
                "a.ThisGet AS %6,a.GetNote AS 备注,a.SH AS 序号 FROM %1 a "
                "LEFT JOIN %2 b ON b.BillCode=a.BusBillCode LEFT JOIN %3 t ON t.BillCode=a.BusBillCode "
                "LEFT JOIN ZlInitMoney z ON z.BillCode=a.BusBillCode "
-               "WHERE a.BillCode=:sCode ORDER BY a.SH ASC")
+               "WHERE a.BillCode=? ORDER BY a.SH ASC")
         .arg(table, trade, ret, paidWord, openWord, thisWord);
 }
 
@@ -190,10 +190,10 @@ QString detailQuery(TBillType kind)
                               + QStringLiteral(",a.SpDHQty AS 到货数量"));
     case btSRDJ:
         return QStringLiteral("SELECT FeeName AS 费用项目,FeeMoney AS 收入金额,FeeNote AS 备注,SH AS 序号 "
-                              "FROM SRDJ_2 WHERE BillCode=:sCode ORDER BY SH ASC");
+                              "FROM SRDJ_2 WHERE BillCode=? ORDER BY SH ASC");
     case btZCDJ:
         return QStringLiteral("SELECT FeeName AS 费用项目,FeeMoney AS 支出金额,FeeNote AS 备注,SH AS 序号 "
-                              "FROM ZCDJ_2 WHERE BillCode=:sCode ORDER BY SH ASC");
+                              "FROM ZCDJ_2 WHERE BillCode=? ORDER BY SH ASC");
     case btSXSK:
         return settlementLines(QStringLiteral("SXSK_2"), QStringLiteral("SXCH"), QStringLiteral("SXTH"),
                                QStringLiteral("已收金额"), QStringLiteral("未收金额"), QStringLiteral("本次收款"));

@@ -33,7 +33,7 @@ QStringList templateChoices(TBillType kind);
 QStringList allTemplateNames();
 
 // Document kinds: the header table and the lines query ("从表") with the
-// parameter :sCode; empty for report kinds.
+// bill number as its one "?"; empty for report kinds.
 bool isDocument(TBillType kind);
 QString headerTable(TBillType kind);
 QString detailQuery(TBillType kind);

@@ -4,6 +4,7 @@
 #include "core/CommonText.h"
 #include "core/FileNames.h"
 #include "data/Tdm.h"
+#include "data/sql/Statements.h"
 #include "printing/Fr3Format.h"
 #include "printing/ReportEngine.h"
 #include "printing/ReportExpression.h"
@@ -41,14 +42,10 @@ namespace {
 
 Result<DataSourcePtr> run(const Tdm &dm, const QString &name, const QString &sql, const QString &billCode)
 {
-    QSqlQuery q = dm.query();
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        return Result<DataSourcePtr>::failure(q.lastError().text());
-    q.bindValue(QStringLiteral(":sCode"), billCode.trimmed());
-    if (!q.exec())
-        return Result<DataSourcePtr>::failure(q.lastError().text());
-    return DataSourcePtr(std::make_shared<SqlDataSource>(name, q));
+    Result<QSqlQuery> q = Sql::rows(dm.ADOCon(), sql, {billCode.trimmed()});
+    if (!q)
+        return q.status();
+    return DataSourcePtr(std::make_shared<SqlDataSource>(name, q.value()));
 }
 
 } // namespace
@@ -59,7 +56,7 @@ Result<DataSourcePtr> documentHeader(const Tdm &dm, TBillType kind, const QStrin
     if (table.isEmpty())
         return Result<DataSourcePtr>::failure(QStringLiteral("%1 不是单据类型").arg(BillTypes::kindName(kind)));
     // The table name comes from the fixed list of document kinds.
-    return run(dm, MasterName, QStringLiteral("SELECT * FROM %1 WHERE BillCode=:sCode").arg(table), billCode);
+    return run(dm, MasterName, QStringLiteral("SELECT * FROM %1 WHERE BillCode=?").arg(table), billCode);
 }
 
 Result<DataSourcePtr> documentLines(const Tdm &dm, TBillType kind, const QString &billCode)
@@ -98,12 +95,9 @@ void bind(ReportEngine &engine, const Tdm *dm, const AppState &state, const Repo
     engine.addFunction(QStringLiteral("GetCKName"), [dm](const QVariantList &args) -> QVariant {
         if (!dm || !dm->isOpen() || args.isEmpty() || args.first().isNull())
             return QString();
-        QSqlQuery q = dm->query();
-        q.prepare(QStringLiteral("SELECT CKName FROM ZlCKInfo WHERE ID=:iID"));
-        q.bindValue(QStringLiteral(":iID"), int(toMoney(args.first()).toDouble()));
-        if (q.exec() && q.next())
-            return q.value(0).toString().trimmed();
-        return QString();
+        const Result<QVariant> name = Sql::value(dm->ADOCon(), QStringLiteral("SELECT CKName FROM ZlCKInfo WHERE ID=?"),
+                                                 {int(toMoney(args.first()).toDouble())});
+        return name ? name->toString().trimmed() : QString();
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/Tdm.h"
 #include "data/gridlayout/GridLayout.h"
+#include "data/models/ListModel.h"
 #include "domain/operators/RightsService.h"
 #include "ui/classtree/ClassTreeView.h"
 #include "ui/common/MsgDialog.h"
@@ -14,25 +15,34 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSplitter>
-#include <QTableWidget>
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 
-QVariant valueOf(const QVariantMap &row, const QString &field)
+// The model's columns: the chooser's own as declared, then the rest of the
+// row the choosers hand on (hidden).
+ListColumns modelColumns(const ChooserSpec &spec, const QStringList &rowColumns, QStringList &fields)
 {
-    const auto it = row.constFind(field);
-    if (it != row.cend())
-        return it.value();
-    for (auto i = row.cbegin(); i != row.cend(); ++i)
-        if (i.key().compare(field, Qt::CaseInsensitive) == 0)
-            return i.value();
-    return {};
+    ListColumns out;
+    for (const ChooserColumn &c : spec.columns) {
+        ListColumn lc = col(c.field, c.caption, c.price ? ColumnKind::Price : ColumnKind::Text, c.width);
+        lc.visible = c.visible;
+        out.append(lc);
+        fields.append(c.field);
+    }
+    for (const QString &f : rowColumns) {
+        if (fields.contains(f, Qt::CaseInsensitive))
+            continue;
+        ListColumn lc = col(f, f);
+        lc.visible = false;
+        out.append(lc);
+        fields.append(f);
+    }
+    return out;
 }
-
-constexpr int kWindow = 200;
 
 } // namespace
 
@@ -84,8 +94,15 @@ TfrmMasterChooser::TfrmMasterChooser(Tdm &dm, ChooserSpec spec, QWidget *parent)
     });
     rl->addLayout(bar);
 
-    gdGrid = new QTableWidget(right);
+    m_model = new ListModel(dm, this);
+    m_model->setColumns(modelColumns(m_spec, m_spec.list(dm.dialect(), {}, {}, {}).columns, m_fields));
+    connect(m_model, &ListModel::totalsChanged, this, &TfrmMasterChooser::showCount);
+    connect(m_model, &ListModel::rowsInserted, this, &TfrmMasterChooser::showCount);
+    connect(m_model, &ListModel::loadFailed, this, [this](const QString &message) { ShowError(message); });
+
+    gdGrid = new QTableView(right);
     gdGrid->setObjectName(QStringLiteral("gdGrid"));
+    gdGrid->setModel(m_model);
     gdGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     gdGrid->setSelectionMode(m_spec.multiSelect ? QAbstractItemView::ExtendedSelection
                                                 : QAbstractItemView::SingleSelection);
@@ -93,24 +110,24 @@ TfrmMasterChooser::TfrmMasterChooser(Tdm &dm, ChooserSpec spec, QWidget *parent)
     gdGrid->setAlternatingRowColors(true);
     gdGrid->verticalHeader()->setDefaultSectionSize(20);
     gdGrid->verticalHeader()->setVisible(false);
-    gdGrid->setColumnCount(int(m_spec.columns.size()));
     QFont f = gdGrid->font();
     if (dm.settings().FontSize > 0)
         f.setPointSize(qMax(8, dm.settings().FontSize + 1));
     gdGrid->setFont(f);
-    for (int i = 0; i < m_spec.columns.size(); ++i) {
-        const ChooserColumn &c = m_spec.columns.at(i);
-        gdGrid->setHorizontalHeaderItem(i, new QTableWidgetItem(c.caption));
-        gdGrid->setColumnWidth(i, c.width);
-        gdGrid->setColumnHidden(i, !c.visible);
+    const ListColumns &columns = m_model->columns();
+    for (int i = 0; i < columns.size(); ++i) {
+        gdGrid->setColumnWidth(i, columns.at(i).width);
+        gdGrid->setColumnHidden(i, !columns.at(i).visible);
     }
     gdGrid->setToolTip(m_spec.hint);
-    connect(gdGrid, &QTableWidget::cellDoubleClicked, this, [this] { btnSelectClick(); });
-    connect(gdGrid, &QTableWidget::currentCellChanged, this, [this](int r) {
-        if (r >= 0 && r < m_rows.size())
-            rowChanged(m_rows.at(r));
-    });
-    // More rows as the list is scrolled to its end.
+    connect(gdGrid, &QTableView::doubleClicked, this, [this] { btnSelectClick(); });
+    connect(gdGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid())
+                    rowChanged(row(current.row()));
+            });
+    // More rows as the list is scrolled to its end: the view asks the model
+    // (fetchMore) until the count is known.
     // A title click orders the rows in the database by that column (again:
     // the other way round), the search and class staying as they are.
     gdGrid->horizontalHeader()->setSortIndicatorShown(true);
@@ -119,16 +136,12 @@ TfrmMasterChooser::TfrmMasterChooser(Tdm &dm, ChooserSpec spec, QWidget *parent)
     connect(gdGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (column < 0 || column >= m_spec.columns.size())
             return;
-        const QString field = m_spec.columns.at(column).field;
-        m_orderDescending = m_orderField == field ? !m_orderDescending : false;
-        m_orderField = field;
-        gdGrid->horizontalHeader()->setSortIndicator(column, m_orderDescending ? Qt::DescendingOrder
-                                                                               : Qt::AscendingOrder);
-        load(false);
-    });
-    connect(gdGrid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
-        if (m_more && v == gdGrid->verticalScrollBar()->maximum())
-            load(true);
+        m_orderDescending = m_orderColumn == column ? !m_orderDescending : false;
+        m_orderColumn = column;
+        const Qt::SortOrder order = m_orderDescending ? Qt::DescendingOrder : Qt::AscendingOrder;
+        gdGrid->horizontalHeader()->setSortIndicator(column, order);
+        m_model->sort(column, order);
+        listed();
     });
     rl->addWidget(gdGrid, 1);
 
@@ -260,68 +273,48 @@ void TfrmMasterChooser::search(const QString &key)
 
 void TfrmMasterChooser::refresh()
 {
-    load(false);
+    load();
 }
 
-void TfrmMasterChooser::load(bool append)
+void TfrmMasterChooser::load()
 {
-    MasterData::ChooserSearch s;
-    s.key = edtKey->text().trimmed();
-    s.classIds = trvClass->selectedSubtreeIds();
-    s.limit = kWindow;
-    s.orderColumn = m_orderField;
-    s.descending = m_orderDescending;
-    if (append && !m_rows.isEmpty()) {
-        s.afterCode = valueOf(m_rows.constLast(), m_spec.codeField).toString();
-        s.offset = int(m_rows.size());
-    }
     const QString field = cbbField ? cbbField->currentText() : QString();
-    const auto rows = MasterData::Chooser::run(m_dm, m_spec.query(field, s));
-    if (!rows.ok()) {
-        ShowError(rows.error());
-        return;
-    }
-    const int from = append ? int(m_rows.size()) : 0;
-    if (!append)
-        m_rows.clear();
-    m_rows += *rows;
-    m_more = rows->size() >= kWindow;
-    fillRows(from);
+    const MasterData::ChooserList list =
+        m_spec.list(m_dm.dialect(), field, edtKey->text(), trvClass->selectedSubtreeIds());
+    m_model->setSource(list.source);
+    m_model->setFilter(list.filter);
+    // The clicked title's order stays through searches (setSource starts a new statement).
+    if (m_orderColumn >= 0)
+        m_model->sort(m_orderColumn, m_orderDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    m_model->reload(); // a failure is shown through loadFailed
+    listed();
 }
 
-void TfrmMasterChooser::fillRows(int from)
+void TfrmMasterChooser::listed()
 {
-    const QSignalBlocker block(gdGrid);
-    gdGrid->setRowCount(int(m_rows.size()));
-    for (int r = from; r < m_rows.size(); ++r) {
-        const QVariantMap &row = m_rows.at(r);
-        for (int c = 0; c < m_spec.columns.size(); ++c) {
-            const ChooserColumn &col = m_spec.columns.at(c);
-            auto *item = new QTableWidgetItem(displayText(col, valueOf(row, col.field)));
-            if (col.price)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            gdGrid->setItem(r, c, item);
-        }
-    }
-    if (from == 0 && !m_rows.isEmpty()) {
-        gdGrid->setCurrentCell(0, 0);
-        rowChanged(m_rows.first());
-    } else if (m_rows.isEmpty()) {
+    if (m_model->rowCount() > 0) {
+        gdGrid->setCurrentIndex(m_model->index(0, 0)); // rowChanged() through currentRowChanged
+    } else {
         rowChanged({}); // no current record any more
     }
-    lbCount->setText(m_more ? QStringLiteral("前 %1 条，向下滚动显示更多").arg(m_rows.size())
-                            : QStringLiteral("共 %1 条").arg(m_rows.size()));
+    showCount();
 }
 
-QString TfrmMasterChooser::displayText(const ChooserColumn &c, const QVariant &v) const
+void TfrmMasterChooser::showCount()
 {
-    if (v.isNull())
-        return {};
-    if (c.price)
-        return m_dm.settings().priceFormat().format(Money::fromVariant(v));
-    if (v.metaType().id() == QMetaType::QDateTime)
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd"));
-    return v.toString().trimmed();
+    const int n = m_model->rowCount();
+    lbCount->setText(m_model->canFetchMore({}) ? QStringLiteral("前 %1 条，向下滚动显示更多").arg(n)
+                                               : QStringLiteral("共 %1 条").arg(n));
+}
+
+QVariantMap TfrmMasterChooser::row(int i) const
+{
+    QVariantMap out;
+    if (i < 0 || i >= m_model->rowCount())
+        return out;
+    for (int c = 0; c < m_fields.size(); ++c)
+        out.insert(m_fields.at(c), m_model->value(i, c));
+    return out;
 }
 
 void TfrmMasterChooser::setColumnShown(const QString &field, bool shown)
@@ -336,7 +329,7 @@ void TfrmMasterChooser::setColumnShown(const QString &field, bool shown)
 
 int TfrmMasterChooser::rowCount() const
 {
-    return int(m_rows.size());
+    return m_model->rowCount();
 }
 
 QList<QVariantMap> TfrmMasterChooser::selectedRows() const
@@ -345,23 +338,23 @@ QList<QVariantMap> TfrmMasterChooser::selectedRows() const
     for (const QModelIndex &i : gdGrid->selectionModel()->selectedRows())
         rows.append(i.row());
     std::sort(rows.begin(), rows.end());
-    if (rows.isEmpty() && gdGrid->currentRow() >= 0)
-        rows.append(gdGrid->currentRow());
+    if (rows.isEmpty() && gdGrid->currentIndex().isValid())
+        rows.append(gdGrid->currentIndex().row());
     QList<QVariantMap> out;
     for (int r : rows)
-        if (r < m_rows.size())
-            out.append(m_rows.at(r));
+        if (r < m_model->rowCount())
+            out.append(row(r));
     return out;
 }
 
 void TfrmMasterChooser::btnSelectClick()
 {
-    const int r = gdGrid->currentRow();
-    if (m_rows.isEmpty() || r < 0 || r >= m_rows.size()) {
+    const int r = gdGrid->currentIndex().isValid() ? gdGrid->currentIndex().row() : -1;
+    if (r < 0 || r >= m_model->rowCount()) {
         ShowWarning(m_spec.emptyMessage);
         return;
     }
-    if (picked(m_rows.at(r)))
+    if (picked(row(r)))
         accept();
 }
 
@@ -391,8 +384,8 @@ bool TfrmMasterChooser::eventFilter(QObject *watched, QEvent *event)
     if (watched == edtKey && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
         gdGrid->setFocus();
-        if (gdGrid->currentRow() < 0 && gdGrid->rowCount() > 0)
-            gdGrid->setCurrentCell(0, 0);
+        if (!gdGrid->currentIndex().isValid() && m_model->rowCount() > 0)
+            gdGrid->setCurrentIndex(m_model->index(0, 0));
         return true;
     }
     return TfrmBase::eventFilter(watched, event);
@@ -406,8 +399,8 @@ bool TfrmMasterChooser::enterPressed(QWidget *focus)
         return true;
     }
     if (focus == gdGrid) {
-        if (gdGrid->currentRow() >= 0)
-            gdGrid->selectRow(gdGrid->currentRow());
+        if (gdGrid->currentIndex().isValid())
+            gdGrid->selectRow(gdGrid->currentIndex().row());
         btnSelectClick();
         return true;
     }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/Money.h"
 #include "domain/masterdata/ChooserQuery.h"
 #include "ui/framework/TfrmBase.h"
 
 #include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
@@ -15,14 +15,16 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class ListModel;
+class QTableView;
 class Tdm;
 
 // The chooser every master kind shares: class tree on the left, a key line
-// that searches as it is typed, the grid of records in use, "确定", "取消"
-// and the "new record" button. What differs between goods, partners and
-// employees is the data below (ChooserSpec); the three choosers only add
-// their own results.
+// that searches as it is typed, the grid of records in use (the lazy
+// ListModel: windows of rows as the grid reaches them, the count from the
+// database), "确定", "取消" and the "new record" button. What differs between
+// goods, partners and employees is the data below (ChooserSpec); the three
+// choosers only add their own results.
 struct ChooserColumn
 {
     QString field;
@@ -47,8 +49,10 @@ struct ChooserSpec
     bool multiSelect = false;
     QStringList searchFields;             // employees: the captions of "查询字段"
     QString defaultSearchField;
-    // The query of one window of rows; `field` is the chosen search field.
-    std::function<MasterData::BoundQuery(const QString &field, const MasterData::ChooserSearch &)> query;
+    // What is listed for a typed key (`field`: the chosen search field).
+    std::function<MasterData::ChooserList(const Dialect &, const QString &field, const QString &key,
+                                          const QList<int> &classIds)>
+        list;
 };
 
 class TfrmMasterChooser : public TfrmBase
@@ -60,7 +64,7 @@ public:
     ClassTreeView *trvClass = nullptr;
     QLineEdit *edtKey = nullptr;     // objectName the pages have always used
     QComboBox *cbbField = nullptr;   // only for kinds with search fields
-    QTableWidget *gdGrid = nullptr;
+    QTableView *gdGrid = nullptr;
     QPushButton *btnSelect = nullptr;
     QPushButton *btnOut = nullptr;
     QPushButton *btnAdd = nullptr;   // btnAddSp / btnAddUnit
@@ -72,8 +76,11 @@ public:
     void search(const QString &key);
     // Lists again with the current key and class.
     void refresh();
+    // Rows listed so far (all of them once the count is known).
     int rowCount() const;
-    QVariantMap row(int i) const { return m_rows.value(i); }
+    // Every column of row `i` (its window is read when needed).
+    QVariantMap row(int i) const;
+    ListModel *model() const { return m_model; }
     // The selected rows, in grid order (the current row when none is marked).
     QList<QVariantMap> selectedRows() const;
 
@@ -107,20 +114,21 @@ protected:
     Tdm &m_dm;
 
 private:
-    void load(bool append);
+    void load();
+    // After each listing: the first row current, the count shown.
+    void listed();
+    void showCount();
     int columnOf(const QString &field) const;
     // The saved layout: column order, widths, shown columns.
     void loadLayout();
     void saveLayout();
-    void fillRows(int from);
-    QString displayText(const ChooserColumn &c, const QVariant &v) const;
 
     ChooserSpec m_spec;
-    QList<QVariantMap> m_rows;
+    ListModel *m_model = nullptr;
+    QStringList m_fields;     // the model's columns: the shown ones, then the rest of the row
     QHash<int, int> m_widths; // last width of hidden columns
-    QString m_orderField;     // a clicked title's column; empty: code order
+    int m_orderColumn = -1;   // a clicked title's column; -1: code order
     bool m_orderDescending = false;
-    bool m_more = false;
     bool m_shown = false; // typing and class clicks list
     bool m_setUp = false; // the first show has run
 };

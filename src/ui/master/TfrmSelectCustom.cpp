@@ -23,7 +23,9 @@ ChooserSpec TfrmSelectCustom::partnerSpec()
                  {"CusMan", "联系人", false, 70},    {"CusPhone", "联系电话", false, 100},
                  {"CusAddr", "联系地址", false, 170}, {"YsMoney", "预收款", true, 80},
                  {"YfMoney", "预付款", true, 80}};
-    s.query = [](const QString &, const ChooserSearch &search) { return Chooser::partners(search); };
+    s.list = [](const Dialect &d, const QString &, const QString &key, const QList<int> &classIds) {
+        return Chooser::partners(d, key, classIds);
+    };
     return s;
 }
 

@@ -27,7 +27,9 @@ ChooserSpec TfrmSelectEmp::employeeSpec()
     s.columns = {{"EmpCode", "工号", false, 70},  {"EmpName", "姓名", false, 90},
                  {"EmpSex", "性别", false, 50},   {"EmpPhone", "电话", false, 110},
                  {"EmpAddr", "地址", false, 170}, {"EmpNote", "备注", false, 120}};
-    s.query = [](const QString &field, const ChooserSearch &search) { return Chooser::employees(field, search); };
+    s.list = [](const Dialect &d, const QString &field, const QString &key, const QList<int> &classIds) {
+        return Chooser::employees(d, field, key, classIds);
+    };
     return s;
 }
 

@@ -32,7 +32,9 @@ ChooserSpec TfrmSelectSp::goodsSpec()
                  {"SpDw", "单位", false, 45},           {"SpPrice", "参考入库价", true, 80},
                  {"SpOutPrice", "参考出库价", true, 80}, {"SpNote", "备注", false, 100},
                  {"SpState", "状态", false, 45}};
-    s.query = [](const QString &, const ChooserSearch &search) { return Chooser::goods(search); };
+    s.list = [](const Dialect &d, const QString &, const QString &key, const QList<int> &classIds) {
+        return Chooser::goods(d, key, classIds);
+    };
     return s;
 }
 
