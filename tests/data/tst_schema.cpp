@@ -97,7 +97,7 @@ private slots:
 
     // An account set of an earlier version gets the tables and columns added
     // since (the audit cost record, the order line of receipt lines).
-    void openingAddsMissingTablesAndColumns_data() { engines_data(); }
+    void openingAddsMissingTablesAndColumns_data() { engineRows(); }
     void openingAddsMissingTablesAndColumns()
     {
         QFETCH(Engine, engine);

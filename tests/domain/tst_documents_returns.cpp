@@ -16,6 +16,9 @@
 
 using TestDatabases::Engine;
 using namespace DocumentFixture;
+using TestDatabases::engineRows;
+using TestSql::count;
+using TestSql::exec;
 using Outcome = DocResult::Outcome;
 
 class TestDocumentsReturns : public QObject

@@ -26,7 +26,7 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -136,10 +136,10 @@ void pickInChooser(const QString &code)
     whenModal("TfrmMasterChooser", [code](QWidget *w) {
         auto *c = qobject_cast<TfrmMasterChooser *>(w);
         QVERIFY(c);
-        QTableWidget *grid = c->gdGrid;
+        QTableView *grid = c->gdGrid;
         grid->clearSelection();
-        for (int r = 0; r < grid->rowCount(); ++r)
-            if (grid->item(r, 0)->text() == code)
+        for (int r = 0; r < c->rowCount(); ++r)
+            if (grid->model()->index(r, 0).data().toString() == code)
                 grid->selectRow(r);
         c->btnSelectClick();
         if (c->isVisible())
