@@ -1,6 +1,6 @@
 // The one way statements run (Sql::run and its row helpers), the cache of
 // prepared statements, and the retry of transactions the database gave up.
-#include "TestDatabases.h"
+#include "EngineRows.h"
 
 #include "data/Dialect.h"
 #include "data/sql/Retry.h"
@@ -32,9 +32,7 @@ private slots:
 
 void TestStatements::engines_data()
 {
-    QTest::addColumn<Engine>("engine");
-    QTest::newRow("SQLite") << Engine::SQLite;
-    QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
+    TestDatabases::engineRows();
 }
 
 void TestStatements::rowsAndValues()
