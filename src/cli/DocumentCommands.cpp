@@ -60,6 +60,8 @@ Result<Document> documentFromJson(CliContext &ctx, const QJsonObject &o, EntryDr
             return Result<Document>::failure(QStringLiteral("line %1: %2").arg(i + 1).arg(s.error()));
         if (line.amount)
             draft.lines().row(i).amount = line.amount;
+        if (line.orderLine)
+            draft.lines().row(i).extra.insert(QStringLiteral("DLineID"), *line.orderLine);
     }
     return draft.document(header);
 }
@@ -83,6 +85,10 @@ QJsonObject documentToJson(const Document &doc)
     o.insert(QStringLiteral("settled"), doc.getedMoney.toString(-1));
     o.insert(QStringLiteral("audited"), doc.isSH);
     o.insert(QStringLiteral("auditor"), doc.shMan);
+    if (const QVariant state = extraValue(doc.extra, QStringLiteral("DHState")); !state.isNull()) {
+        o.insert(QStringLiteral("delivered"), Money::fromVariant(extraValue(doc.extra, QStringLiteral("BillDHQty"))).toString(-1));
+        o.insert(QStringLiteral("deliveryState"), state.toString().trimmed());
+    }
     QJsonArray lines;
     for (const DocumentLine &l : doc.lines) {
         QJsonObject j;
@@ -95,6 +101,14 @@ QJsonObject documentToJson(const Document &doc)
         j.insert(QStringLiteral("jkPrice"), money(l.jkPrice));
         j.insert(QStringLiteral("amount"), money(l.spMoney));
         j.insert(QStringLiteral("note"), l.spNote);
+        // Order progress: what an order line delivered, the order line a
+        // receipt or delivery line books against.
+        for (const auto &[column, key] : {std::pair{"SpDHQty", "delivered"}, std::pair{"DLineID", "orderLine"}}) {
+            const QVariant v = extraValue(l.extra, QLatin1String(column));
+            if (!v.isNull())
+                j.insert(QLatin1String(key), column[0] == 'S' ? QJsonValue(Money::fromVariant(v).toString(-1))
+                                                               : QJsonValue(v.toInt()));
+        }
         lines.append(j);
     }
     o.insert(QStringLiteral("lines"), lines);

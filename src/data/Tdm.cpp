@@ -44,6 +44,8 @@ Status Tdm::ConnToAccount(const ConnectionConfig &config)
     }
     // Sets made by an earlier version get the indexes added since; a
     // workstation without the right to create them still works, only slower.
+    if (Status s = SchemaBuilder::addMissingTablesAndColumns(m_con.database(), dialect(), Schema::accountSetTables()); !s)
+        qWarning("qinghe: account set not brought up to date: %s", qPrintable(s.error()));
     if (Status s = SchemaBuilder::addMissingIndexes(m_con.database(), dialect(), Schema::accountSetTables()); !s)
         qWarning("qinghe: index not added: %s", qPrintable(s.error()));
     showWaits(*this);

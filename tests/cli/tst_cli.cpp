@@ -79,6 +79,7 @@ private slots:
     void namesAreNeverPaths();
     void moneyBeyondTheRangeIsRefused_data();
     void moneyBeyondTheRangeIsRefused();
+    void returnsAndOrders();
     void killedDemoDoesNotBlockTheNext_data();
     void killedDemoDoesNotBlockTheNext();
 
@@ -293,6 +294,48 @@ void TestCli::shortStockIsNotSavedUnlessAllowed()
     QCOMPARE(TestSql::count(*m_dm, QStringLiteral("SELECT COUNT(*) FROM SXCH_2 WHERE BillCode = ?"),
                                     {r.out.trimmed()}),
              1);
+}
+
+// Orders and returns through the tool: a purchase order, a receipt made
+// from its line, a return of part of that receipt (and one of too much),
+// cancels, and the check over all of it.
+void TestCli::returnsAndOrders()
+{
+    auto save = [&](const QString &name, const QString &json) {
+        return cli(home() << QStringLiteral("doc-save") << writeFile(name, json.toUtf8()) << QStringLiteral("--audit"));
+    };
+    Run r = save(QStringLiteral("order.json"), QStringLiteral(R"({"kind": "CKJHD", "partner": "K00002", "warehouse": 1,
+        "person": "张三", "lines": [{"goods": "S00001", "qty": "10", "price": "8"}]})"));
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    const QString order = r.out.trimmed();
+    QVERIFY(order.startsWith(QStringLiteral("JD.")));
+    QSqlQuery q = m_dm->query();
+    QVERIFY(q.exec(QStringLiteral("SELECT ID FROM CKJHD_2")) && q.next());
+    const int line = q.value(0).toInt();
+    q.finish();
+    r = save(QStringLiteral("receipt.json"), QStringLiteral(R"({"kind": "CKJH", "partner": "K00002", "warehouse": 1,
+        "person": "张三", "order": "%1", "lines": [{"goods": "S00001", "qty": "10", "price": "8", "orderLine": %2}]})")
+                                                   .arg(order).arg(line));
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    const QString receipt = r.out.trimmed();
+    r = save(QStringLiteral("return.json"), QStringLiteral(R"({"kind": "CKTH", "partner": "K00002", "warehouse": 1,
+        "person": "张三", "order": "%1", "lines": [{"goods": "S00001", "qty": "4", "price": "9"}]})").arg(receipt));
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    const QString ret = r.out.trimmed();
+    QVERIFY(ret.startsWith(QStringLiteral("TH.")));
+    r = save(QStringLiteral("toomuch.json"), QStringLiteral(R"({"kind": "CKTH", "partner": "K00002", "warehouse": 1,
+        "person": "张三", "order": "%1", "lines": [{"goods": "S00001", "qty": "7", "price": "9"}]})").arg(receipt));
+    QVERIFY(r.rc != 0);
+    QVERIFY2(r.err.contains(QStringLiteral("超出")), qPrintable(r.err));
+    r = cli(home() << QStringLiteral("doc-cancel") << order);
+    QVERIFY(r.rc != 0);
+    QVERIFY2(r.err.contains(QStringLiteral("入库生效")), qPrintable(r.err));
+    r = cli(home() << QStringLiteral("doc-cancel") << ret << QStringLiteral("--kind") << QStringLiteral("CKTH"));
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    r = cli(home() << QStringLiteral("doc-show") << order);
+    QVERIFY2(r.rc == 0 && r.out.contains(QStringLiteral("全部到货")), qPrintable(r.out + r.err));
+    r = cli(home() << QStringLiteral("check"));
+    QVERIFY2(r.rc == 0, qPrintable(r.out + r.err));
 }
 
 void TestCli::namesAreNeverPaths_data()

@@ -23,7 +23,7 @@ private slots:
         const QStringList missing = SchemaBuilder::missingParts(set.dm().ADOCon(), set.dm().dialect(),
                                                                 Schema::accountSetTables());
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
-        QCOMPARE(Schema::accountSetTables().size(), 51);
+        QCOMPARE(Schema::accountSetTables().size(), 52);
 
         // The initial rows: the administrator with every right, the company row.
         QSqlQuery q = set.dm().query();
@@ -93,6 +93,26 @@ private slots:
         QCOMPARE(indexCount(), 1);
         QVERIFY(SchemaBuilder::addMissingIndexes(set.dm().ADOCon(), set.dm().dialect(), Schema::accountSetTables()));
         QCOMPARE(indexCount(), 1);
+    }
+
+    // An account set of an earlier version gets the tables and columns added
+    // since (the audit cost record, the order line of receipt lines).
+    void openingAddsMissingTablesAndColumns_data() { engineRows(); }
+    void openingAddsMissingTablesAndColumns()
+    {
+        QFETCH(Engine, engine);
+        QH_OPEN_ACCOUNT_SET(set, engine);
+        Tdm &dm = set.dm();
+        const auto missing = [&dm] {
+            return SchemaBuilder::missingParts(dm.ADOCon(), dm.dialect(), Schema::accountSetTables());
+        };
+        QSqlQuery q = dm.query();
+        QVERIFY(q.exec(QStringLiteral("DROP TABLE AuditCost")));
+        QVERIFY2(q.exec(QStringLiteral("ALTER TABLE CKJH_2 DROP COLUMN DLineID")), qPrintable(q.lastError().text()));
+        QCOMPARE(missing(), (QStringList{QStringLiteral("缺少字段 CKJH_2.DLineID"), QStringLiteral("缺少表 AuditCost")}));
+        QVERIFY(SchemaBuilder::addMissingTablesAndColumns(dm.ADOCon(), dm.dialect(), Schema::accountSetTables()));
+        QVERIFY2(missing().isEmpty(), qPrintable(missing().join(u'\n')));
+        QVERIFY(SchemaBuilder::addMissingTablesAndColumns(dm.ADOCon(), dm.dialect(), Schema::accountSetTables()));
     }
 
     // Dates as the engines hand them back: text on SQLite, timestamps on PostgreSQL.

@@ -133,10 +133,18 @@ void TestDemo::generatedSetIsConsistent()
     QVERIFY(report.value().stockRows > 0);
 
     QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo")), qint64(s.goods));
-    QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM CKJH")) + count(dm, QStringLiteral("SELECT COUNT(*) FROM SXCH")), 200);
-    QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM CKJH WHERE IsSH = 1"))
-                 + count(dm, QStringLiteral("SELECT COUNT(*) FROM SXCH WHERE IsSH = 1")),
-             s.audited);
+    // Receipts (a few made from purchase orders), deliveries and a few
+    // returns of each side.
+    qint64 all = 0, audited = 0;
+    for (const char *table : {"CKJH", "SXCH", "CKTH", "SXTH", "CKJHD"}) {
+        const qint64 n = count(dm, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
+        QVERIFY2(n > 0, table);
+        all += n;
+        audited += count(dm, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IsSH = 1").arg(QLatin1String(table)));
+    }
+    QCOMPARE(all, 200);
+    QCOMPARE(audited, s.audited);
+    QVERIFY(count(dm, QStringLiteral("SELECT COUNT(*) FROM CKJH WHERE DBillCode <> ''")) > 0);
     // Every goods sits in a sub-class of the class tree.
     QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo g JOIN ZlSpClass c ON c.MainID = g.ClassID"
                                       " JOIN ZlSpClass p ON p.MainID = c.ParentID")),

@@ -25,6 +25,9 @@ const char *const OrderExtra = "ODate D; DHState T50; BillDHQty M;";
 const char *const TradeLines =
     "BillCode T255; SH I; SpCode T255; SpName T255; SpKg T255; SpDw T255; SpColor T50;"
     "SpQty F; SpPrice M; JK M; JKPrice M; SpMoney M; SpNote T255;";
+// Receipt and delivery lines copied from an order line keep its ID: the
+// audit books the quantity against exactly that line.
+const char *const OrderLineLink = "DLineID I;";
 const char *const StockLines =
     "BillCode T255; SH I; SpCode T255; SpName T255; SpKg T255; SpDw T255; SpColor T50;"
     "SpQty F; SpPrice M; SpMoney M; SpNote T255;";
@@ -48,10 +51,10 @@ QList<TableDef> documentTables()
     struct Kind { QString table, person, notes, extra, lines; };
     const QList<Kind> kinds = {
         {"CKJHD", "JhMan", "JhNote", trade + s(OrderExtra) + "FKWay T50;", orderLines},
-        {"CKJH", "JhMan", "JhNote", trade + s(ReceiptExtra), s(TradeLines)},
+        {"CKJH", "JhMan", "JhNote", trade + s(ReceiptExtra), s(TradeLines) + s(OrderLineLink)},
         {"CKTH", "ThMan", "ThNote", trade + s(ReceiptExtra), s(TradeLines)},
         {"SXCHD", "SXMan", "SXNote", trade + s(OrderExtra) + "Getway T50; BillType I;", salesOrderLines},
-        {"SXCH", "SXMan", "SXNote", trade + s(ReceiptExtra), s(TradeLines)},
+        {"SXCH", "SXMan", "SXNote", trade + s(ReceiptExtra), s(TradeLines) + s(OrderLineLink)},
         {"SXTH", "SXMan", "SXNote", trade + s(ReceiptExtra), s(TradeLines)},
         {"SPRK", "RKMan", "RKNote,RKRemark", "CKid I; InOutType T50; BillQty M; BillMoney M;", s(StockLines)},
         {"SPCK", "CKMan", "CKNote,CKRemark", "CKid I; InOutType T50; BillQty M; BillMoney M;", s(StockLines)},
@@ -128,6 +131,14 @@ QList<TableDef> documentTables()
     journal.primaryKey = {QStringLiteral("ID")};
     journal.indexes = {{{QStringLiteral("BillCode")}}};
     t.append(journal);
+
+    // The average cost a purchase return's audit found and left per stock
+    // row, so that its cancel puts the cost back exactly; removed by the cancel.
+    TableDef auditCost = table(QStringLiteral("AuditCost"),
+        QStringLiteral("TableName T20; BillCode T255; StockID I; SpCode T255; CostBefore M; CostAfter M;"));
+    auditCost.primaryKey = {QStringLiteral("TableName"), QStringLiteral("BillCode"), QStringLiteral("StockID"),
+                            QStringLiteral("SpCode")};
+    t.append(auditCost);
     return t;
 }
 

@@ -25,4 +25,9 @@ QStringList missingParts(QSqlDatabase db, const Dialect &dialect, const QList<Ta
 // are not fatal: an index only makes queries faster; the first is reported.
 Status addMissingIndexes(QSqlDatabase db, const Dialect &dialect, const QList<TableDef> &tables);
 
+// Creates the tables and adds the columns of the description that an older
+// account set lacks (document links and audit records added since), so that
+// it works with this version. Looked up first: a complete set is not touched.
+Status addMissingTablesAndColumns(QSqlDatabase db, const Dialect &dialect, const QList<TableDef> &tables);
+
 } // namespace SchemaBuilder

@@ -27,6 +27,25 @@ namespace Demo::detail {
 
 PlannedDoc Generator::plan(qint64 index, const QDate &day)
 {
+    // A receipt made from the order planned just before it.
+    if (m_pendingReceipt) {
+        PlannedDoc r = std::move(*m_pendingReceipt);
+        m_pendingReceipt.reset();
+        const qint64 later = r.doc.dDate.daysTo(day); // received on this document's day
+        r.doc.dDate = day;
+        r.doc.inputDate = r.doc.inputDate.addDays(later);
+        r.doc.lastDate = r.doc.inputDate;
+        number(r, day);
+        return r;
+    }
+    const qint64 warmUpDocs = std::max<qint64>(20, m_opt.documents / 100);
+    // Now and then goods go back: to a supplier (from stock on hand) or
+    // from a customer.
+    if (index >= warmUpDocs && chance(30)) {
+        PlannedDoc r = planReturn(day, chance(400));
+        if (!r.doc.lines.isEmpty())
+            return r;
+    }
     PlannedDoc p;
     Document &doc = p.doc;
     const qint64 warmUp = std::max<qint64>(20, m_opt.documents / 100);
@@ -152,6 +171,28 @@ PlannedDoc Generator::plan(qint64 index, const QDate &day)
     if (doc.kind == &DocumentKinds::salesDelivery() && chance(80))
         doc.notGetMoney = Money::fromRaw(doc.billMoney.raw() % Money::Scale);
 
+    number(p, day);
+    // Now and then a purchase is ordered first and received from the
+    // order (not on today's date: a receipt names its order by number).
+    if (doc.kind == &DocumentKinds::purchaseReceipt() && !p.today && index + 1 < m_opt.documents && chance(150)) {
+        PlannedDoc order = p;
+        order.doc.kind = DocumentKinds::find(QStringLiteral("CKJHD"));
+        order.doc.fpCode.clear();
+        order.audit = true; // the receipt made from it is audited after it
+        order.cancelAndAgain = false;
+        const QString stem = order.doc.kind->prefix + day.toString(QStringLiteral("yyyyMMdd"));
+        order.doc.billCode = stem + QStringLiteral("-%1").arg(++m_sequence[stem], 5, 10, QLatin1Char('0'));
+        p.doc.dBillCode = order.doc.billCode;
+        p.doc.billCode.clear();
+        m_pendingReceipt = std::move(p);
+        return order;
+    }
+    return p;
+}
+
+void Generator::number(PlannedDoc &p, const QDate &day)
+{
+    Document &doc = p.doc;
     p.today = day == QDate::currentDate();
     const qint64 daysOld = day.daysTo(m_opt.endDate);
     p.audit = !(daysOld < 7 && chance(350));
@@ -161,6 +202,54 @@ PlannedDoc Generator::plan(qint64 index, const QDate &day)
         const int seq = ++m_sequence[stem];
         doc.billCode = stem + QStringLiteral("-%1").arg(seq, 5, 10, QLatin1Char('0'));
     }
+}
+
+PlannedDoc Generator::planReturn(const QDate &day, bool purchase)
+{
+    PlannedDoc p;
+    Document &doc = p.doc;
+    doc.kind = DocumentKinds::find(purchase ? QStringLiteral("CKTH") : QStringLiteral("SXTH"));
+    doc.dDate = day;
+    const int wh = pick(int(std::min<qsizetype>(3, m_warehouses.size())));
+    doc.ckId = m_warehouses.at(wh);
+    doc.operMan = Operator;
+    const QDateTime entered(day, QTime(9, 0).addSecs(pick(8 * 3600)));
+    doc.inputDate = entered;
+    doc.lastDate = entered;
+    const Partner &partner = purchase ? oneOf(m_suppliers) : oneOf(m_customers);
+    doc.person = purchase ? oneOf(m_buyers) : oneOf(m_sellers);
+    doc.unitCode = partner.code;
+    doc.theUnit = partner.name;
+    doc.unitAddr = partner.addr;
+    doc.unitPhone = partner.phone;
+    doc.unitMan = partner.man;
+    static const QStringList notes = {QStringLiteral("质量问题"), QStringLiteral("规格不符"), QStringLiteral("多发退回"),
+                                      QString()};
+    doc.notes = {oneOf(notes)};
+    doc.moneyType = QStringLiteral("现金");
+    for (int t = 0; t < 8 && doc.lines.isEmpty(); ++t) {
+        const int g = pick(int(m_goods.size()));
+        qint64 &onHand = m_stock[qint64(wh) * 100000 + g];
+        if (onHand <= 0)
+            continue; // returned goods are goods the warehouse has dealt in
+        const Goods &goods = m_goods.at(g);
+        const qint64 qty = std::min<qint64>(onHand, between(1, 3));
+        DocumentLine line;
+        line.sh = 1;
+        line.spCode = goods.code;
+        line.spName = goods.name;
+        line.spKg = goods.spec;
+        line.spDw = goods.unit;
+        line.spColor = goods.color;
+        line.spQty = Money::fromInt(qty);
+        line.spPrice = purchase ? goods.cost : goods.outPrice;
+        line.jk = purchase ? Money::fromInt(1) : partner.discount;
+        DocumentMath::computeLine(line, m_dm.settings());
+        doc.lines.append(line);
+        onHand += purchase ? -qty : qty;
+    }
+    DocumentMath::computeTotals(doc);
+    number(p, day);
     return p;
 }
 
@@ -172,10 +261,22 @@ Status Generator::insertHeaders(const DocumentKind &kind, const QList<const Docu
         QStringLiteral("UnitCode"), QStringLiteral("TheUnit"), QStringLiteral("UnitAddr"), QStringLiteral("UnitPhone"),
         QStringLiteral("UnitMan"), QStringLiteral("CKid"), QStringLiteral("BillQty"), QStringLiteral("BillMoney"),
         QStringLiteral("NotGetMoney"), QStringLiteral("GetedMoney"), QStringLiteral("IsOver"),
-        QStringLiteral("DBillCode"), QStringLiteral("MoneyType"), QStringLiteral("IsFp"), QStringLiteral("FpCode")};
-    QStringList names = columns;
-    names[2] = kind.personColumn;
-    names[3] = kind.remarkColumn();
+        QStringLiteral("DBillCode"), QString(), QStringLiteral("IsFp"), QStringLiteral("FpCode"),
+        QStringLiteral("ODate"), QStringLiteral("DHState"), QStringLiteral("BillDHQty")};
+    QStringList all = columns;
+    all[2] = kind.personColumn;
+    all[3] = kind.remarkColumn();
+    all[21] = kind.moneyTypeColumn();
+    // The columns this kind has (orders: no invoice, their payment terms,
+    // delivery date and progress).
+    QList<int> taken;
+    QStringList names;
+    for (int i = 0; i < all.size(); ++i)
+        if (!all.at(i).isEmpty() && kind.hasColumn(all.at(i))) {
+            taken.append(i);
+            names.append(all.at(i));
+        }
+    const bool order = kind.hasColumn(QStringLiteral("DHState"));
     const Dialect dialect = m_dm.dialect();
     for (qsizetype from = 0; from < docs.size(); from += HeaderChunk) {
         const int n = int(std::min<qsizetype>(HeaderChunk, docs.size() - from));
@@ -183,11 +284,15 @@ Status Generator::insertHeaders(const DocumentKind &kind, const QList<const Docu
         v.reserve(n * names.size());
         for (int i = 0; i < n; ++i) {
             const Document &d = *docs.at(from + i);
-            v << d.billCode << dialect.dateValue(d.dDate) << d.person << d.remark() << 0 << 0 << d.operMan
-              << dialect.dateTimeValue(d.inputDate) << dialect.dateTimeValue(d.lastDate) << d.unitCode << d.theUnit
-              << d.unitAddr << d.unitPhone << d.unitMan << d.ckId << d.billQty.toVariant() << d.billMoney.toVariant()
-              << d.notGetMoney.toVariant() << Money().toVariant() << 0 << d.dBillCode << d.moneyType
-              << (d.isFp() ? 1 : 0) << d.fpCode;
+            QVariantList row;
+            row << d.billCode << dialect.dateValue(d.dDate) << d.person << d.remark() << 0 << 0 << d.operMan
+                << dialect.dateTimeValue(d.inputDate) << dialect.dateTimeValue(d.lastDate) << d.unitCode << d.theUnit
+                << d.unitAddr << d.unitPhone << d.unitMan << d.ckId << d.billQty.toVariant() << d.billMoney.toVariant()
+                << d.notGetMoney.toVariant() << (order ? d.getPay() : Money()).toVariant() << 0 << d.dBillCode
+                << d.moneyType << (d.isFp() ? 1 : 0) << d.fpCode << dialect.dateValue(d.dDate)
+                << QStringLiteral("未到货") << Money().toVariant();
+            for (int c : taken)
+                v << row.at(c);
         }
         if (Status s = exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
                                 .arg(kind.code, names.join(QStringLiteral(", ")),
@@ -201,11 +306,14 @@ Status Generator::insertHeaders(const DocumentKind &kind, const QList<const Docu
 
 Status Generator::insertLines(const DocumentKind &kind, const QList<const Document *> &docs)
 {
-    static const QStringList names = {
+    QStringList names = {
         QStringLiteral("BillCode"), QStringLiteral("SH"), QStringLiteral("SpCode"), QStringLiteral("SpName"),
         QStringLiteral("SpKg"), QStringLiteral("SpDw"), QStringLiteral("SpColor"), QStringLiteral("SpQty"),
         QStringLiteral("SpPrice"), QStringLiteral("JK"), QStringLiteral("JKPrice"), QStringLiteral("SpMoney"),
         QStringLiteral("SpNote")};
+    const bool order = kind.hasLineColumn(QStringLiteral("SpDHQty")); // nothing delivered yet
+    if (order)
+        names.append(QStringLiteral("SpDHQty"));
     QList<QPair<const Document *, const DocumentLine *>> lines;
     for (const Document *d : docs)
         for (const DocumentLine &l : d->lines)
@@ -220,6 +328,8 @@ Status Generator::insertLines(const DocumentKind &kind, const QList<const Docume
             v << d.billCode << l.sh << l.spCode << l.spName << l.spKg << l.spDw << l.spColor << l.qty().toVariant()
               << l.price().toVariant() << l.discount().toVariant() << l.discountedPrice().toVariant()
               << l.amount().toVariant() << l.spNote;
+            if (order)
+                v << Money().toVariant();
         }
         if (Status s = exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
                                 .arg(kind.linesTable, names.join(QStringLiteral(", ")),
@@ -234,20 +344,22 @@ Status Generator::insertLines(const DocumentKind &kind, const QList<const Docume
 
 Status Generator::writeBatch(QList<PlannedDoc> &batch)
 {
-    QList<const Document *> receipts, deliveries;
+    // By kind, in the order the kinds were first met.
+    QList<QPair<const DocumentKind *, QList<const Document *>>> byKind;
     for (const PlannedDoc &p : batch) {
         if (p.today)
             continue;
-        (p.doc.kind == &DocumentKinds::purchaseReceipt() ? receipts : deliveries).append(&p.doc);
+        auto it = std::find_if(byKind.begin(), byKind.end(), [&](const auto &k) { return k.first == p.doc.kind; });
+        if (it == byKind.end())
+            byKind.append({p.doc.kind, {&p.doc}});
+        else
+            it->second.append(&p.doc);
     }
-    if (!receipts.isEmpty() || !deliveries.isEmpty()) {
+    if (!byKind.isEmpty()) {
         Transaction tx(m_dm.ADOCon(), m_dm.dialect());
         if (!tx.isActive())
             return Status::failure(tx.error());
-        for (const auto &[kind, docs] : {std::pair{&DocumentKinds::purchaseReceipt(), receipts},
-                                         std::pair{&DocumentKinds::salesDelivery(), deliveries}}) {
-            if (docs.isEmpty())
-                continue;
+        for (const auto &[kind, docs] : byKind) {
             if (Status s = insertHeaders(*kind, docs); !s)
                 return s;
             if (Status s = insertLines(*kind, docs); !s)

@@ -14,6 +14,8 @@
 #include <QRandomGenerator>
 #include <QSet>
 
+#include <optional>
+
 namespace Demo::detail {
 
 inline constexpr int Batch = 500;         // documents written per transaction
@@ -101,6 +103,10 @@ private:
     Status dictionaries();
     Status documents();
     PlannedDoc plan(qint64 index, const QDate &day);
+    // A purchase or sales return of goods the warehouse holds.
+    PlannedDoc planReturn(const QDate &day, bool purchase);
+    // Audit plan and, except for today's documents, the number.
+    void number(PlannedDoc &p, const QDate &day);
     Status writeBatch(QList<PlannedDoc> &batch);
     Status insertHeaders(const DocumentKind &kind, const QList<const Document *> &docs);
     Status insertLines(const DocumentKind &kind, const QList<const Document *> &docs);
@@ -122,6 +128,7 @@ private:
     QList<int> m_warehouses;
     QHash<qint64, qint64> m_stock; // simulated quantity by warehouse index * 100000 + goods index
     QHash<QString, int> m_sequence; // next number by stem
+    std::optional<PlannedDoc> m_pendingReceipt; // made from the order planned last
     qint64 m_done = 0;
     QSet<QString> m_dictSpecs, m_dictUnits;
 };

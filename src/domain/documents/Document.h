@@ -37,6 +37,16 @@ struct DocumentLine
     bool hasGoods() const { return !spCode.trimmed().isEmpty(); }
 };
 
+// A column kept in `extra` by its name in any letter case (PostgreSQL
+// answers column names in lower case); null when absent.
+inline QVariant extraValue(const QVariantMap &extra, const QString &column)
+{
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return {};
+}
+
 // A document of any kind: the header columns the kinds share as fields,
 // kind-specific header columns in `extra`, and the lines in line order.
 struct Document

@@ -104,6 +104,9 @@ Result<Draft> fromJson(const QJsonObject &o, const Document &defaults)
         }
         if (l.contains(QStringLiteral("note")) && !l.value(QStringLiteral("note")).isNull())
             line.typed.note = l.value(QStringLiteral("note")).toString();
+        // The order line a receipt or delivery line is made from (its ID).
+        if (l.contains(QStringLiteral("orderLine")) && doc.kind && doc.kind->orderLink.isSet())
+            line.orderLine = l.value(QStringLiteral("orderLine")).toInt();
         draft.lines.append(line);
     }
     return draft;

@@ -12,7 +12,7 @@
 //    "person": "...", "note": "...", "discount": "5", "order": "...",
 //    "moneyType": "...", "invoice": "...",
 //    "lines": [{"goods": "S00001", "qty": 2, "price": "12.5", "jk": 0.95,
-//               "amount": "23.75", "note": "..."}]}
+//               "amount": "23.75", "note": "...", "orderLine": 12}]}
 // Numbers may be JSON numbers or texts. A field left out takes what the
 // entry form would put there (see EntryDraft): header fields the new
 // document's defaults, a line's quantity 1, the kind's price, the partner's
@@ -24,6 +24,7 @@ struct LineInput
     QString goods;
     EntryDraft::Typed typed;     // what the line gives over the goods' defaults
     std::optional<Money> amount; // an amount given in place of the computed one
+    std::optional<int> orderLine; // "orderLine": the order line it books against (DLineID)
 };
 
 struct Draft

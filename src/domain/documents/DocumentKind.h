@@ -97,6 +97,9 @@ struct DocumentKind
     bool hasPartner() const { return partnerRole != PartnerRole::None; }
     QString warehouseColumn() const { return warehouseColumns.value(0); }
     QString remarkColumn() const { return noteColumns.value(0); }
+    // Where the settlement type (cbbMoneyType) is kept: MoneyType, or the
+    // payment terms of orders (FKWay, GetWay); empty when the kind has none.
+    QString moneyTypeColumn() const;
 };
 
 namespace DocumentKinds {

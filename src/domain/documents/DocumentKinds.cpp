@@ -3,6 +3,7 @@
 #include "domain/documents/DocumentKind.h"
 
 #include "data/schema/SchemaDef.h"
+#include "domain/documents/KindRows.h"
 #include "domain/documents/PostingRules.h"
 
 namespace {
@@ -140,6 +141,7 @@ QList<DocumentKind> buildKinds()
                                  "删除失败。错误信息：", "当前没有采购订货单据。", "没有采购订货单据。",
                                  "单据已经处于审核状态，不需再执行此操作。", "单据已经处于未审核状态，不需再再执行此操作。",
                                  "该订货单据已经入库生效，不能去审。", "");
+    KindRows::describePurchaseOrder(jhd);
     kinds.append(jhd);
 
     kinds.append(purchaseReceiptKind());
@@ -153,6 +155,7 @@ QList<DocumentKind> buildKinds()
                                 "删除失败。错误信息：", "当前没有采购退货单据。", "当前没有采购退货单据。",
                                 "单据已经处于审核状态，不能执行此操作。", "单据已经处于未审核状态。不需执行此操作。",
                                 "单据去审失败，已有付款记录，不能去审。", "没有采购退货单据。");
+    KindRows::describePurchaseReturn(th);
     kinds.append(th);
 
     DocumentKind sxd = base("SXCHD", "销售订货单", "销售订货单管理", "SD.", "SXMan", "SXNote", "SX", "mmSXDH", "btSXCHD");
@@ -163,6 +166,7 @@ QList<DocumentKind> buildKinds()
                                  "删除失败。错误信息：", "当前没有销售订货单据。", "没有销售订货单据。",
                                  "单据已经处于审核状态，不需再执行此操作。", "单据已经处于未审核状态，不需再再执行此操作。",
                                  "该订货单据已经入库生效，不能去审。", "");
+    KindRows::describeSalesOrder(sxd);
     kinds.append(sxd);
 
     kinds.append(salesDeliveryKind());
@@ -176,6 +180,7 @@ QList<DocumentKind> buildKinds()
                                 "单据删除失败。错误信息：", "当前没有销售退货单据。", "当前没有销售退货单据。",
                                 "单据已经处于审核状态。不需要执行此操作", "单据已经处于未审核状态。不需要执行此操作",
                                 "单据去审失败，已有收款记录，不能去审。", "没有销售退货单据。");
+    KindRows::describeSalesReturn(st);
     kinds.append(st);
 
     DocumentKind rk = base("SPRK", "其它入库单", "其它入库单据管理", "RK.", "RKMan", "RKNote,RKRemark", "RK", "mmRKDJ", "btSPRK");
@@ -206,6 +211,14 @@ QList<DocumentKind> buildKinds()
 bool DocumentKind::hasColumn(const QString &column) const
 {
     return Schema::isColumn(code, column);
+}
+
+QString DocumentKind::moneyTypeColumn() const
+{
+    for (const char *c : {"MoneyType", "FKWay", "GetWay"})
+        if (hasColumn(QString::fromLatin1(c)))
+            return QString::fromLatin1(c);
+    return QString();
 }
 
 bool DocumentKind::hasLineColumn(const QString &column) const

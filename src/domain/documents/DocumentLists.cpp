@@ -12,9 +12,9 @@ ColumnKind kindOf(const QString &column)
     static const QStringList money = {"billmoney", "notgetmoney", "getpay", "getedmoney", "nopay"};
     if (money.contains(c))
         return ColumnKind::Money;
-    if (c == u"billqty")
+    if (c == u"billqty" || c == u"billdhqty")
         return ColumnKind::Quantity;
-    if (c == u"ddate")
+    if (c == u"ddate" || c == u"odate")
         return ColumnKind::Date;
     if (c == u"inputdate" || c == u"lastdate")
         return ColumnKind::DateTime;
@@ -95,6 +95,15 @@ ListColumns lineColumns()
                        col(QStringLiteral("SpNote"), QStringLiteral("备注"), ColumnKind::Text, 150)};
     out[6].sum = true;
     out[10].sum = true;
+    return out;
+}
+
+ListColumns lineColumns(const DocumentKind &kind)
+{
+    ListColumns out = lineColumns();
+    // Orders show what was delivered of each line before its quantity.
+    if (kind.hasLineColumn(QStringLiteral("SpDHQty")))
+        out.insert(6, col(QStringLiteral("SpDHQty"), QStringLiteral("到货数量"), ColumnKind::Quantity, 80));
     return out;
 }
 

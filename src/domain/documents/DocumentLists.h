@@ -18,6 +18,8 @@ ListSource headerSource(const DocumentKind &kind);
 int defaultSortColumn(const DocumentKind &kind);
 
 ListColumns lineColumns();
+// The lines grid of a kind: orders add the delivered quantity ("到货数量").
+ListColumns lineColumns(const DocumentKind &kind);
 ListSource lineSource(const DocumentKind &kind);
 // The lines of one document (none for an empty number).
 SqlCondition linesOf(const QString &billCode);

@@ -54,7 +54,7 @@ Result<Document> DocumentService::loadWith(const DocumentKind &kind, const QStri
         doc.notGetMoney = Money::fromVariant(value(QStringLiteral("NotGetMoney")));
         doc.getedMoney = Money::fromVariant(value(QStringLiteral("GetedMoney")));
         doc.dBillCode = str(QStringLiteral("DBillCode"));
-        doc.moneyType = str(QStringLiteral("MoneyType"));
+        doc.moneyType = kind.moneyTypeColumn().isEmpty() ? QString() : str(kind.moneyTypeColumn());
         doc.fpCode = str(QStringLiteral("FpCode"));
         doc.isSH = value(QStringLiteral("IsSH")).toInt() != 0;
         doc.shMan = str(QStringLiteral("SHMan"));

@@ -38,14 +38,29 @@ QList<QPair<QString, QVariant>> headerValues(const Document &doc, const Dialect 
     add(QStringLiteral("BillMoney"), doc.billMoney.toVariant());
     add(QStringLiteral("NotGetMoney"), doc.notGetMoney.toVariant());
     add(QStringLiteral("DBillCode"), text(doc.dBillCode));
-    add(QStringLiteral("MoneyType"), text(doc.moneyType));
+    if (!k.moneyTypeColumn().isEmpty())
+        add(k.moneyTypeColumn(), text(doc.moneyType));
+    // Orders: the net amount in GetedMoney ("本单应付"), the delivery date
+    // (the business date unless given), and at creation nothing delivered.
+    const bool order = k.hasColumn(QStringLiteral("DHState"));
+    if (order) {
+        add(QStringLiteral("GetedMoney"), doc.getPay().toVariant());
+        if (extraValue(doc.extra, QStringLiteral("ODate")).isNull())
+            add(QStringLiteral("ODate"), dialect.dateValue(doc.dDate.isValid() ? doc.dDate : QDate::currentDate()));
+        if (isNew) {
+            add(QStringLiteral("DHState"), QStringLiteral("未到货"));
+            add(QStringLiteral("BillDHQty"), Money().toVariant());
+            add(QStringLiteral("IsPrint"), 0);
+        }
+    }
     add(QStringLiteral("FpCode"), text(doc.fpCode));
     add(QStringLiteral("IsFp"), doc.isFp() ? 1 : 0);
     add(QStringLiteral("OperMan"), operatorName);
     add(QStringLiteral("LastDate"), dialect.dateTimeValue(now));
     if (isNew) {
         add(QStringLiteral("InputDate"), dialect.dateTimeValue(now));
-        add(QStringLiteral("GetedMoney"), Money().toVariant());
+        if (!order)
+            add(QStringLiteral("GetedMoney"), Money().toVariant());
         add(QStringLiteral("IsSH"), 0);
         add(QStringLiteral("IsOver"), 0);
     }
@@ -54,7 +69,9 @@ QList<QPair<QString, QVariant>> headerValues(const Document &doc, const Dialect 
             return p.first.compare(it.key(), Qt::CaseInsensitive) == 0;
         });
         static const QStringList lifeCycle = {QStringLiteral("BillCode"), QStringLiteral("IsSH"), QStringLiteral("SHMan"),
-                                              QStringLiteral("GetedMoney"), QStringLiteral("InputDate")};
+                                              QStringLiteral("GetedMoney"), QStringLiteral("InputDate"),
+                                              // an order's progress: only audits of receipts and deliveries move it
+                                              QStringLiteral("DHState"), QStringLiteral("BillDHQty")};
         const bool protectedColumn = std::any_of(lifeCycle.cbegin(), lifeCycle.cend(), [&](const QString &c) {
             return c.compare(it.key(), Qt::CaseInsensitive) == 0;
         });
@@ -75,9 +92,14 @@ QStringList lineColumns(const DocumentKind &k, const Document &doc)
     for (const QString &c : common)
         if (k.hasLineColumn(c))
             columns.append(c);
+    // An order line's delivered quantity is written always (0 for a new
+    // line), and kept on a modified one.
+    if (k.hasLineColumn(QStringLiteral("SpDHQty")))
+        columns.append(QStringLiteral("SpDHQty"));
     for (const DocumentLine &line : doc.lines)
         for (auto it = line.extra.cbegin(); it != line.extra.cend(); ++it)
-            if (k.hasLineColumn(it.key()) && !columns.contains(it.key(), Qt::CaseInsensitive))
+            if (k.hasLineColumn(it.key()) && !columns.contains(it.key(), Qt::CaseInsensitive)
+                && it.key().compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0) // the database numbers lines
                 columns.append(it.key());
     return columns;
 }
@@ -112,7 +134,10 @@ QVariant lineValue(const DocumentLine &line, int id, const QString &column, cons
     }
     for (auto it = line.extra.cbegin(); it != line.extra.cend(); ++it)
         if (it.key().compare(column, Qt::CaseInsensitive) == 0)
-            return it.value();
+            return it.value().isNull() && column.compare(QLatin1String("SpDHQty"), Qt::CaseInsensitive) == 0
+                ? Money().toVariant() : it.value();
+    if (column.compare(QLatin1String("SpDHQty"), Qt::CaseInsensitive) == 0)
+        return Money().toVariant();
     return {};
 }
 

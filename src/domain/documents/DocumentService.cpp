@@ -8,6 +8,7 @@
 #include "domain/documents/DocumentReferences.h"
 #include "domain/documents/DocumentRows.h"
 #include "domain/documents/EntryLines.h"
+#include "domain/documents/OrderRules.h"
 #include "domain/documents/PostingRule.h"
 #include "domain/documents/StockLedger.h"
 
@@ -186,6 +187,20 @@ DocumentService::Attempt DocumentService::saveBody(Document &doc, bool isNew)
         return dbError(refs.error());
     if (refs.value())
         return {DocResult::failure(Outcome::Invalid, refs.value()->message, refs.value()->focus), false};
+    // Order progress stays true: a named order is the partner's, and an
+    // order named by documents is not changed under them.
+    auto link = OrderRules::linkRefusal(m_sql, doc, false);
+    if (!link)
+        return dbError(link.error());
+    if (!link.value().isEmpty())
+        return {DocResult::failure(Outcome::Invalid, link.value(), QStringLiteral("edtDBillCode")), false};
+    if (!isNew && OrderRules::isOrder(k)) {
+        auto used = OrderRules::changeRefusal(m_sql, k, doc.billCode, QStringLiteral("修改"));
+        if (!used)
+            return dbError(used.error());
+        if (!used.value().isEmpty())
+            return {DocResult::failure(Outcome::Refused, used.value()), false};
+    }
     const QString op = operatorOr(doc.operMan);
     const auto values = headerValues(doc, m_sql.dialect(), isNew, op);
     if (isNew) {
@@ -313,6 +328,15 @@ DocResult DocumentService::remove(const DocumentKind &kind, const QString &billC
     if (!d)
         return DocResult::failure(Outcome::DatabaseError, prefix + d.error());
     d.value()->finish();
+    // After the header's delete, which waits for a document being saved
+    // with this order's row locked.
+    if (OrderRules::isOrder(kind)) {
+        auto used = OrderRules::changeRefusal(m_sql, kind, code, QStringLiteral("删除"));
+        if (!used)
+            return DocResult::failure(Outcome::DatabaseError, prefix + used.error());
+        if (!used.value().isEmpty())
+            return DocResult::failure(Outcome::Refused, used.value());
+    }
     if (Status s = tx.commit(); !s)
         return DocResult::failure(Outcome::DatabaseError, prefix + s.error());
     DocResult ok;
@@ -408,7 +432,7 @@ DocumentService::Attempt DocumentService::postBody(const DocumentKind &kind, con
     auto loaded = loadWith(kind, code);
     if (!loaded)
         return dbError(loaded.error());
-    const Document &doc = loaded.value();
+    Document doc = loaded.value();
     // What the stored document names must exist while it posts; a code
     // change committed since it was read on PostgreSQL shows as a missing
     // code, and the next attempt reads the document again, renamed.
@@ -418,16 +442,18 @@ DocumentService::Attempt DocumentService::postBody(const DocumentKind &kind, con
     if (refs.value())
         return {DocResult::failure(Outcome::Refused, refs.value()->message, refs.value()->focus),
                 m_sql.dialect().isPostgres()};
-    PostingContext ctx{m_sql, op};
-    if (!audit) {
-        auto refusal = kind.posting->cancelRefusal(ctx, doc);
+    PostingContext ctx{m_sql, op, {}};
+    {
+        auto refusal = audit ? kind.posting->auditRefusal(ctx, doc) : kind.posting->cancelRefusal(ctx, doc);
         if (!refusal)
             return dbError(refusal.error());
         if (!refusal.value().isEmpty())
             return {DocResult::failure(Outcome::Refused, refusal.value()), false};
     }
     const PostingDirection direction = audit ? PostingDirection::Audit : PostingDirection::Cancel;
-    if (Status s = StockLedger::post(m_sql, kind.posting->stockEffects(doc, direction)); !s)
+    if (Status s = kind.posting->prepare(ctx, doc, direction); !s)
+        return dbError(s.error());
+    if (Status s = StockLedger::post(m_sql, kind.posting->stockEffects(doc, direction), &ctx.moved); !s)
         return dbError(s.error());
     if (Status s = kind.posting->postOther(ctx, doc, direction); !s)
         return dbError(s.error());

@@ -39,6 +39,13 @@ QList<EntryColumn> EntryLines::tradeColumns(const QString &priceTitle)
     };
 }
 
+QList<EntryColumn> EntryLines::orderColumns(const QString &priceTitle)
+{
+    QList<EntryColumn> c = tradeColumns(priceTitle);
+    c.insert(11, {EntryField::Delivered, QStringLiteral("到货数量"), false, true});
+    return c;
+}
+
 void EntryLines::clear()
 {
     for (int i = 0; i < m_rows.size(); ++i) {
@@ -83,6 +90,7 @@ void EntryLines::load(const QList<DocumentLine> &lines)
         r.jk = l.jk;
         r.jkPrice = l.jkPrice;
         r.amount = l.spMoney;
+        r.extra = l.extra;
         last = r.sh;
     }
     for (int i = int(lines.size()); i < m_rows.size(); ++i)
@@ -147,6 +155,10 @@ QString EntryLines::text(int i, EntryField field, const Settings &settings) cons
     case EntryField::DiscountedPrice: return number(r.jkPrice, r.badJkPrice, settings.priceFormat());
     case EntryField::Amount: return r.amount ? shown(*r.amount, settings.moneyFormat()) : QString();
     case EntryField::Note: return r.spNote;
+    case EntryField::Delivered: {
+        const QVariant v = extraValue(r.extra, QStringLiteral("SpDHQty"));
+        return v.isNull() ? QString() : shown(Money::fromVariant(v), settings.countFormat());
+    }
     }
     return {};
 }
@@ -163,6 +175,7 @@ void EntryLines::setText(int i, EntryField field, const QString &text, const Set
     switch (field) {
     case EntryField::SH:
     case EntryField::Amount:
+    case EntryField::Delivered:
         return;
     case EntryField::SpCode: r.spCode = text.trimmed(); break;
     case EntryField::SpName: r.spName = text.trimmed(); break;
@@ -240,6 +253,7 @@ QList<DocumentLine> EntryLines::documentLines() const
         l.jk = r.jk;
         l.jkPrice = r.jkPrice;
         l.spMoney = r.amount;
+        l.extra = r.extra;
         out.append(l);
     }
     return out;

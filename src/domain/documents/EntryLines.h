@@ -19,7 +19,9 @@
 // stored, so opening and saving a document changes nothing.
 
 // The columns of the trade entry forms, by position in the grid.
-enum class EntryField { SH, SpCode, SpName, SpColor, SpKg, SpDw, Qty, Price, Discount, DiscountedPrice, Amount, Note };
+// Delivered: an order line's delivered quantity (SpDHQty), shown only.
+enum class EntryField { SH, SpCode, SpName, SpColor, SpKg, SpDw, Qty, Price, Discount, DiscountedPrice, Amount, Note,
+                        Delivered };
 
 struct EntryColumn
 {
@@ -37,6 +39,10 @@ struct EntryRow
     QString spCode, spName, spColor, spKg, spDw, spNote;
     std::optional<Money> qty, price, jk, jkPrice, amount;
     QString badQty, badPrice, badJk, badJkPrice;
+    // Columns of the stored line beyond the grid's (the order line a
+    // receipt line was copied from, an order line's delivered quantity),
+    // kept so that saving the row keeps them.
+    QVariantMap extra;
 
     bool hasGoods() const { return !spCode.trimmed().isEmpty(); }
     bool isEmpty() const;
@@ -66,6 +72,8 @@ public:
 
     // The columns of a trade kind's grid ("售价" or "进价" in column 7).
     static QList<EntryColumn> tradeColumns(const QString &priceTitle);
+    // The order forms' thirteen: the trade columns with "到货数量" before "备注".
+    static QList<EntryColumn> orderColumns(const QString &priceTitle);
 
     int rowCount() const { return int(m_rows.size()); }
     EntryRow &row(int i) { return m_rows[i]; }

@@ -177,6 +177,7 @@ void fillFromOrder(EntryLines &lines, const QList<OrderLine> &orderLines, const 
         r.jkPrice = l.jkPrice;
         r.amount = l.spMoney;
         r.spNote = l.spNote;
+        r.extra = {{QStringLiteral("DLineID"), l.id}};
         lines.computeRow(row, settings);
         ++row;
     }

@@ -5,6 +5,8 @@
 #include "domain/documents/StockEffect.h"
 
 #include <QList>
+#include <QMap>
+#include <QPair>
 
 class SqlCache;
 
@@ -16,6 +18,8 @@ struct PostingContext
 {
     SqlCache &sql;
     QString operatorName;
+    // Each stock row the posting moved: its state before and after.
+    QMap<QPair<int, QString>, QPair<StockState, StockState>> moved;
 };
 
 // How the audit of one document kind takes effect, and how its cancel
@@ -30,6 +34,10 @@ class PostingRule
 public:
     virtual ~PostingRule() = default;
 
+    // Before anything moves: what the rule needs beyond the stored document
+    // (kept in doc.extra), read inside the transaction.
+    virtual Status prepare(PostingContext &ctx, Document &doc, PostingDirection direction) const;
+
     // The stock movements of the stored document in line order; the cancel
     // gives the same movements reversed. Empty for kinds without stock.
     virtual QList<StockEffect> stockEffects(const Document &doc, PostingDirection direction) const;
@@ -40,4 +48,6 @@ public:
 
     // A reason to refuse the cancel (beyond "not audited"), or empty.
     virtual Result<QString> cancelRefusal(PostingContext &ctx, const Document &doc) const;
+    // A reason to refuse the audit (beyond "already audited"), or empty.
+    virtual Result<QString> auditRefusal(PostingContext &ctx, const Document &doc) const;
 };

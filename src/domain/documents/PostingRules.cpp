@@ -2,6 +2,7 @@
 
 #include "data/schema/SchemaDef.h"
 #include "data/sql/SqlCache.h"
+#include "domain/documents/OrderRules.h"
 
 #include <QHash>
 
@@ -18,6 +19,16 @@ Status PostingRule::postOther(PostingContext &, const Document &, PostingDirecti
 Result<QString> PostingRule::cancelRefusal(PostingContext &, const Document &) const
 {
     return QString();
+}
+
+Result<QString> PostingRule::auditRefusal(PostingContext &, const Document &) const
+{
+    return QString();
+}
+
+Status PostingRule::prepare(PostingContext &, Document &, PostingDirection) const
+{
+    return Status::success();
 }
 
 QList<StockEffect> TradeStockRule::stockEffects(const Document &doc, PostingDirection direction) const
@@ -51,6 +62,11 @@ Status TradeStockRule::postOther(PostingContext &ctx, const Document &doc, Posti
         return Status::success();
     return OrderProgress::book(ctx.sql, doc.kind->orderLink.orderTable, doc,
                                direction == PostingDirection::Audit ? 1 : -1);
+}
+
+Result<QString> TradeStockRule::auditRefusal(PostingContext &ctx, const Document &doc) const
+{
+    return OrderRules::linkRefusal(ctx.sql, doc, true);
 }
 
 namespace PostingRules {
@@ -88,6 +104,25 @@ Status book(SqlCache &sql, const QString &orderTable, const Document &doc, int s
     const QString orderCode = doc.dBillCode.trimmed();
     const QString lock = sql.dialect().forUpdate();
 
+    // The header first, as the audit's check of the order locked it: every
+    // posting against one order locks its rows in the same order.
+    Money billQty, billDHQty;
+    {
+        auto r = sql.exec(QStringLiteral("SELECT BillQty, BillDHQty FROM %1 WHERE BillCode = ?%2").arg(orderTable, lock),
+                          {orderCode});
+        if (!r)
+            return r.status();
+        QSqlQuery *q = r.value();
+        const bool found = q->next();
+        if (found) {
+            billQty = Money::fromVariant(q->value(0));
+            billDHQty = Money::fromVariant(q->value(1));
+        }
+        q->finish();
+        if (!found) // the order was deleted (older data): nothing to book
+            return Status::success();
+    }
+
     struct OrderLine { qint64 id; QString spCode; Money delivered; bool changed = false; };
     QList<OrderLine> orderLines;
     {
@@ -98,20 +133,26 @@ Status book(SqlCache &sql, const QString &orderTable, const Document &doc, int s
             return r.status();
         QSqlQuery *q = r.value();
         while (q->next())
-            orderLines.append({q->value(0).toLongLong(), q->value(1).toString(), Money::fromVariant(q->value(2))});
+            orderLines.append({q->value(0).toLongLong(), q->value(1).toString().trimmed(), Money::fromVariant(q->value(2))});
         q->finish();
     }
     Money total;
     for (const DocumentLine &line : doc.lines) {
         if (!line.hasGoods())
             continue;
-        for (OrderLine &o : orderLines) {
-            if (o.spCode == line.spCode) {
-                o.delivered += sign > 0 ? line.qty() : -line.qty();
-                o.changed = true;
-                total += line.qty();
-                break;
-            }
+        bool idOk = false;
+        const qint64 copiedFrom = extraValue(line.extra, QStringLiteral("DLineID")).toLongLong(&idOk);
+        OrderLine *target = nullptr;
+        for (OrderLine &o : orderLines)
+            if (idOk && o.id == copiedFrom && o.spCode == line.spCode.trimmed())
+                target = &o;
+        for (OrderLine &o : orderLines)
+            if (!target && o.spCode == line.spCode.trimmed())
+                target = &o;
+        if (target) {
+            target->delivered += sign > 0 ? line.qty() : -line.qty();
+            target->changed = true;
+            total += line.qty();
         }
     }
     for (const OrderLine &o : orderLines) {
@@ -124,18 +165,7 @@ Status book(SqlCache &sql, const QString &orderTable, const Document &doc, int s
         r.value()->finish();
     }
 
-    auto r = sql.exec(QStringLiteral("SELECT BillQty, BillDHQty FROM %1 WHERE BillCode = ?%2").arg(orderTable, lock),
-                      {orderCode});
-    if (!r)
-        return r.status();
-    QSqlQuery *q = r.value();
-    if (!q->next()) { // the order was deleted: nothing to book
-        q->finish();
-        return Status::success();
-    }
-    const Money billQty = Money::fromVariant(q->value(0));
-    const Money delivered = Money::fromVariant(q->value(1)) + (sign > 0 ? total : -total);
-    q->finish();
+    const Money delivered = billDHQty + (sign > 0 ? total : -total);
     auto u = sql.exec(QStringLiteral("UPDATE %1 SET BillDHQty = ?, DHState = ? WHERE BillCode = ?").arg(orderTable),
                       {delivered.toVariant(), deliveryState(billQty, delivered), orderCode});
     if (!u)

@@ -16,6 +16,8 @@ public:
     // Order progress when the document names an order (DBillCode) and its
     // kind books against orders.
     Status postOther(PostingContext &ctx, const Document &doc, PostingDirection direction) const override;
+    // A document made from an order that is not audited (any more) waits.
+    Result<QString> auditRefusal(PostingContext &ctx, const Document &doc) const override;
 
 private:
     Side m_side;
@@ -30,9 +32,11 @@ const PostingRule &purchaseReceipt(); // + quantity, moving average, purchase or
 
 } // namespace PostingRules
 
-// Order progress: every delivered or received quantity is booked on the first
-// order line of the same goods (SpDHQty), the total on the order header
-// (BillDHQty) with its delivery state (DHState) recomputed.
+// Order progress: every delivered or received quantity is booked on the
+// order line it was copied from (the line's DLineID), or, for a line typed
+// by hand or older data, on the first order line of the same goods
+// (SpDHQty); the total on the order header (BillDHQty) with its delivery
+// state (DHState) recomputed. Goods not on the order book nothing.
 namespace OrderProgress {
 
 // sign +1 for an audit, -1 for its cancel.

@@ -4,10 +4,17 @@
 
 #include <QString>
 
+#include <optional>
+#include <utility>
+
 // How a movement changes the average unit cost (StockInfo.SpMoney).
 enum class CostRule {
     Unchanged,     // deliveries, sales returns: only the quantity moves
     MovingAverage, // receipts (and their cancel), purchase returns
+    // Sales returns: only the quantity moves, except that a row that never
+    // had stock nor cost (none before the return) takes the line's price,
+    // so that the next receipt does not average with a cost of 0.
+    PriceWhenEmpty,
 };
 
 // What the moving average falls back to where its formula would give a
@@ -33,6 +40,13 @@ struct StockEffect
     Money price;    // discounted price of the line: the cost of a first receipt
     CostRule cost = CostRule::Unchanged;
     CostFallback fallback = CostFallback::KeepCurrent;
+    // The audit of this movement is remembered (cost before and after it) so
+    // that its cancel can put the cost back exactly (purchase returns).
+    bool remembersCost = false;
+    // A cancel's exact reversal: when the row still has the cost the audit
+    // left (restoreIf), it gets back the cost it had before (restoreTo);
+    // otherwise the formula applies.
+    std::optional<std::pair<Money, Money>> restore;
 };
 
 // Quantity on hand and average unit cost of one stock row.

@@ -49,7 +49,7 @@ Result<QMap<Key, StockState>> lockRows(SqlCache &sql, const QList<Key> &keys, bo
     return rows;
 }
 
-Status post(SqlCache &sql, const QList<StockEffect> &effects)
+Status post(SqlCache &sql, const QList<StockEffect> &effects, QMap<Key, QPair<StockState, StockState>> *moved)
 {
     if (effects.isEmpty())
         return Status::success();
@@ -98,10 +98,14 @@ Status post(SqlCache &sql, const QList<StockEffect> &effects)
                 return Status::failure(QStringLiteral("stock row %1/%2 could not be created").arg(k.first).arg(k.second));
     }
 
+    const QMap<Key, StockState> before = state;
     for (const StockEffect &e : effects) {
         StockState &s = state[{e.warehouse, e.spCode}];
         s = StockMath::apply(s, e);
     }
+    if (moved)
+        for (const Key &k : keys)
+            moved->insert(k, {before.value(k), state.value(k)});
     // Stock beyond the money range would be stored inexactly (SQLite) or
     // not at all: the posting is refused as a whole.
     for (const Key &k : keys) {

@@ -21,7 +21,9 @@ using Key = QPair<int, QString>; // StockID, SpCode
 
 // Applies the movements; missing rows are created (with the goods texts of
 // their line). Goods texts are copied from the last line of each goods.
-Status post(SqlCache &sql, const QList<StockEffect> &effects);
+// `moved`, when given, receives each row's state before and after.
+Status post(SqlCache &sql, const QList<StockEffect> &effects,
+            QMap<Key, QPair<StockState, StockState>> *moved = nullptr);
 
 // Current quantities and costs of the given keys, locked on PostgreSQL
 // (SELECT ... FOR UPDATE ... ORDER BY StockID, SpCode). Keys without a row

@@ -35,8 +35,14 @@ StockState apply(const StockState &before, const StockEffect &effect)
     StockState after;
     after.count = before.count + effect.quantity;
     after.cost = before.cost;
+    if (effect.cost == CostRule::PriceWhenEmpty && before.count.isZero() && before.cost.isZero())
+        after.cost = effect.price;
     if (effect.cost != CostRule::MovingAverage)
         return after;
+    if (effect.restore && before.cost == effect.restore->first) {
+        after.cost = effect.restore->second;
+        return after;
+    }
     if (before.count.isZero())
         after.cost = effect.price;
     else if (after.count.isZero())

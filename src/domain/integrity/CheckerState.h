@@ -9,6 +9,7 @@
 #include "data/schema/SchemaDef.h"
 #include "data/sql/Statements.h"
 #include "domain/documents/Document.h"
+#include "domain/documents/ReturnRules.h"
 #include "domain/documents/StockEffect.h"
 
 #include <QHash>
@@ -70,6 +71,10 @@ private:
     Status replayDocuments(const QList<QPair<const DocumentKind *, QString>> &order, const QList<int> &actions);
     Result<QHash<QString, Document>> load(const DocumentKind &kind, const QStringList &codes);
     Status compareStock();
+    // Every order's delivered quantities (SpDHQty, BillDHQty) and state
+    // (DHState) against what the audited receipts or deliveries made from
+    // it book (IntegrityOrders.cpp).
+    Status orderProgress(const DocumentKind &orderKind);
     // Lines, headers and stock rows naming goods, partners or warehouses
     // that do not exist (IntegrityReferences.cpp).
     Status references();
@@ -84,6 +89,9 @@ private:
     Report m_report;
     QList<LegacyDoc> m_legacy;
     QMap<Key, StockState> m_state;
+    // Costs remembered by the replayed audits of purchase returns, by
+    // kind + "/" + number, until their cancel is replayed.
+    QHash<QString, CostMemo::Costs> m_costMemo;
     qint64 m_missingDocs = 0;
 };
 

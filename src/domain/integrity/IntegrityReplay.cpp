@@ -5,6 +5,7 @@
 #include "data/schema/SchemaDef.h"
 #include "domain/documents/Document.h"
 #include "domain/documents/PostingRule.h"
+#include "domain/documents/ReturnRules.h"
 #include "domain/documents/StockEffect.h"
 
 #include <QAtomicInt>
@@ -137,9 +138,18 @@ Status Checker::replayDocuments(const QList<QPair<const DocumentKind *, QString>
         if (found == loaded[kind].cend())
             continue; // deleted after its cancel: counted by auditState()
         const PostingDirection direction = actions.at(i) > 0 ? PostingDirection::Audit : PostingDirection::Cancel;
-        for (const StockEffect &e : kind->posting->stockEffects(*found, direction)) {
+        // A cancel that puts back the cost its audit found gets what the
+        // replay of that audit remembered, as the live cancel reads it.
+        const QString memoKey = kind->code + u'/' + found->billCode;
+        Document doc = *found;
+        if (direction == PostingDirection::Cancel)
+            CostMemo::attach(doc, m_costMemo.take(memoKey));
+        for (const StockEffect &e : kind->posting->stockEffects(doc, direction)) {
             StockState &s = m_state[{e.warehouse, e.spCode}];
+            const StockState before = s;
             s = StockMath::apply(s, e);
+            if (e.remembersCost && direction == PostingDirection::Audit)
+                m_costMemo[memoKey].insert({e.warehouse, e.spCode}, {before.cost, s.cost});
         }
         ++m_report.replayed;
     }

@@ -79,6 +79,11 @@ TfrmTradeBillInput::TfrmTradeBillInput(Tdm &dm, const DocumentKind &kind, TradeF
     // Only deliveries and receipts are made from orders.
     btnDBill->setEnabled(OrderLookups::flagOf(kind) != 0);
     btnDBill->setToolTip(QStringLiteral("订单选择"));
+    if (m_texts.typedOrderReference) {
+        Label5->setText(QStringLiteral("订货单号"));
+        edtDBillCode->setReadOnly(false);
+        btnDBill->hide();
+    }
 
     edtMoney = totalEdit(this, "edtMoney", true);
     edtqty = totalEdit(this, "edtqty", true);
@@ -358,7 +363,7 @@ bool TfrmTradeBillInput::ConfirBill()
 {
     const QString code = m_storedCode.trimmed();
     if (code.isEmpty()) {
-        ShowWarning(QStringLiteral("单据尚未保存，不能执行审核操作。"));
+        ShowWarning(m_texts.notSavedForAudit);
         return false;
     }
     // The stored document is posted, never what the form shows.

@@ -17,6 +17,10 @@ struct TradeFormTexts
     QString noOrders;             // "目前还没有该客户的销售订单。"
     QString auditErrorPrefix;     // "提示：" (warning) or "错误：" (error)
     bool auditErrorIsError = false;
+    // Returns: edtDBillCode is a reference typed by the user ("订货单号"),
+    // not an order chosen through the order chooser.
+    bool typedOrderReference = false;
+    QString notSavedForAudit = QStringLiteral("单据尚未保存，不能执行审核操作。");
 };
 
 // The entry form of the trade documents (deliveries, receipts, returns):
@@ -43,7 +47,7 @@ public:
     bool prepareView(const QString &billCode) override;
 
     // The document as the form holds it.
-    Document formDocument() const;
+    virtual Document formDocument() const;
     // The warehouse ID of cbbInStock, -1 when none is chosen.
     int warehouseId() const;
     // Chooses a partner by code (the partner chooser's result).

@@ -2,6 +2,7 @@
 #include "ui/documents/TfrmTradeBillInput.h"
 
 #include "data/Tdm.h"
+#include "domain/documents/OrderRules.h"
 #include "ui/common/MsgDialog.h"
 #include "ui/documents/EntryGrid.h"
 #include "ui/documents/TfrmSelectDBill.h"
@@ -52,7 +53,10 @@ void TfrmTradeBillInput::takeOrder(const QString &orderCode, const QList<OrderLo
     cbbMoneyType->clear();
     cbbMoneyType->addItem(order.moneyType);
     edtRemark->setText(order.note);
-    edtYhMoney->setText(order.notGetMoney.toString(-1));
+    // Only the part of the order's discount that earlier documents made
+    // from it have not taken yet.
+    const Result<Money> discount = OrderRules::unusedDiscount(m_dm, m_kind, order.billCode, m_storedCode);
+    edtYhMoney->setText((discount ? discount.value() : order.notGetMoney).toString(-1));
     // The partner's details and discount rate.
     SaveCusInfo(order.unitCode);
     OrderLookups::fillFromOrder(m_lines, lines, m_dm.settings());

@@ -53,7 +53,7 @@ TfrmTradeDataManager::TfrmTradeDataManager(Tdm &dm, const DocumentKind &kind, Fo
     DBGridMain->applyColumnDefaults();
     DBGridMain->setItemDelegate(new AuditStateDelegate(m_main->columnOf(QStringLiteral("IsSH")), DBGridMain));
 
-    m_detail->setColumns(DocumentLists::lineColumns());
+    m_detail->setColumns(DocumentLists::lineColumns(kind));
     m_detail->setSource(DocumentLists::lineSource(kind));
     m_detail->setFilter(DocumentLists::linesOf({}));
     DBGridDetail->applyColumnDefaults();

@@ -11,7 +11,11 @@
 
 #include "ui/classtree/TfrmBaseInfoClass.h"
 #include "ui/documents/TfrmCKJH.h"
+#include "ui/documents/TfrmCKJHD.h"
+#include "ui/documents/TfrmCKTH.h"
 #include "ui/documents/TfrmSXCH.h"
+#include "ui/documents/TfrmSXCHD.h"
+#include "ui/documents/TfrmSXTH.h"
 #include "ui/master/SmallMasterPages.h"
 #include "ui/master/TfrmGroup.h"
 #include "ui/master/TfrmMasterPage.h"
@@ -22,6 +26,14 @@ void registerSubsystemActions(ShellActions &actions)
                                             [](ShellContext &c) { return new TfrmCKJH(c.dm); }});
     actions.page(QStringLiteral("mmSXCH"), {QStringLiteral("TfrmSXCH"), QStringLiteral("mmSXCH"),
                                             [](ShellContext &c) { return new TfrmSXCH(c.dm); }});
+    actions.page(QStringLiteral("mmCKDH"), {QStringLiteral("TfrmCKJHD"), QStringLiteral("mmCKDH"),
+                                            [](ShellContext &c) { return new TfrmCKJHD(c.dm); }});
+    actions.page(QStringLiteral("mmSXDH"), {QStringLiteral("TfrmSXCHD"), QStringLiteral("mmSXDH"),
+                                            [](ShellContext &c) { return new TfrmSXCHD(c.dm); }});
+    actions.page(QStringLiteral("mmCKTH"), {QStringLiteral("TfrmCKTH"), QStringLiteral("mmCKTH"),
+                                            [](ShellContext &c) { return new TfrmCKTH(c.dm); }});
+    actions.page(QStringLiteral("mmSXTH"), {QStringLiteral("TfrmSXTH"), QStringLiteral("mmSXTH"),
+                                            [](ShellContext &c) { return new TfrmSXTH(c.dm); }});
     actions.page(QStringLiteral("mmSpInfo"), {QStringLiteral("TfrmZlSp"), QStringLiteral("mmSpInfo"), [](ShellContext &c) { return new TfrmZlSp(c.dm); }});
     actions.page(QStringLiteral("mmCustom"), {QStringLiteral("TfrmZlCustom"), QStringLiteral("mmCustom"), [](ShellContext &c) { return new TfrmZlCustom(c.dm); }});
     actions.page(QStringLiteral("mmEmp"), {QStringLiteral("TfrmZlEmployee"), QStringLiteral("mmEmp"), [](ShellContext &c) { return new TfrmZlEmployee(c.dm); }});

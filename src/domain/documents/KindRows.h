@@ -1,0 +1,14 @@
+#pragma once
+
+struct DocumentKind;
+
+// What the kinds beyond receipts and deliveries add to their descriptor rows
+// (DocumentKinds.cpp builds the rows; these fill in the rest).
+namespace KindRows {
+
+void describePurchaseReturn(DocumentKind &k); // CKTH
+void describeSalesReturn(DocumentKind &k);    // SXTH
+void describePurchaseOrder(DocumentKind &k);  // CKJHD
+void describeSalesOrder(DocumentKind &k);     // SXCHD
+
+} // namespace KindRows

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "domain/documents/PostingRules.h"
+
+#include <QMap>
+#include <QPair>
+
+// Returns: goods sent back to the supplier (CKTH, out of stock, the returned
+// amount taken out of the average cost) or taken back from the customer
+// (SXTH, into stock, the cost left alone).
+//
+// A return whose DBillCode names a receipt (CKTH) or delivery (SXTH) of the
+// same partner is linked to it: its audit is refused when the original is
+// not audited, or when the audited returns of the original would take back
+// more of a goods than the original moved. Any other DBillCode (an order
+// number, free text) is only a reference and moves nothing.
+class ReturnRule : public TradeStockRule
+{
+public:
+    ReturnRule(Side side, CostRule cost, CostFallback auditFallback, QString originalKind)
+        : TradeStockRule(side, cost, auditFallback), m_originalKind(std::move(originalKind)) {}
+
+    Result<QString> auditRefusal(PostingContext &ctx, const Document &doc) const override;
+
+private:
+    QString m_originalKind; // "CKJH" / "SXCH"
+};
+
+// The purchase return's cost is remembered per stock row at audit (in
+// AuditCost) and put back by the cancel while nothing else changed it since:
+// the formula alone cannot reverse a return that emptied the row or was
+// kept from a negative cost. Lines of the same goods move as one.
+class PurchaseReturnRule : public ReturnRule
+{
+public:
+    PurchaseReturnRule();
+
+    QList<StockEffect> stockEffects(const Document &doc, PostingDirection direction) const override;
+    Status prepare(PostingContext &ctx, Document &doc, PostingDirection direction) const override;
+    Status postOther(PostingContext &ctx, const Document &doc, PostingDirection direction) const override;
+};
+
+namespace ReturnRules {
+
+const PostingRule &purchaseReturn(); // − quantity, returned amount out of the average
+const PostingRule &salesReturn();    // + quantity, cost unchanged (an empty row takes the price)
+
+} // namespace ReturnRules
+
+// The costs an audit left and found, per (warehouse, goods), carried to the
+// cancel in doc.extra; the integrity check's replay attaches what it
+// remembered the same way.
+namespace CostMemo {
+
+using Key = QPair<int, QString>;
+using Costs = QMap<Key, QPair<Money, Money>>; // key -> (cost before the audit, cost after it)
+
+void attach(Document &doc, const Costs &costs);
+Costs attached(const Document &doc);
+
+} // namespace CostMemo
