@@ -1,5 +1,5 @@
-// Save + audit of a 100-line purchase receipt and of a 100-line sales
-// delivery through the document service, on SQLite and PostgreSQL, against
+// Save + audit of a 100-line purchase receipt, sales delivery, purchase
+// return and purchase order through the document service, on SQLite and PostgreSQL, against
 // the floor: the same writes as plain SQL on the same database in the same
 // run (one transaction; on PostgreSQL sent in one round trip).
 #include "BenchCase.h"
@@ -9,6 +9,7 @@
 #include "domain/documents/DocumentService.h"
 
 #include <QElapsedTimer>
+#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -222,7 +223,17 @@ void runEngine(Engine engine, QTextStream &out)
         }
     }
 
-    QList<double> floor1, floor2, receiptSplit, receiptSave, receiptAudit, receiptOne, deliverySplit, deliveryOne;
+    // The other kinds after the receipt: a delivery, a purchase return (stock
+    // and cost out), an order (its audit only marks it).
+    const DocumentKind &th = *DocumentKinds::find(QStringLiteral("CKTH"));
+    const DocumentKind &jd = *DocumentKinds::find(QStringLiteral("CKJHD"));
+    const QList<const DocumentKind *> kinds = {&jh, &sx, &th, &jd};
+    struct Times
+    {
+        QList<double> split, save, audit, one;
+    };
+    QMap<const DocumentKind *, Times> times;
+    QList<double> floor1, floor2;
     QString error;
     for (int round = 1; round <= Warmup + Runs; ++round) {
         Document raw = document(dm, jh, round);
@@ -234,7 +245,7 @@ void runEngine(Engine engine, QTextStream &out)
             out << "   " << name << ": floor failed: " << error << "\n";
             return;
         }
-        for (const DocumentKind *kind : {&jh, &sx}) {
+        for (const DocumentKind *kind : kinds) {
             // Save, then audit: two operations, two transactions.
             Document doc = document(dm, *kind, round);
             QElapsedTimer t;
@@ -255,15 +266,11 @@ void runEngine(Engine engine, QTextStream &out)
             }
             if (round <= Warmup)
                 continue;
-            if (kind == &jh) {
-                receiptSplit.append(total);
-                receiptSave.append(s);
-                receiptAudit.append(total - s);
-                receiptOne.append(oneMs);
-            } else {
-                deliverySplit.append(total);
-                deliveryOne.append(oneMs);
-            }
+            Times &k = times[kind];
+            k.split.append(total);
+            k.save.append(s);
+            k.audit.append(total - s);
+            k.one.append(oneMs);
         }
         if (round > Warmup) {
             floor1.append(f1);
@@ -274,14 +281,16 @@ void runEngine(Engine engine, QTextStream &out)
     const double fl2 = median(floor2);
     auto ms = [](double v) { return QString::number(v, 'f', 2); };
     out << "   " << name << ": floor one transaction " << ms(fl1) << " ms, split in save + audit " << ms(fl2) << " ms\n";
-    out << "     receipt  save, audit  " << ms(median(receiptSplit)) << " ms (save " << ms(median(receiptSave))
-        << ", audit " << ms(median(receiptAudit)) << ") = " << ms(median(receiptSplit) / fl2) << "x split floor\n";
-    out << "     receipt  saveAndAudit " << ms(median(receiptOne)) << " ms = " << ms(median(receiptOne) / fl1)
-        << "x floor\n";
-    out << "     delivery save, audit  " << ms(median(deliverySplit)) << " ms = " << ms(median(deliverySplit) / fl2)
-        << "x split floor\n";
-    out << "     delivery saveAndAudit " << ms(median(deliveryOne)) << " ms = " << ms(median(deliveryOne) / fl1)
-        << "x floor\n";
+    const QMap<const DocumentKind *, const char *> labels = {
+        {&jh, "receipt "}, {&sx, "delivery"}, {&th, "return  "}, {&jd, "order   "}};
+    for (const DocumentKind *kind : kinds) {
+        const Times &k = times[kind];
+        out << "     " << labels.value(kind) << " save, audit  " << ms(median(k.split)) << " ms (save "
+            << ms(median(k.save)) << ", audit " << ms(median(k.audit)) << ") = " << ms(median(k.split) / fl2)
+            << "x split floor\n";
+        out << "     " << labels.value(kind) << " saveAndAudit " << ms(median(k.one)) << " ms = "
+            << ms(median(k.one) / fl1) << "x floor\n";
+    }
 }
 
 const BenchCase documents("documents", "save + audit of a 100-line document vs the raw-SQL floor (median ms)",
