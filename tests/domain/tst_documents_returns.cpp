@@ -184,7 +184,8 @@ void TestDocumentsReturns::linkedReturns()
         QCOMPARE(r.outcome, Outcome::Refused);
         QVERIFY(r.message.startsWith(QStringLiteral("商品【%1】").arg(goods(3))));
         // Exactly what is left is fine; the refused returns stay saved, unaudited.
-        QVERIFY(returnOf(o.billCode, {{goods(1), "2", "10"}, {goods(2), "2", "10"}}).ok());
+        const DocResult rest = returnOf(o.billCode, {{goods(1), "2", "10"}, {goods(2), "2", "10"}});
+        QVERIFY2(rest.ok(), qPrintable(rest.message));
         QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IsSH = 0").arg(ret.code)), 3);
         // Another partner's document is not the original of this return.
         Document other = makeDocument(dm, original, MainWarehouse, {{goods(1), "5", "10"}});
@@ -199,7 +200,33 @@ void TestDocumentsReturns::linkedReturns()
         // A cancelled return no longer counts against the original.
         QVERIFY(returnOf(o.billCode, {{goods(1), "1", "10"}}).outcome == Outcome::Refused);
         QVERIFY(service.cancel(ret, firstReturn.billCode).ok());
-        QVERIFY(returnOf(o.billCode, {{goods(1), "3", "10"}}).ok());
+        const DocResult again = returnOf(o.billCode, {{goods(1), "3", "10"}});
+        QVERIFY2(again.ok(), qPrintable(again.message));
+
+        // The original keeps its audit while audited returns name it; the
+        // refusal names them and changes nothing.
+        const QString stockBefore = costText(dm, MainWarehouse, goods(1));
+        const QString journal = QStringLiteral("SELECT COUNT(*) FROM AuditJournal");
+        const int journalBefore = count(dm, journal);
+        r = service.cancel(original, o.billCode);
+        QCOMPARE(r.outcome, Outcome::Refused);
+        QCOMPARE(r.message, QStringLiteral("%1 %2 已被单据 %3、%4 引用，不能去审。")
+                                .arg(QString::fromUtf8(word), o.billCode, rest.billCode, again.billCode));
+        QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BillCode = ? AND IsSH = 1").arg(original.code),
+                       {o.billCode}),
+                 1);
+        QCOMPARE(costText(dm, MainWarehouse, goods(1)), stockBefore);
+        QCOMPARE(count(dm, journal), journalBefore);
+        // Unaudited returns and another partner's original do not hold it.
+        QVERIFY(service.cancel(ret, rest.billCode).ok());
+        r = service.cancel(original, o.billCode);
+        QCOMPARE(r.outcome, Outcome::Refused);
+        QCOMPARE(r.message, QStringLiteral("%1 %2 已被单据 %3 引用，不能去审。")
+                                .arg(QString::fromUtf8(word), o.billCode, again.billCode));
+        QVERIFY(service.cancel(ret, again.billCode).ok());
+        r = service.cancel(original, o.billCode);
+        QVERIFY2(r.ok(), qPrintable(r.message));
+        QVERIFY(service.cancel(original, other.billCode).ok());
     }
 }
 
