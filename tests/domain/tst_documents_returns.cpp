@@ -32,7 +32,7 @@ private slots:
     void salesReturnCost() { runSteps(); }
     void linkedReturns_data() { engineRows(); }
     void linkedReturns();
-    void concurrentLinkedReturns_data() { engineRows(); }
+    void concurrentLinkedReturns_data();
     void concurrentLinkedReturns();
     void descriptors();
 
@@ -230,9 +230,20 @@ void TestDocumentsReturns::linkedReturns()
     }
 }
 
+void TestDocumentsReturns::concurrentLinkedReturns_data()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::addColumn<bool>("cancelReceipt"); // the second workstation un-audits the receipt instead
+    for (Engine e : TestDatabases::allEngines()) {
+        QTest::addRow("%s: two returns", TestDatabases::engineName(e)) << e << false;
+        QTest::addRow("%s: a return and the receipt's cancel", TestDatabases::engineName(e)) << e << true;
+    }
+}
+
 void TestDocumentsReturns::concurrentLinkedReturns()
 {
     QFETCH(Engine, engine);
+    QFETCH(bool, cancelReceipt);
     QH_OPEN_ACCOUNT_SET(set, engine);
     Tdm &dm = set.dm();
     QVERIFY(seedMasterData(dm));
@@ -241,13 +252,16 @@ void TestDocumentsReturns::concurrentLinkedReturns()
     const DocumentKind &TH = kind("CKTH");
 
     // Rounds of: a receipt of 5, two returns of 3 of it audited at once by
-    // two workstations. Exactly one of each pair may pass.
+    // two workstations, or one return audited while the other workstation
+    // un-audits the receipt. Exactly one of each pair may pass.
     constexpr int Rounds = 4;
     QStringList returns[2];
+    QStringList receipts;
     for (int r = 0; r < Rounds; ++r) {
         Document o = makeDocument(dm, JH, MainWarehouse, {{goods(1), "5", "10"}});
         QVERIFY(service.saveNew(o).ok());
         QVERIFY(service.audit(JH, o.billCode).ok());
+        receipts.append(o.billCode);
         for (QStringList &list : returns) {
             Document t = makeDocument(dm, TH, MainWarehouse, {{goods(1), "3", "10"}});
             t.dBillCode = o.billCode;
@@ -271,7 +285,8 @@ void TestDocumentsReturns::concurrentLinkedReturns()
         auto mine = std::make_unique<DocumentService>(ws);
         for (int r = 0; r < Rounds; ++r) {
             sync.arrive_and_wait();
-            const DocResult a = mine->audit(TH, returns[id].at(r));
+            const DocResult a = cancelReceipt && id == 1 ? mine->cancel(JH, receipts.at(r))
+                                                         : mine->audit(TH, returns[id].at(r));
             std::lock_guard lock(m);
             if (a.ok())
                 ++passed;
@@ -291,7 +306,12 @@ void TestDocumentsReturns::concurrentLinkedReturns()
     QVERIFY2(failures[1].isEmpty(), qPrintable(failures[1]));
     QCOMPARE(passed, Rounds);
     QCOMPARE(refused, Rounds);
-    QCOMPARE(costText(dm, MainWarehouse, goods(1)), QStringLiteral("%1@10").arg(2 * Rounds));
+    // No audited return is left naming an un-audited receipt.
+    QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM CKTH t JOIN CKJH j ON j.BillCode = t.DBillCode"
+                                      " WHERE t.IsSH = 1 AND j.IsSH = 0")),
+             0);
+    if (!cancelReceipt)
+        QCOMPARE(costText(dm, MainWarehouse, goods(1)), QStringLiteral("%1@10").arg(2 * Rounds));
 }
 
 void TestDocumentsReturns::descriptors()
