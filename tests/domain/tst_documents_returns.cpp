@@ -32,7 +32,7 @@ private slots:
     void salesReturnCost() { runSteps(); }
     void linkedReturns_data() { engineRows(); }
     void linkedReturns();
-    void concurrentLinkedReturns_data() { engineRows(); }
+    void concurrentLinkedReturns_data();
     void concurrentLinkedReturns();
     void descriptors();
 
@@ -184,7 +184,8 @@ void TestDocumentsReturns::linkedReturns()
         QCOMPARE(r.outcome, Outcome::Refused);
         QVERIFY(r.message.startsWith(QStringLiteral("商品【%1】").arg(goods(3))));
         // Exactly what is left is fine; the refused returns stay saved, unaudited.
-        QVERIFY(returnOf(o.billCode, {{goods(1), "2", "10"}, {goods(2), "2", "10"}}).ok());
+        const DocResult rest = returnOf(o.billCode, {{goods(1), "2", "10"}, {goods(2), "2", "10"}});
+        QVERIFY2(rest.ok(), qPrintable(rest.message));
         QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IsSH = 0").arg(ret.code)), 3);
         // Another partner's document is not the original of this return.
         Document other = makeDocument(dm, original, MainWarehouse, {{goods(1), "5", "10"}});
@@ -199,13 +200,50 @@ void TestDocumentsReturns::linkedReturns()
         // A cancelled return no longer counts against the original.
         QVERIFY(returnOf(o.billCode, {{goods(1), "1", "10"}}).outcome == Outcome::Refused);
         QVERIFY(service.cancel(ret, firstReturn.billCode).ok());
-        QVERIFY(returnOf(o.billCode, {{goods(1), "3", "10"}}).ok());
+        const DocResult again = returnOf(o.billCode, {{goods(1), "3", "10"}});
+        QVERIFY2(again.ok(), qPrintable(again.message));
+
+        // The original keeps its audit while audited returns name it; the
+        // refusal names them and changes nothing.
+        const QString stockBefore = costText(dm, MainWarehouse, goods(1));
+        const QString journal = QStringLiteral("SELECT COUNT(*) FROM AuditJournal");
+        const int journalBefore = count(dm, journal);
+        r = service.cancel(original, o.billCode);
+        QCOMPARE(r.outcome, Outcome::Refused);
+        QCOMPARE(r.message, QStringLiteral("%1 %2 已被单据 %3、%4 引用，不能去审。")
+                                .arg(QString::fromUtf8(word), o.billCode, rest.billCode, again.billCode));
+        QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BillCode = ? AND IsSH = 1").arg(original.code),
+                       {o.billCode}),
+                 1);
+        QCOMPARE(costText(dm, MainWarehouse, goods(1)), stockBefore);
+        QCOMPARE(count(dm, journal), journalBefore);
+        // Unaudited returns and another partner's original do not hold it.
+        QVERIFY(service.cancel(ret, rest.billCode).ok());
+        r = service.cancel(original, o.billCode);
+        QCOMPARE(r.outcome, Outcome::Refused);
+        QCOMPARE(r.message, QStringLiteral("%1 %2 已被单据 %3 引用，不能去审。")
+                                .arg(QString::fromUtf8(word), o.billCode, again.billCode));
+        QVERIFY(service.cancel(ret, again.billCode).ok());
+        r = service.cancel(original, o.billCode);
+        QVERIFY2(r.ok(), qPrintable(r.message));
+        QVERIFY(service.cancel(original, other.billCode).ok());
+    }
+}
+
+void TestDocumentsReturns::concurrentLinkedReturns_data()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::addColumn<bool>("cancelReceipt"); // the second workstation un-audits the receipt instead
+    for (Engine e : TestDatabases::allEngines()) {
+        QTest::addRow("%s: two returns", TestDatabases::engineName(e)) << e << false;
+        QTest::addRow("%s: a return and the receipt's cancel", TestDatabases::engineName(e)) << e << true;
     }
 }
 
 void TestDocumentsReturns::concurrentLinkedReturns()
 {
     QFETCH(Engine, engine);
+    QFETCH(bool, cancelReceipt);
     QH_OPEN_ACCOUNT_SET(set, engine);
     Tdm &dm = set.dm();
     QVERIFY(seedMasterData(dm));
@@ -214,13 +252,16 @@ void TestDocumentsReturns::concurrentLinkedReturns()
     const DocumentKind &TH = kind("CKTH");
 
     // Rounds of: a receipt of 5, two returns of 3 of it audited at once by
-    // two workstations. Exactly one of each pair may pass.
+    // two workstations, or one return audited while the other workstation
+    // un-audits the receipt. Exactly one of each pair may pass.
     constexpr int Rounds = 4;
     QStringList returns[2];
+    QStringList receipts;
     for (int r = 0; r < Rounds; ++r) {
         Document o = makeDocument(dm, JH, MainWarehouse, {{goods(1), "5", "10"}});
         QVERIFY(service.saveNew(o).ok());
         QVERIFY(service.audit(JH, o.billCode).ok());
+        receipts.append(o.billCode);
         for (QStringList &list : returns) {
             Document t = makeDocument(dm, TH, MainWarehouse, {{goods(1), "3", "10"}});
             t.dBillCode = o.billCode;
@@ -244,7 +285,8 @@ void TestDocumentsReturns::concurrentLinkedReturns()
         auto mine = std::make_unique<DocumentService>(ws);
         for (int r = 0; r < Rounds; ++r) {
             sync.arrive_and_wait();
-            const DocResult a = mine->audit(TH, returns[id].at(r));
+            const DocResult a = cancelReceipt && id == 1 ? mine->cancel(JH, receipts.at(r))
+                                                         : mine->audit(TH, returns[id].at(r));
             std::lock_guard lock(m);
             if (a.ok())
                 ++passed;
@@ -264,7 +306,12 @@ void TestDocumentsReturns::concurrentLinkedReturns()
     QVERIFY2(failures[1].isEmpty(), qPrintable(failures[1]));
     QCOMPARE(passed, Rounds);
     QCOMPARE(refused, Rounds);
-    QCOMPARE(costText(dm, MainWarehouse, goods(1)), QStringLiteral("%1@10").arg(2 * Rounds));
+    // No audited return is left naming an un-audited receipt.
+    QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM CKTH t JOIN CKJH j ON j.BillCode = t.DBillCode"
+                                      " WHERE t.IsSH = 1 AND j.IsSH = 0")),
+             0);
+    if (!cancelReceipt)
+        QCOMPARE(costText(dm, MainWarehouse, goods(1)), QStringLiteral("%1@10").arg(2 * Rounds));
 }
 
 void TestDocumentsReturns::descriptors()

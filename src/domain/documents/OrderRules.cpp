@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int NamedDocuments = 3;
+using OrderRules::NamedDocuments;
 
 // The kinds whose documents book against orders of `orderKind`.
 QList<const DocumentKind *> bookingKinds(const DocumentKind &orderKind)

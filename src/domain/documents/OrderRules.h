@@ -20,6 +20,9 @@ public:
 
 namespace OrderRules {
 
+// How many documents a refusal names at most.
+constexpr int NamedDocuments = 3;
+
 const PostingRule &order();
 
 // Whether the kind is an order kind (its lines keep a delivered quantity).
@@ -28,7 +31,8 @@ bool isOrder(const DocumentKind &kind);
 // The receipts or deliveries naming order `orderCode` (a few, in number order).
 Result<QStringList> referencing(SqlCache &sql, const DocumentKind &orderKind, const QString &orderCode);
 
-// "采购订货单 JD.… 已被单据 JH.…、… 引用，不能修改。" for the verb "修改".
+// "采购订货单 JD.… 已被单据 JH.…、… 引用，不能修改。" for the verb "修改"
+// (any referenced document: a receipt named by its returns too).
 QString referencedMessage(const DocumentKind &orderKind, const QString &orderCode, const QStringList &documents,
                           const QString &verb);
 

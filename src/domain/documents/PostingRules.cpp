@@ -3,6 +3,7 @@
 #include "data/schema/SchemaDef.h"
 #include "data/sql/SqlCache.h"
 #include "domain/documents/OrderRules.h"
+#include "domain/documents/ReturnRules.h"
 
 #include <QHash>
 
@@ -67,6 +68,11 @@ Status TradeStockRule::postOther(PostingContext &ctx, const Document &doc, Posti
 Result<QString> TradeStockRule::auditRefusal(PostingContext &ctx, const Document &doc) const
 {
     return OrderRules::linkRefusal(ctx.sql, doc, true);
+}
+
+Result<QString> TradeStockRule::cancelRefusal(PostingContext &ctx, const Document &doc) const
+{
+    return ReturnRules::returnedRefusal(ctx.sql, doc);
 }
 
 namespace PostingRules {

@@ -18,6 +18,8 @@ public:
     Status postOther(PostingContext &ctx, const Document &doc, PostingDirection direction) const override;
     // A document made from an order that is not audited (any more) waits.
     Result<QString> auditRefusal(PostingContext &ctx, const Document &doc) const override;
+    // A receipt or delivery named by audited returns keeps its audit.
+    Result<QString> cancelRefusal(PostingContext &ctx, const Document &doc) const override;
 
 private:
     Side m_side;

@@ -1,6 +1,7 @@
 #include "domain/documents/ReturnRules.h"
 
 #include "domain/documents/DocumentKind.h"
+#include "domain/documents/OrderRules.h"
 #include "data/sql/SqlCache.h"
 
 #include <QSqlQuery>
@@ -176,6 +177,32 @@ const PostingRule &salesReturn()
     static const ReturnRule rule(TradeStockRule::Side::In, CostRule::PriceWhenEmpty, CostFallback::KeepCurrent,
                                  QStringLiteral("SXCH"));
     return rule;
+}
+
+Result<QString> returnedRefusal(SqlCache &sql, const Document &original)
+{
+    if (!original.kind)
+        return QString();
+    const QString code = original.billCode.trimmed();
+    QStringList returns;
+    for (const DocumentKind &k : DocumentKinds::all()) {
+        const auto *rule = dynamic_cast<const ReturnRule *>(k.posting);
+        if (!rule || rule->originalKind().compare(original.kind->code, Qt::CaseInsensitive) != 0)
+            continue;
+        auto r = sql.exec(QStringLiteral("SELECT BillCode FROM %1 WHERE DBillCode = ? AND UnitCode = ? AND IsSH = 1"
+                                         " ORDER BY BillCode%2")
+                              .arg(k.code, sql.dialect().limit(OrderRules::NamedDocuments)),
+                          {code, original.unitCode.trimmed()});
+        if (!r)
+            return r.status();
+        QSqlQuery *q = r.value();
+        while (q->next())
+            returns.append(q->value(0).toString().trimmed());
+        q->finish();
+    }
+    if (returns.isEmpty())
+        return QString();
+    return OrderRules::referencedMessage(*original.kind, code, returns, QStringLiteral("去审"));
 }
 
 } // namespace ReturnRules

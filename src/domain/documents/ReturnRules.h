@@ -22,6 +22,8 @@ public:
 
     Result<QString> auditRefusal(PostingContext &ctx, const Document &doc) const override;
 
+    const QString &originalKind() const { return m_originalKind; }
+
 private:
     QString m_originalKind; // "CKJH" / "SXCH"
 };
@@ -44,6 +46,14 @@ namespace ReturnRules {
 
 const PostingRule &purchaseReturn(); // − quantity, returned amount out of the average
 const PostingRule &salesReturn();    // + quantity, cost unchanged (an empty row takes the price)
+
+// The refusal of un-auditing `original` (a receipt or delivery) while
+// audited returns of its partner name it, or empty: their stock movement
+// was checked against the original's. Runs after the cancel marked the
+// original, whose row a return's audit locks first (auditRefusal), so a
+// return audited meanwhile is either seen here or finds the original
+// unaudited.
+Result<QString> returnedRefusal(SqlCache &sql, const Document &original);
 
 } // namespace ReturnRules
 
