@@ -133,10 +133,10 @@ void TestDemo::generatedSetIsConsistent()
     QVERIFY(report.value().stockRows > 0);
 
     QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo")), qint64(s.goods));
-    // Receipts (a few made from purchase orders), deliveries and a few
-    // returns of each side.
+    // Receipts and deliveries (a few made from purchase or sales orders) and
+    // a few returns of each side.
     qint64 all = 0, audited = 0;
-    for (const char *table : {"CKJH", "SXCH", "CKTH", "SXTH", "CKJHD"}) {
+    for (const char *table : {"CKJH", "SXCH", "CKTH", "SXTH", "CKJHD", "SXCHD"}) {
         const qint64 n = count(dm, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
         QVERIFY2(n > 0, table);
         all += n;
@@ -145,6 +145,12 @@ void TestDemo::generatedSetIsConsistent()
     QCOMPARE(all, 200);
     QCOMPARE(audited, s.audited);
     QVERIFY(count(dm, QStringLiteral("SELECT COUNT(*) FROM CKJH WHERE DBillCode <> ''")) > 0);
+    QVERIFY(count(dm, QStringLiteral("SELECT COUNT(*) FROM SXCH WHERE DBillCode <> ''")) > 0);
+    // Sales orders not delivered, delivered in part and in full, each one
+    // made by audited deliveries (the integrity check above holds the sums).
+    for (const QString state : {QStringLiteral("未到货"), QStringLiteral("部份到货"), QStringLiteral("全部到货")})
+        QVERIFY2(count(dm, QStringLiteral("SELECT COUNT(*) FROM SXCHD WHERE IsSH = 1 AND DHState = '%1'").arg(state)) > 0,
+                 qPrintable(state));
     // Every goods sits in a sub-class of the class tree.
     QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo g JOIN ZlSpClass c ON c.MainID = g.ClassID"
                                       " JOIN ZlSpClass p ON p.MainID = c.ParentID")),

@@ -172,22 +172,47 @@ PlannedDoc Generator::plan(qint64 index, const QDate &day)
         doc.notGetMoney = Money::fromRaw(doc.billMoney.raw() % Money::Scale);
 
     number(p, day);
-    // Now and then a purchase is ordered first and received from the
-    // order (not on today's date: a receipt names its order by number).
-    if (doc.kind == &DocumentKinds::purchaseReceipt() && !p.today && index + 1 < m_opt.documents && chance(150)) {
+    // Now and then goods are ordered first and received or delivered from
+    // the order (not on today's date: a receipt names its order by number).
+    // Some sales orders are delivered only in part or not yet at all, so
+    // every state of an order shows.
+    const bool bought = doc.kind == &DocumentKinds::purchaseReceipt();
+    if (!p.today && index + 1 < m_opt.documents && chance(150)) {
         PlannedDoc order = p;
-        order.doc.kind = DocumentKinds::find(QStringLiteral("CKJHD"));
+        order.doc.kind = DocumentKinds::find(bought ? QStringLiteral("CKJHD") : QStringLiteral("SXCHD"));
         order.doc.fpCode.clear();
-        order.audit = true; // the receipt made from it is audited after it
+        order.doc.notGetMoney = Money();
+        order.audit = true; // the receipt or delivery made from it is audited after it
         order.cancelAndAgain = false;
         const QString stem = order.doc.kind->prefix + day.toString(QStringLiteral("yyyyMMdd"));
         order.doc.billCode = stem + QStringLiteral("-%1").arg(++m_sequence[stem], 5, 10, QLatin1Char('0'));
+        const int share = bought ? 0 : pick(3); // 0: all of it, 1: part of it, 2: nothing yet
+        if (share == 2)
+            return order;
         p.doc.dBillCode = order.doc.billCode;
         p.doc.billCode.clear();
+        if (share == 1 && deliverPart(p.doc))
+            p.doc.notGetMoney = Money();
         m_pendingReceipt = std::move(p);
         return order;
     }
     return p;
+}
+
+bool Generator::deliverPart(Document &doc)
+{
+    // The last line stays on the order, or half of a single line's quantity.
+    if (doc.lines.size() > 1) {
+        doc.lines.removeLast();
+    } else {
+        const qint64 qty = doc.lines.constFirst().qty().raw() / Money::Scale;
+        if (qty < 2)
+            return false;
+        doc.lines.first().spQty = Money::fromInt(qty / 2);
+        DocumentMath::computeLine(doc.lines.first(), m_dm.settings());
+    }
+    DocumentMath::computeTotals(doc);
+    return true;
 }
 
 void Generator::number(PlannedDoc &p, const QDate &day)

@@ -106,6 +106,7 @@ private:
     // A purchase or sales return of goods the warehouse holds.
     PlannedDoc planReturn(const QDate &day, bool purchase);
     // Audit plan and, except for today's documents, the number.
+    bool deliverPart(Document &doc); // false when there is nothing to hold back
     void number(PlannedDoc &p, const QDate &day);
     Status writeBatch(QList<PlannedDoc> &batch);
     Status insertHeaders(const DocumentKind &kind, const QList<const Document *> &docs);
@@ -128,7 +129,7 @@ private:
     QList<int> m_warehouses;
     QHash<qint64, qint64> m_stock; // simulated quantity by warehouse index * 100000 + goods index
     QHash<QString, int> m_sequence; // next number by stem
-    std::optional<PlannedDoc> m_pendingReceipt; // made from the order planned last
+    std::optional<PlannedDoc> m_pendingReceipt; // received or delivered from the order planned last
     qint64 m_done = 0;
     QSet<QString> m_dictSpecs, m_dictUnits;
 };
