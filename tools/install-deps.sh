@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql libgl-dev
-  libsodium-dev libzint-dev libxlsxwriter-dev libfreexl-dev libzip-dev
+  libsodium-dev libpq-dev libsqlite3-dev libzint-dev libxlsxwriter-dev libfreexl-dev libzip-dev
   postgresql sqlite3 fonts-noto-cjk xvfb xauth
 )
 missing=()

@@ -1,6 +1,7 @@
 #include "data/Connection.h"
 
 #include "data/Transaction.h"
+#include "data/sql/StatementBatch.h"
 #include "data/sql/Statements.h"
 
 #include <QAtomicInt>
@@ -111,6 +112,7 @@ void Connection::close()
     if (m_name.isEmpty())
         return;
     Transaction::setWaitNotice(m_name, {}); // whoever registered one for this name
+    StatementBatch::releaseStatements(m_db);
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);

@@ -5,6 +5,8 @@
 #include "data/Dialect.h"
 #include "data/sql/Retry.h"
 #include "data/sql/SqlCache.h"
+#include "data/sql/StatementBatch.h"
+#include "data/Transaction.h"
 #include "data/sql/Statements.h"
 
 #include <QSqlError>
@@ -28,7 +30,29 @@ private slots:
     void retryableCodes();
     void retriedStopsWhenToldOrAtTheBound();
     void placeholders();
+    void batchRunsInOrder_data() { engines_data(); }
+    void batchRunsInOrder();
+    void batchFailureRollsBack_data();
+    void batchFailureRollsBack();
+    void batchManyValuesAndHostileText_data() { engines_data(); }
+    void batchManyValuesAndHostileText();
+    void numberedPlaceholders_data();
+    void numberedPlaceholders();
 };
+
+namespace {
+// A table of the tests' own: a key, a text and an amount.
+void createBatchTable(const QSqlDatabase &db)
+{
+    QVERIFY(Sql::runFixed(db, QStringLiteral("CREATE TABLE BatchT (K INTEGER PRIMARY KEY, T VARCHAR(200), M NUMERIC(19,4))")));
+}
+
+int countRows(const QSqlDatabase &db)
+{
+    const Result<QVariant> n = Sql::value(db, QStringLiteral("SELECT count(*) FROM BatchT"));
+    return n ? n->toInt() : -1;
+}
+} // namespace
 
 void TestStatements::engines_data()
 {
@@ -194,6 +218,155 @@ void TestStatements::placeholders()
     QCOMPARE(Sql::rowsOfPlaceholders(1, {QString(), QString()}), QStringLiteral("(?, ?)"));
     QCOMPARE(Sql::rowsOfPlaceholders(2, {QStringLiteral("INTEGER"), QString()}),
              QStringLiteral("(CAST(? AS INTEGER), ?), (CAST(? AS INTEGER), ?)"));
+}
+
+void TestStatements::batchRunsInOrder()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(set, engine);
+    const QSqlDatabase db = set.dm().ADOCon();
+    createBatchTable(db);
+    SqlCache cache(db, set.dm().dialect());
+    {
+        Transaction tx(db, set.dm().dialect());
+        QVERIFY(tx.isActive());
+        StatementBatch batch(cache);
+        // Each statement sees what the ones before it did.
+        batch.add(QStringLiteral("INSERT INTO BatchT (K, T, M) VALUES (?, ?, ?), (?, ?, ?)"),
+                  {1, QStringLiteral("一"), QStringLiteral("1.5000"), 2, QStringLiteral("二"), QStringLiteral("2.2500")});
+        const int update = batch.add(QStringLiteral("UPDATE BatchT SET M = M * 2 WHERE K <= ?"), {2});
+        const int removed = batch.add(QStringLiteral("DELETE FROM BatchT WHERE T = ?"), {QStringLiteral("一")});
+        const int read = batch.add(QStringLiteral("SELECT K, T, M FROM BatchT ORDER BY K"));
+        batch.addExpecting(QStringLiteral("UPDATE BatchT SET T = ? WHERE K = ?"), {QStringLiteral("贰"), 2}, 1,
+                           QStringLiteral("not one row"));
+        const Status s = batch.run();
+        QVERIFY2(s.ok(), qPrintable(s.error()));
+        QVERIFY(batch.isEmpty());
+        QCOMPARE(batch.failedStatement(), -1);
+        QCOMPARE(batch.outcome(update).rowsAffected, 2);
+        QCOMPARE(batch.outcome(removed).rowsAffected, 1);
+        QCOMPARE(batch.outcome(read).rows.size(), 1);
+        QCOMPARE(batch.outcome(read).rows.at(0).at(0).toInt(), 2);
+        QCOMPARE(batch.outcome(read).rows.at(0).at(1).toString(), QStringLiteral("二"));
+        QCOMPARE(Money::fromVariant(batch.outcome(read).rows.at(0).at(2)), Money::fromString(u"4.5"));
+        QVERIFY(tx.commit());
+    }
+    // Qt's own statements go on on the same connection, committed data seen.
+    QCOMPARE(Sql::value(db, QStringLiteral("SELECT T FROM BatchT WHERE K = ?"), {2})->toString(), QStringLiteral("贰"));
+    QVERIFY(cache.exec(QStringLiteral("SELECT count(*) FROM BatchT WHERE K > ?"), {0}).ok());
+}
+
+void TestStatements::batchFailureRollsBack_data()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::addColumn<bool>("rowCountMismatch");
+    for (const auto &[name, engine] : {std::pair{"SQLite", Engine::SQLite}, std::pair{"PostgreSQL", Engine::PostgreSQL}}) {
+        QTest::addRow("%s duplicate key", name) << engine << false;
+        QTest::addRow("%s rows changed", name) << engine << true;
+    }
+}
+
+void TestStatements::batchFailureRollsBack()
+{
+    QFETCH(Engine, engine);
+    QFETCH(bool, rowCountMismatch);
+    QH_OPEN_ACCOUNT_SET(set, engine);
+    const QSqlDatabase db = set.dm().ADOCon();
+    createBatchTable(db);
+    const QString insert = QStringLiteral("INSERT INTO BatchT (K, T) VALUES (?, ?)");
+    QVERIFY(Sql::run(db, insert, {1, QStringLiteral("stored before")}));
+    // What a failed statement says when Qt runs it on its own.
+    const Status alone = Sql::run(db, insert, {1, QStringLiteral("dup")});
+    QVERIFY(!alone.ok());
+
+    SqlCache cache(db, set.dm().dialect());
+    {
+        Transaction tx(db, set.dm().dialect());
+        QVERIFY(tx.isActive());
+        StatementBatch batch(cache);
+        batch.add(insert, {2, QStringLiteral("written first")});
+        if (rowCountMismatch)
+            batch.addExpecting(QStringLiteral("UPDATE BatchT SET T = ? WHERE K = ?"), {QStringLiteral("x"), 99}, 1,
+                               QStringLiteral("单据不存在"));
+        else
+            batch.add(insert, {1, QStringLiteral("dup")});
+        batch.add(insert, {3, QStringLiteral("after the failure")});
+        const Status s = batch.run();
+        QVERIFY(!s.ok());
+        QCOMPARE(batch.failedStatement(), 1);
+        if (rowCountMismatch) {
+            QCOMPARE(s.error(), QStringLiteral("单据不存在"));
+        } else {
+            // The database's own message, and its code for the callers that
+            // tell a duplicate number or a deadlock.
+            QVERIFY2(alone.error().contains(s.error().section(u'\n', 0, 0).trimmed()),
+                     qPrintable(s.error() + QStringLiteral(" / ") + alone.error()));
+            QVERIFY(Dialect::isUniqueViolation(batch.nativeCode(), s.error()));
+            QCOMPARE(cache.lastNativeCode(), batch.nativeCode());
+            QVERIFY(!cache.lastFailureRetryable());
+        }
+        // The caller's transaction ends as after any failed statement.
+    }
+    QCOMPARE(countRows(db), 1);
+    // The connection is usable again, through Qt and through a batch.
+    {
+        Transaction tx(db, set.dm().dialect());
+        QVERIFY(tx.isActive());
+        StatementBatch batch(db);
+        batch.add(insert, {4, QStringLiteral("later")});
+        QVERIFY(batch.run());
+        QVERIFY(tx.commit());
+    }
+    QCOMPARE(countRows(db), 2);
+}
+
+void TestStatements::batchManyValuesAndHostileText()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(set, engine);
+    const QSqlDatabase db = set.dm().ADOCon();
+    createBatchTable(db);
+    // Thousands of values in one statement: bound by position on SQLite.
+    constexpr int Rows = 1500;
+    QVariantList values;
+    for (int i = 1; i <= Rows; ++i)
+        values << i << QStringLiteral("行%1").arg(i) << QStringLiteral("%1.0001").arg(i);
+    const QString hostile = QStringLiteral("x'); DELETE FROM BatchT; -- ? $1 :a");
+    StatementBatch batch(db);
+    const int many = batch.add(QStringLiteral("INSERT INTO BatchT (K, T, M) VALUES %1")
+                                   .arg(Sql::rowsOfPlaceholders(Rows, {QString(), QString(), QString()})),
+                               values);
+    batch.add(QStringLiteral("INSERT INTO BatchT (K, T, M) VALUES (?, ?, NULL)"), {0, hostile});
+    // A question mark inside quotes is text, not a value to bind.
+    const int read = batch.add(QStringLiteral("SELECT T, '?' FROM BatchT WHERE T = ? AND K < ?"), {hostile, 1});
+    const int sum = batch.add(QStringLiteral("SELECT SUM(K), COUNT(M) FROM BatchT"));
+    const Status s = batch.run();
+    QVERIFY2(s.ok(), qPrintable(s.error()));
+    QCOMPARE(batch.outcome(many).rowsAffected, Rows);
+    QCOMPARE(batch.outcome(read).rows.size(), 1);
+    QCOMPARE(batch.outcome(read).rows.at(0).at(0).toString(), hostile);
+    QCOMPARE(batch.outcome(read).rows.at(0).at(1).toString(), QStringLiteral("?"));
+    QCOMPARE(batch.outcome(sum).rows.at(0).at(0).toLongLong(), qlonglong(Rows) * (Rows + 1) / 2);
+    QCOMPARE(batch.outcome(sum).rows.at(0).at(1).toInt(), Rows);
+    QCOMPARE(countRows(db), Rows + 1);
+}
+
+void TestStatements::numberedPlaceholders_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("numbered");
+    QTest::newRow("plain") << "SELECT ? + ?" << "SELECT $1 + $2";
+    QTest::newRow("quoted") << "SELECT '?', \"a?\", ?" << "SELECT '?', \"a?\", $1";
+    QTest::newRow("doubled quote") << "SELECT 'it''s ?', ?" << "SELECT 'it''s ?', $1";
+    QTest::newRow("comments") << "SELECT ? -- ?\n, /* ? */ ?" << "SELECT $1 -- ?\n, /* ? */ $2";
+    QTest::newRow("unterminated") << "SELECT ?, 'x?" << "SELECT $1, 'x?";
+}
+
+void TestStatements::numberedPlaceholders()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, numbered);
+    QCOMPARE(StatementBatch::numberedPlaceholders(sql), numbered);
 }
 
 QTEST_GUILESS_MAIN(TestStatements)

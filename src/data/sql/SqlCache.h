@@ -45,6 +45,9 @@ public:
     // Whether that failure may be cured by running the whole transaction
     // again (Dialect::isRetryable).
     bool lastFailureRetryable() const { return Dialect::isRetryable(m_lastCode); }
+    // Records the outcome of statements run beside the cache (a
+    // StatementBatch): empty after success, the native code after a failure.
+    void noteOutcome(const QString &nativeCode) { m_lastCode = nativeCode; }
 
 private:
     QSqlDatabase m_db;

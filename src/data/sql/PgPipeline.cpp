@@ -1,0 +1,199 @@
+#include "data/sql/PgPipeline.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QSqlDriver>
+
+#include <libpq-fe.h>
+
+#include <vector>
+
+namespace PgPipeline {
+
+namespace {
+
+PGconn *handleOf(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    // Qt names the type by libpq's struct: "pg_conn*" (PGconn*).
+    if (!v.isValid() || (qstrcmp(v.typeName(), "pg_conn*") != 0 && qstrcmp(v.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(v.data());
+}
+
+QString messageOf(const PGresult *r, PGconn *conn)
+{
+    const char *m = r ? PQresultErrorMessage(r) : nullptr;
+    if (!m || !*m)
+        m = PQerrorMessage(conn);
+    return QString::fromUtf8(m).trimmed();
+}
+
+QString codeOf(const PGresult *r)
+{
+    const char *c = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    return c ? QString::fromLatin1(c) : QString();
+}
+
+// Leaves the connection idle and out of pipeline mode, whatever happened.
+void drainAndLeave(PGconn *conn)
+{
+    if (PQpipelineStatus(conn) == PQ_PIPELINE_OFF)
+        return;
+    for (int nulls = 0; nulls < 2 && PQstatus(conn) == CONNECTION_OK;) {
+        PGresult *r = PQgetResult(conn);
+        if (!r) {
+            ++nulls;
+            continue;
+        }
+        nulls = 0;
+        const bool synced = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (synced)
+            break;
+    }
+    PQexitPipelineMode(conn);
+}
+
+} // namespace
+
+QByteArray parameterText(const QVariant &v, bool *isNull)
+{
+    *isNull = !v.isValid() || v.isNull();
+    if (*isNull)
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        // Read as 1/0 by integer columns and as true/false by boolean ones.
+        return v.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest).toLatin1();
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(Qt::ISODateWithMs).toLatin1();
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate).toLatin1();
+    case QMetaType::QTime:
+        return v.toTime().toString(Qt::ISODateWithMs).toLatin1();
+    case QMetaType::QByteArray:
+        return QByteArrayLiteral("\\x") + v.toByteArray().toHex();
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
+Status run(const QSqlDatabase &db, const QList<StatementBatch::Statement> &statements,
+           QList<StatementBatch::Outcome> &outcomes, QString *nativeCode, int *failed)
+{
+    PGconn *conn = handleOf(db);
+    if (!conn || !db.isOpen() || PQstatus(conn) != CONNECTION_OK) {
+        *failed = 0;
+        return Status::failure(QStringLiteral("the database connection is not open"));
+    }
+    // A forward-only query Qt has not read to its end may still have rows
+    // on the way; Qt drops them before its next statement, and so do we.
+    while (PGresult *r = PQgetResult(conn))
+        PQclear(r);
+    if (!PQenterPipelineMode(conn)) {
+        *failed = 0;
+        return Status::failure(messageOf(nullptr, conn));
+    }
+
+    QString message;
+    auto sendFailed = [&](int i) {
+        *failed = i;
+        message = messageOf(nullptr, conn);
+        nativeCode->clear();
+        drainAndLeave(conn);
+        return Status::failure(message);
+    };
+    for (int i = 0; i < statements.size(); ++i) {
+        const StatementBatch::Statement &s = statements.at(i);
+        const QByteArray text = StatementBatch::numberedPlaceholders(s.sql).toUtf8();
+        std::vector<QByteArray> held(size_t(s.values.size()));
+        std::vector<const char *> values(size_t(s.values.size()), nullptr);
+        for (int v = 0; v < s.values.size(); ++v) {
+            bool isNull = false;
+            held[size_t(v)] = parameterText(s.values.at(v), &isNull);
+            values[size_t(v)] = isNull ? nullptr : held[size_t(v)].constData();
+        }
+        if (!PQsendQueryParams(conn, text.constData(), int(s.values.size()), nullptr, values.data(), nullptr,
+                               nullptr, 0))
+            return sendFailed(i);
+    }
+    if (!PQpipelineSync(conn) || PQflush(conn) != 0)
+        return sendFailed(int(statements.size()) - 1);
+
+    // The answers, in order: each statement's result followed by a null,
+    // then the sync. After a failure the rest come back "aborted".
+    int current = 0;
+    bool synced = false;
+    int emptyInARow = 0;
+    while (!synced) {
+        PGresult *r = PQgetResult(conn);
+        if (!r) {
+            // A null ends one statement's results; two in a row mean the
+            // connection has nothing more to give (it broke).
+            if (++emptyInARow > 1 && PQstatus(conn) != CONNECTION_OK)
+                break;
+            ++current;
+            continue;
+        }
+        emptyInARow = 0;
+        switch (PQresultStatus(r)) {
+        case PGRES_PIPELINE_SYNC:
+            synced = true;
+            break;
+        case PGRES_COMMAND_OK:
+            if (current < outcomes.size())
+                outcomes[current].rowsAffected = QByteArray(PQcmdTuples(r)).toInt();
+            break;
+        case PGRES_TUPLES_OK:
+            if (current < outcomes.size()) {
+                StatementBatch::Outcome &out = outcomes[current];
+                const int rows = PQntuples(r), columns = PQnfields(r);
+                out.rows.reserve(rows);
+                for (int row = 0; row < rows; ++row) {
+                    QVariantList values;
+                    values.reserve(columns);
+                    for (int c = 0; c < columns; ++c)
+                        values.append(PQgetisnull(r, row, c) ? QVariant()
+                                                              : QVariant(QString::fromUtf8(PQgetvalue(r, row, c))));
+                    out.rows.append(values);
+                }
+            }
+            break;
+        case PGRES_PIPELINE_ABORTED:
+            break;
+        default:
+            if (*failed < 0) {
+                *failed = current;
+                message = messageOf(r, conn);
+                *nativeCode = codeOf(r);
+            }
+            break;
+        }
+        PQclear(r);
+    }
+    if (synced)
+        PQexitPipelineMode(conn);
+    else
+        drainAndLeave(conn);
+    if (!synced && *failed < 0) {
+        *failed = std::min(current, int(statements.size()) - 1);
+        message = messageOf(nullptr, conn);
+    }
+    if (*failed >= 0)
+        return Status::failure(message.isEmpty() ? QStringLiteral("the statement failed") : message);
+    for (int i = 0; i < statements.size(); ++i) {
+        const StatementBatch::Statement &s = statements.at(i);
+        if (s.expectRows >= 0 && outcomes.at(i).rowsAffected != s.expectRows) {
+            *failed = i;
+            nativeCode->clear();
+            return Status::failure(s.mismatch);
+        }
+    }
+    return Status::success();
+}
+
+} // namespace PgPipeline
