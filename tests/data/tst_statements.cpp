@@ -254,6 +254,22 @@ void TestStatements::batchRunsInOrder()
     // Qt's own statements go on on the same connection, committed data seen.
     QCOMPARE(Sql::value(db, QStringLiteral("SELECT T FROM BatchT WHERE K = ?"), {2})->toString(), QStringLiteral("贰"));
     QVERIFY(cache.exec(QStringLiteral("SELECT count(*) FROM BatchT WHERE K > ?"), {0}).ok());
+
+    // Right after a forward-only query of Qt's (read row by row), a batch
+    // that starts with rows of its own gets all of them.
+    QVERIFY(Sql::run(db, QStringLiteral("INSERT INTO BatchT (K, T) VALUES (?, ?), (?, ?)"), {5, "五", 6, "六"}));
+    Result<QSqlQuery> qtRows = Sql::rows(db, QStringLiteral("SELECT K FROM BatchT ORDER BY K"));
+    QVERIFY(qtRows.ok());
+    while (qtRows.value().next()) {
+    }
+    StatementBatch after(db);
+    const int all = after.add(QStringLiteral("SELECT K FROM BatchT WHERE K >= ? ORDER BY K"), {2});
+    const int count = after.add(QStringLiteral("SELECT count(*) FROM BatchT"));
+    QVERIFY(after.run());
+    QCOMPARE(after.outcome(all).rows.size(), 3);
+    QCOMPARE(after.outcome(all).rows.at(2).at(0).toInt(), 6);
+    QCOMPARE(after.outcome(count).rows.size(), 1);
+    QCOMPARE(after.outcome(count).rows.at(0).at(0).toInt(), 3);
 }
 
 void TestStatements::batchFailureRollsBack_data()

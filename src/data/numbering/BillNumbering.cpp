@@ -4,6 +4,7 @@
 
 #include "data/lookups/SchemaNames.h"
 #include "data/numbering/CodeFormat.h"
+#include "data/sql/StatementBatch.h"
 #include "data/sql/Statements.h"
 
 #include <QSqlError>
@@ -35,12 +36,14 @@ Result<QString> Tdm::NextBillCode(const QString &table, const QString &prefix, c
     // Only well-formed numbers of the day count: stem, "-", five characters.
     const QString pattern = stem + QStringLiteral("-_____");
 
-    const Result<QVariant> max =
-        Sql::value(ADOCon(), QStringLiteral("SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 LIKE ?").arg(col->column, col->table),
-                   {pattern});
-    if (!max)
-        return max.status();
-    const QString maxNo = max->toString().trimmed();
+    // Through a batch: one round trip on PostgreSQL, where Qt's driver
+    // would prepare, run and free the statement in three.
+    StatementBatch batch(ADOCon());
+    batch.add(QStringLiteral("SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 LIKE ?").arg(col->column, col->table), {pattern});
+    if (Status s = batch.run(); !s)
+        return s;
+    const QList<QVariantList> &maxRows = batch.outcome(0).rows;
+    const QString maxNo = maxRows.isEmpty() ? QString() : maxRows.at(0).value(0).toString().trimmed();
     int last = 0;
     if (!maxNo.isEmpty()) {
         last = CodeFormat::billSequence(maxNo, stem);

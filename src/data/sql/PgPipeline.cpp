@@ -148,11 +148,15 @@ Status run(const QSqlDatabase &db, const QList<StatementBatch::Statement> &state
             if (current < outcomes.size())
                 outcomes[current].rowsAffected = QByteArray(PQcmdTuples(r)).toInt();
             break;
+        // Qt's driver reads forward-only queries in single-row mode, and
+        // libpq may keep that mode for the first statement of a pipeline:
+        // rows then come one result each, ended by an empty TUPLES_OK.
+        case PGRES_SINGLE_TUPLE:
         case PGRES_TUPLES_OK:
             if (current < outcomes.size()) {
                 StatementBatch::Outcome &out = outcomes[current];
                 const int rows = PQntuples(r), columns = PQnfields(r);
-                out.rows.reserve(rows);
+                out.rows.reserve(out.rows.size() + rows);
                 for (int row = 0; row < rows; ++row) {
                     QVariantList values;
                     values.reserve(columns);

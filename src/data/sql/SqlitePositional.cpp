@@ -1,7 +1,7 @@
 #include "data/sql/SqlitePositional.h"
 
 #include <QDateTime>
-#include <QHash>
+#include <QMutex>
 #include <QSqlDriver>
 
 #include <sqlite3.h>
@@ -12,15 +12,18 @@ namespace SqlitePositional {
 
 namespace {
 
-// The statements kept for one connection, by text. Connections are used by
-// one thread at a time (Qt's rule), but several threads open their own.
+// The statements kept for one connection, by text. A connection is used by
+// one thread at a time (Qt's rule), but may be closed by another: the
+// registry is shared, its own use guarded.
 struct Kept
 {
     std::map<QString, sqlite3_stmt *> statements;
 };
-QHash<QString, Kept> &kept()
+QMutex keptMutex;
+// A map: an entry stays where it is while others are added.
+std::map<QString, Kept> &kept()
 {
-    thread_local QHash<QString, Kept> k;
+    static std::map<QString, Kept> k;
     return k;
 }
 
@@ -118,7 +121,10 @@ Status run(const QSqlDatabase &db, const QList<StatementBatch::Statement> &state
         *failed = 0;
         return Status::failure(QStringLiteral("the database is not open"));
     }
-    Kept &k = kept()[keyOf(db, h)];
+    Kept &k = [&]() -> Kept & {
+        QMutexLocker lock(&keptMutex);
+        return kept()[keyOf(db, h)];
+    }();
     auto fail = [&](int i, const QString &message, int code) {
         *failed = i;
         *nativeCode = QString::number(code);
@@ -180,10 +186,11 @@ void releaseStatements(const QSqlDatabase &db)
     sqlite3 *h = handleOf(db);
     if (!h)
         return;
+    QMutexLocker lock(&keptMutex);
     auto it = kept().find(keyOf(db, h));
     if (it == kept().end())
         return;
-    finalizeAll(*it);
+    finalizeAll(it->second);
     kept().erase(it);
 }
 

@@ -1,6 +1,7 @@
 #include "domain/documents/DocumentReferences.h"
 
 #include "data/sql/SqlCache.h"
+#include "data/sql/StatementBatch.h"
 #include "domain/documents/Document.h"
 
 #include <QJsonArray>
@@ -60,20 +61,10 @@ QList<int> warehousesOf(const Document &doc)
     return ids;
 }
 
-// The sorted, distinct codes that do not exist (PostgreSQL: the others
-// are taken FOR SHARE).
-Result<QStringList> missingGoods(SqlCache &sql, const QStringList &codes)
+// The sorted, distinct codes that do not exist, asked once their number
+// found fell short (`json`: the codes as one JSON array).
+Result<QStringList> missingGoods(SqlCache &sql, const QStringList &codes, const QString &json)
 {
-    if (codes.isEmpty())
-        return QStringList();
-    const QString json = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(codes)).toJson(QJsonDocument::Compact));
-    auto n = sql.exec(goodsSql(sql.dialect(), true), {json});
-    if (!n)
-        return n.status();
-    const qint64 found = n.value()->next() ? n.value()->value(0).toLongLong() : 0;
-    n.value()->finish();
-    if (found == codes.size())
-        return QStringList();
     auto r = sql.exec(goodsSql(sql.dialect(), false), {json});
     if (!r)
         return r.status();
@@ -105,32 +96,7 @@ Result<std::optional<Missing>> verify(SqlCache &sql, const Document &doc, bool n
             return Out(Missing{k.check.warehouseBlank.isEmpty() ? QStringLiteral("请选择仓库。") : k.check.warehouseBlank,
                                QStringLiteral("cbbInStock")});
     }
-    if (!named.isEmpty()) {
-        auto r = sql.exec(QStringLiteral("SELECT ID FROM ZlCKInfo WHERE ID IN (?, ?)") + forShare(d),
-                          {named.first(), named.last()});
-        if (!r)
-            return r.status();
-        QSet<int> found;
-        while (r.value()->next())
-            found.insert(r.value()->value(0).toInt());
-        r.value()->finish();
-        for (int id : named)
-            if (!found.contains(id))
-                return Out(Missing{QStringLiteral("仓库【%1】不存在，请重新选择仓库。").arg(id), QStringLiteral("cbbInStock")});
-    }
-
     const QString partner = doc.unitCode.trimmed();
-    if (k.hasPartner() && !partner.isEmpty()) {
-        auto r = sql.exec(QStringLiteral("SELECT CusCode FROM ZlCustom WHERE CusCode = ?") + forShare(d), {partner});
-        if (!r)
-            return r.status();
-        const bool exists = r.value()->next();
-        r.value()->finish();
-        if (!exists)
-            return Out(Missing{QStringLiteral("往来单位【%1】已不存在（可能已被删除或修改了编码），请重新选择。").arg(partner),
-                               QStringLiteral("edtCustomName")});
-    }
-
     QStringList codes;
     codes.reserve(doc.lines.size());
     for (const DocumentLine &line : doc.lines)
@@ -139,7 +105,38 @@ Result<std::optional<Missing>> verify(SqlCache &sql, const Document &doc, bool n
     // PostgreSQL takes the shares in code order, as every writer does.
     std::sort(codes.begin(), codes.end());
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-    auto missing = missingGoods(sql, codes);
+    const QString json = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(codes)).toJson(QJsonDocument::Compact));
+
+    // The warehouses, the partner and the number of goods found are asked
+    // together (one round trip on PostgreSQL), in that order, as before.
+    StatementBatch batch(sql);
+    const int warehouseRows = named.isEmpty()
+        ? -1
+        : batch.add(QStringLiteral("SELECT ID FROM ZlCKInfo WHERE ID IN (?, ?)") + forShare(d), {named.first(), named.last()});
+    const int partnerRows = k.hasPartner() && !partner.isEmpty()
+        ? batch.add(QStringLiteral("SELECT CusCode FROM ZlCustom WHERE CusCode = ?") + forShare(d), {partner})
+        : -1;
+    const int goodsCount = codes.isEmpty() ? -1 : batch.add(goodsSql(d, true), {json});
+    if (Status s = batch.run(); !s)
+        return s;
+
+    if (warehouseRows >= 0) {
+        QSet<int> found;
+        for (const QVariantList &row : batch.outcome(warehouseRows).rows)
+            found.insert(row.value(0).toInt());
+        for (int id : named)
+            if (!found.contains(id))
+                return Out(Missing{QStringLiteral("仓库【%1】不存在，请重新选择仓库。").arg(id), QStringLiteral("cbbInStock")});
+    }
+    if (partnerRows >= 0 && batch.outcome(partnerRows).rows.isEmpty())
+        return Out(Missing{QStringLiteral("往来单位【%1】已不存在（可能已被删除或修改了编码），请重新选择。").arg(partner),
+                           QStringLiteral("edtCustomName")});
+    if (goodsCount < 0)
+        return Out();
+    const QList<QVariantList> &counted = batch.outcome(goodsCount).rows;
+    if (!counted.isEmpty() && counted.at(0).value(0).toLongLong() == codes.size())
+        return Out();
+    auto missing = missingGoods(sql, codes, json);
     if (!missing)
         return missing.status();
     if (!missing.value().isEmpty()) {

@@ -2,7 +2,9 @@
 
 #include "data/Tdm.h"
 #include "data/Transaction.h"
+#include "data/numbering/BatchNumbering.h"
 #include "data/sql/Retry.h"
+#include "data/sql/StatementBatch.h"
 #include "data/sql/Statements.h"
 #include "domain/documents/DocumentMath.h"
 #include "domain/documents/DocumentReferences.h"
@@ -111,14 +113,14 @@ Result<QList<StockShortage>> DocumentService::stockShortages(const Document &doc
 
 // ---- save -------------------------------------------------------------------
 
-Status DocumentService::insertLines(const Document &doc)
+void DocumentService::queueLines(StatementBatch &batch, const Document &doc, const QString &billCode) const
 {
     QList<const DocumentLine *> lines;
     for (const DocumentLine &line : doc.lines)
         if (line.hasGoods())
             lines.append(&line);
     if (lines.isEmpty())
-        return Status::success();
+        return;
     const QStringList columns = lineColumns(*doc.kind, doc);
     QList<int> ids;
     for (const QString &c : columns)
@@ -132,17 +134,13 @@ Status DocumentService::insertLines(const Document &doc)
             const DocumentLine &line = *lines.at(from + i);
             const int sh = line.sh > 0 ? line.sh : int(from + i + 1);
             for (int c = 0; c < columns.size(); ++c)
-                values.append(lineValue(line, ids.at(c), columns.at(c), doc.billCode, sh));
+                values.append(lineValue(line, ids.at(c), columns.at(c), billCode, sh));
         }
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                                .arg(doc.kind->linesTable, columns.join(QStringLiteral(", ")),
-                                     Sql::rowsOfPlaceholders(n, QStringList(columns.size(), QString())));
-        auto r = m_sql.exec(sql, values);
-        if (!r)
-            return r.status();
-        r.value()->finish();
+        batch.add(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                      .arg(doc.kind->linesTable, columns.join(QStringLiteral(", ")),
+                           Sql::rowsOfPlaceholders(n, QStringList(columns.size(), QString()))),
+                  values);
     }
-    return Status::success();
 }
 
 namespace {
@@ -214,14 +212,18 @@ DocumentService::Attempt DocumentService::saveBody(Document &doc, bool isNew)
                                 .arg(k.code, columns.join(QStringLiteral(", ")),
                                      Sql::rowsOfPlaceholders(1, QStringList(columns.size(), QString())));
         // The number is taken inside this transaction; when another
-        // workstation stored it first, the next free one is used.
-        auto number = m_dm.InsertWithNewBillCode(k.code, k.prefix, QDate::currentDate(),
-                                                 [&](QSqlQuery &q, const QString &billCode) {
-                                                     bound[0] = billCode;
-                                                     return Sql::run(q, sql, bound).ok();
-                                                 });
-        if (!number)
+        // workstation stored it first, the next free one is used. The
+        // header and its lines go to the database together.
+        auto number = BatchNumbering::insertWithNewBillCode(m_dm, k.code, k.prefix, QDate::currentDate(),
+                                                      [&](StatementBatch &batch, const QString &billCode) {
+                                                          bound[0] = billCode;
+                                                          batch.add(sql, bound);
+                                                          queueLines(batch, doc, billCode);
+                                                      });
+        if (!number) {
+            m_sql.noteOutcome(QString()); // numbering failures are not retried as deadlocks
             return dbError(number.error());
+        }
         doc.billCode = number.value();
     } else {
         QStringList sets;
@@ -249,14 +251,12 @@ DocumentService::Attempt DocumentService::saveBody(Document &doc, bool isNew)
                            : DocResult::failure(Outcome::NotFound, k.messages.noDocument),
                     false};
         }
-        auto d = m_sql.exec(QStringLiteral("DELETE FROM %1 WHERE BillCode = ?").arg(k.linesTable),
-                            {doc.billCode.trimmed()});
-        if (!d)
-            return dbError(d.error());
-        d.value()->finish();
+        StatementBatch batch(m_sql);
+        batch.add(QStringLiteral("DELETE FROM %1 WHERE BillCode = ?").arg(k.linesTable), {doc.billCode.trimmed()});
+        queueLines(batch, doc, doc.billCode);
+        if (Status s = batch.run(); !s)
+            return dbError(s.error());
     }
-    if (Status s = insertLines(doc); !s)
-        return dbError(s.error());
     DocResult ok;
     ok.billCode = doc.billCode;
     return {ok, false};
@@ -453,19 +453,19 @@ DocumentService::Attempt DocumentService::postBody(const DocumentKind &kind, con
     const PostingDirection direction = audit ? PostingDirection::Audit : PostingDirection::Cancel;
     if (Status s = kind.posting->prepare(ctx, doc, direction); !s)
         return dbError(s.error());
-    if (Status s = StockLedger::post(m_sql, kind.posting->stockEffects(doc, direction), &ctx.moved); !s)
-        return dbError(s.error());
-    if (Status s = kind.posting->postOther(ctx, doc, direction); !s)
+    // The stock rows' writes and the journal row go to the database together.
+    StatementBatch writes(m_sql);
+    if (Status s = StockLedger::post(m_sql, kind.posting->stockEffects(doc, direction), &ctx.moved, &writes); !s)
         return dbError(s.error());
     // One journal row per audit and cancel, in commit order: the stock
     // check replays audited documents in this order.
-    auto journal = m_sql.exec(QStringLiteral("INSERT INTO AuditJournal (TableName, BillCode, Action, OperMan, ActDate)"
-                                             " VALUES (?, ?, ?, ?, ?)"),
-                              {kind.code, code, audit ? 1 : -1, op,
-                               m_sql.dialect().dateTimeValue(QDateTime::currentDateTime())});
-    if (!journal)
-        return dbError(journal.error());
-    journal.value()->finish();
+    writes.add(QStringLiteral("INSERT INTO AuditJournal (TableName, BillCode, Action, OperMan, ActDate)"
+                              " VALUES (?, ?, ?, ?, ?)"),
+               {kind.code, code, audit ? 1 : -1, op, m_sql.dialect().dateTimeValue(QDateTime::currentDateTime())});
+    if (Status s = writes.run(); !s)
+        return dbError(s.error());
+    if (Status s = kind.posting->postOther(ctx, doc, direction); !s)
+        return dbError(s.error());
     DocResult ok;
     ok.billCode = code;
     return {ok, false};

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+class StatementBatch;
 class Tdm;
 
 // What became of a document operation, for the page to choose its dialog:
@@ -105,7 +106,8 @@ private:
     Attempt postOnce(const DocumentKind &kind, const QString &billCode, const QString &op, bool audit);
     Attempt postBody(const DocumentKind &kind, const QString &billCode, const QString &op, bool audit);
     Result<Document> loadWith(const DocumentKind &kind, const QString &billCode);
-    Status insertLines(const Document &doc);
+    // Queues the line inserts of `doc` under `billCode`.
+    void queueLines(StatementBatch &batch, const Document &doc, const QString &billCode) const;
     QString operatorOr(const QString &name) const;
     // Follows the data module to a reopened connection.
     void sync();

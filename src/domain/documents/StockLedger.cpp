@@ -1,6 +1,7 @@
 #include "domain/documents/StockLedger.h"
 
 #include "data/sql/SqlCache.h"
+#include "data/sql/StatementBatch.h"
 
 #include <QSqlQuery>
 
@@ -49,7 +50,8 @@ Result<QMap<Key, StockState>> lockRows(SqlCache &sql, const QList<Key> &keys, bo
     return rows;
 }
 
-Status post(SqlCache &sql, const QList<StockEffect> &effects, QMap<Key, QPair<StockState, StockState>> *moved)
+Status post(SqlCache &sql, const QList<StockEffect> &effects, QMap<Key, QPair<StockState, StockState>> *moved,
+            StatementBatch *writes)
 {
     if (effects.isEmpty())
         return Status::success();
@@ -118,6 +120,8 @@ Status post(SqlCache &sql, const QList<StockEffect> &effects, QMap<Key, QPair<St
     }
 
     const QStringList casts = {IntCast, TextCast, MoneyCast, MoneyCast, TextCast, TextCast, TextCast, TextCast};
+    StatementBatch own(sql);
+    StatementBatch &batch = writes ? *writes : own;
     for (qsizetype from = 0; from < keys.size(); from += ChunkRows) {
         const int n = int(std::min<qsizetype>(ChunkRows, keys.size() - from));
         QVariantList values;
@@ -129,20 +133,14 @@ Status post(SqlCache &sql, const QList<StockEffect> &effects, QMap<Key, QPair<St
             values << k.first << k.second << s.count.toVariant() << s.cost.toVariant() << e->spName << e->spKg
                    << e->spDw << e->spColor;
         }
-        auto r = sql.exec(
+        batch.addExpecting(
             QStringLiteral("UPDATE StockInfo SET SpCount = v.column3, SpMoney = v.column4, SpName = v.column5,"
                            " SpKg = v.column6, SpDW = v.column7, SpColor = v.column8 FROM (VALUES %1) AS v"
                            " WHERE StockInfo.StockID = v.column1 AND StockInfo.SpCode = v.column2")
                 .arg(Sql::rowsOfPlaceholders(n, casts)),
-            values);
-        if (!r)
-            return r.status();
-        const int changed = r.value()->numRowsAffected();
-        r.value()->finish();
-        if (changed != n)
-            return Status::failure(QStringLiteral("stock update changed %1 of %2 rows").arg(changed).arg(n));
+            values, n, QStringLiteral("stock update did not change all %1 rows").arg(n));
     }
-    return Status::success();
+    return writes ? Status::success() : own.run();
 }
 
 } // namespace StockLedger

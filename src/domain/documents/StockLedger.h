@@ -9,6 +9,7 @@
 #include <QString>
 
 class SqlCache;
+class StatementBatch;
 
 // StockInfo, one row per (warehouse, goods), moved set-wise: the rows a
 // document touches are locked in one fixed order (warehouse, goods), so two
@@ -22,8 +23,10 @@ using Key = QPair<int, QString>; // StockID, SpCode
 // Applies the movements; missing rows are created (with the goods texts of
 // their line). Goods texts are copied from the last line of each goods.
 // `moved`, when given, receives each row's state before and after.
+// `writes`, when given, receives the final writes of the rows instead of
+// running them, for the caller to send with its own (one round trip).
 Status post(SqlCache &sql, const QList<StockEffect> &effects,
-            QMap<Key, QPair<StockState, StockState>> *moved = nullptr);
+            QMap<Key, QPair<StockState, StockState>> *moved = nullptr, StatementBatch *writes = nullptr);
 
 // Current quantities and costs of the given keys, locked on PostgreSQL
 // (SELECT ... FOR UPDATE ... ORDER BY StockID, SpCode). Keys without a row
