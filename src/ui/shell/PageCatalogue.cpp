@@ -8,7 +8,9 @@
 //
 // Items without a line stay disabled in the menu and on the home page.
 #include "ui/shell/ShellActions.h"
+#include "ui/shell/TfrmMain.h"
 
+#include "ui/admin/AccountSetFileActions.h"
 #include "ui/classtree/TfrmBaseInfoClass.h"
 #include "ui/documents/TfrmCKJH.h"
 #include "ui/documents/TfrmCKJHD.h"
@@ -48,5 +50,8 @@ void registerSubsystemActions(ShellActions &actions)
     actions.dialog(QStringLiteral("mmDW"), [](ShellContext &c) { TfrmGroup d(c.dm); d.ShowME(6); });
     actions.page(QStringLiteral("mmCkInfo"), {QStringLiteral("TfrmZlCKInfo"), QStringLiteral("mmCkInfo"), [](ShellContext &c) { return new TfrmZlCKInfo(c.dm); }});
     actions.page(QStringLiteral("mmBank"), {QStringLiteral("TfrmZlBank"), QStringLiteral("mmBank"), [](ShellContext &c) { return new TfrmZlBank(c.dm); }});
+    actions.dialog(QStringLiteral("mmBackup"), [](ShellContext &c) { AccountSetFileActions::backup(c.dm, &c.main); });
+    actions.dialog(QStringLiteral("mmRest"), [](ShellContext &c) { AccountSetFileActions::restore(c.dm, &c.main); });
+    actions.dialog(QStringLiteral("mmReBuildData"), [](ShellContext &c) { AccountSetFileActions::compact(c.dm, &c.main); });
     actions.page(QStringLiteral("mmFeeClass"), {QStringLiteral("TfrmZlFeeClass"), QStringLiteral("mmFeeClass"), [](ShellContext &c) { return new TfrmZlFeeClass(c.dm); }});
 }
