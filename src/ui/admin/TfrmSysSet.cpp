@@ -238,6 +238,7 @@ void TfrmSysSet::loadTab(int index)
         QCheckBox *autoBackup = m_checks.value(QStringLiteral("btnAutoBackup"));
         autoBackup->setChecked(o.values.AutoBackup != 0);
         edtAutoDir->setEnabled(autoBackup->isChecked());
+        findChild<QToolButton *>(QStringLiteral("btnAutoDir"))->setEnabled(autoBackup->isChecked());
         const int font = cbbFontSize->findData(o.values.FontSize);
         cbbFontSize->setCurrentIndex(font < 0 ? 0 : font);
         cbbIME->setEditText(o.values.IME);
