@@ -10,7 +10,12 @@
 #include "ui/shell/ShellActions.h"
 #include "ui/shell/TfrmMain.h"
 
+#include "data/Tdm.h"
+#include "domain/admin/SqlConsole.h"
+#include "ui/common/MsgDialog.h"
+
 #include "ui/admin/AccountSetFileActions.h"
+#include "ui/admin/TfrmSQL.h"
 #include "ui/admin/TfrmSysSet.h"
 #include "ui/classtree/TfrmBaseInfoClass.h"
 #include "ui/documents/TfrmCKJH.h"
@@ -52,6 +57,14 @@ void registerSubsystemActions(ShellActions &actions)
     actions.page(QStringLiteral("mmCkInfo"), {QStringLiteral("TfrmZlCKInfo"), QStringLiteral("mmCkInfo"), [](ShellContext &c) { return new TfrmZlCKInfo(c.dm); }});
     actions.page(QStringLiteral("mmBank"), {QStringLiteral("TfrmZlBank"), QStringLiteral("mmBank"), [](ShellContext &c) { return new TfrmZlBank(c.dm); }});
     actions.dialog(QStringLiteral("mmSysSet"), [](ShellContext &c) { TfrmSysSet d(c.dm, &c.main); d.exec(); });
+    actions.dialog(QStringLiteral("mmSQL"), [](ShellContext &c) {
+        if (c.dm.appState().OperatorCode.trimmed() != QLatin1String("admin")) {
+            ShowWarning(SqlConsole::AdminOnly);
+            return;
+        }
+        TfrmSQL d(c.dm, &c.main);
+        d.exec();
+    });
     actions.dialog(QStringLiteral("mmBackup"), [](ShellContext &c) { AccountSetFileActions::backup(c.dm, &c.main); });
     actions.dialog(QStringLiteral("mmRest"), [](ShellContext &c) { AccountSetFileActions::restore(c.dm, &c.main); });
     actions.dialog(QStringLiteral("mmReBuildData"), [](ShellContext &c) { AccountSetFileActions::compact(c.dm, &c.main); });
