@@ -4,6 +4,7 @@
 // count and footer sums after them, a whole year, and the lines of the
 // clicked document (target <= 50 ms), against the raw statements.
 #include "BenchCase.h"
+#include "BenchData.h"
 #include "RawTiming.h"
 #include "TestDatabases.h"
 
@@ -23,63 +24,7 @@ using TestDatabases::Engine;
 
 namespace {
 
-constexpr int Days = 730;
-constexpr int LinesPerDocument = 3;
-
-// Documents spread evenly over the last two years up to today, numbered
-// per day as the program numbers them, most of them audited.
-bool generate(Tdm &dm, int docs, QTextStream &out)
-{
-    QElapsedTimer t;
-    t.start();
-    const QDate first = QDate::currentDate().addDays(-(Days - 1));
-    const int perDay = (docs + Days - 1) / Days;
-    QSqlQuery q = dm.query();
-    QStringList sql;
-    if (dm.dialect().isSQLite()) {
-        const QString day = QStringLiteral("date('%1', '+' || ((x - 1) / %2) || ' days')").arg(first.toString(Qt::ISODate)).arg(perDay);
-        sql << QStringLiteral(
-                   "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
-                   "INSERT INTO SXCH (BillCode, dDate, SXMan, SXNote, IsSH, SHMan, IsPrint, OperMan, InputDate, LastDate,"
-                   " UnitCode, TheUnit, CKid, BillQty, BillMoney, NotGetMoney, GetedMoney, IsOver, MoneyType, IsFp) "
-                   "SELECT 'SX.' || replace(%2, '-', '') || printf('-%05d', 1 + (x - 1) % %3), %2 || ' 00:00:00', '张三', '',"
-                   " CASE WHEN x % 10 = 0 THEN 0 ELSE 1 END, 'admin', 0, 'admin', %2 || ' 09:00:00', %2 || ' 09:00:00',"
-                   " printf('K%05d', x % 2000), '客户' || (x % 2000), 1, 3, (x % 100000) / 10.0, 0, 0, 0, '现金', 0 FROM c")
-                   .arg(docs).arg(day).arg(perDay);
-        sql << QStringLiteral(
-                   "INSERT INTO SXCH_2 (BillCode, SH, SpCode, SpName, SpKg, SpDw, SpColor, SpQty, SpPrice, JK, JKPrice,"
-                   " SpMoney, SpNote) "
-                   "SELECT h.BillCode, n.x, printf('S%06d', (h.rowid * 7 + n.x) % 100000), '商品', '500ml', '瓶', '',"
-                   " 1, h.BillMoney / 3, 100, h.BillMoney / 3, h.BillMoney / 3, '' "
-                   "FROM SXCH h, (SELECT 1 AS x UNION ALL SELECT 2 UNION ALL SELECT 3) n");
-        sql << QStringLiteral("ANALYZE");
-    } else {
-        const QString day = QStringLiteral("(date '%1' + ((x - 1) / %2))").arg(first.toString(Qt::ISODate)).arg(perDay);
-        sql << QStringLiteral(
-                   "INSERT INTO SXCH (BillCode, dDate, SXMan, SXNote, IsSH, SHMan, IsPrint, OperMan, InputDate, LastDate,"
-                   " UnitCode, TheUnit, CKid, BillQty, BillMoney, NotGetMoney, GetedMoney, IsOver, MoneyType, IsFp) "
-                   "SELECT 'SX.' || to_char(%2, 'YYYYMMDD') || '-' || lpad((1 + (x - 1) % %3)::text, 5, '0'), %2, '张三', '',"
-                   " CASE WHEN x % 10 = 0 THEN 0 ELSE 1 END, 'admin', 0, 'admin', %2 + time '09:00', %2 + time '09:00',"
-                   " 'K' || lpad((x % 2000)::text, 5, '0'), '客户' || (x % 2000), 1, 3, (x % 100000) / 10.0, 0, 0, 0, '现金', 0"
-                   " FROM generate_series(1, %1) x")
-                   .arg(docs).arg(day).arg(perDay);
-        sql << QStringLiteral(
-                   "INSERT INTO SXCH_2 (BillCode, SH, SpCode, SpName, SpKg, SpDw, SpColor, SpQty, SpPrice, JK, JKPrice,"
-                   " SpMoney, SpNote) "
-                   "SELECT h.BillCode, n.x, 'S' || lpad(((hashtext(h.BillCode) & 65535) + n.x)::text, 6, '0'), '商品', '500ml',"
-                   " '瓶', '', 1, h.BillMoney / 3, 100, h.BillMoney / 3, h.BillMoney / 3, '' "
-                   "FROM SXCH h CROSS JOIN generate_series(1, 3) n(x)");
-        sql << QStringLiteral("VACUUM ANALYZE SXCH") << QStringLiteral("VACUUM ANALYZE SXCH_2");
-    }
-    for (const QString &s : sql)
-        if (!q.exec(s)) {
-            out << "   generate failed: " << q.lastError().text() << "\n";
-            return false;
-        }
-    out << "   generated " << docs << " deliveries with " << docs * LinesPerDocument << " lines in " << t.elapsed()
-        << " ms\n";
-    return true;
-}
+constexpr int LinesPerDocument = BenchData::LinesPerDocument;
 
 using RawTiming::ms;
 using RawTiming::rawMs;
@@ -94,7 +39,7 @@ void runEngine(Engine engine, int docs, QTextStream &out)
     }
     out << "-- " << name << "\n";
     Tdm &dm = db.dm();
-    if (!generate(dm, docs, out))
+    if (!BenchData::generateDeliveries(dm, docs, out))
         return;
     const DocumentKind &kind = DocumentKinds::salesDelivery();
 

@@ -1,8 +1,13 @@
 // Save + audit of a 100-line purchase receipt, sales delivery, purchase
 // return and purchase order through the document service, on SQLite and PostgreSQL, against
 // the floor: the same writes as plain SQL on the same database in the same
-// run (one transaction; on PostgreSQL sent in one round trip).
+// run (one transaction; on PostgreSQL sent in one round trip). Also the
+// first save of a freshly opened service (nothing prepared yet) and saves of
+// 10, 100 and 400 lines, on a set already holding many documents:
+//   qinghe-bench documents [--docs N (default 200000; 0: empty set)] [--no-sqlite] [--no-pg]
+//                          [--allow-fsync-off]
 #include "BenchCase.h"
+#include "BenchData.h"
 #include "TestDatabases.h"
 
 #include "domain/documents/DocumentMath.h"
@@ -20,8 +25,10 @@ namespace {
 using TestDatabases::Engine;
 
 constexpr int Lines = 100;
+constexpr int MaxLines = 400; // the goods seeded: the largest document saved
 constexpr int Warmup = 3;
-constexpr int Runs = 30;
+constexpr int Runs = 20;
+constexpr int SizeRuns = 10;
 
 double median(QList<double> v)
 {
@@ -44,7 +51,7 @@ bool seed(Tdm &dm, QTextStream &out)
         return false;
     }
     q.prepare(QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, SpKg, SpDw, SpColor) VALUES (?, ?, '规格', '个', '蓝')"));
-    for (int i = 1; i <= Lines; ++i) {
+    for (int i = 1; i <= MaxLines; ++i) {
         q.bindValue(0, goods(i));
         q.bindValue(1, QStringLiteral("测试商品%1").arg(i));
         if (!q.exec())
@@ -54,7 +61,7 @@ bool seed(Tdm &dm, QTextStream &out)
     return true;
 }
 
-Document document(Tdm &dm, const DocumentKind &kind, int round)
+Document document(Tdm &dm, const DocumentKind &kind, int round, int lines = Lines)
 {
     Document doc;
     doc.kind = &kind;
@@ -64,7 +71,7 @@ Document document(Tdm &dm, const DocumentKind &kind, int round)
     doc.unitCode = QStringLiteral("K00001");
     doc.theUnit = QStringLiteral("往来单位");
     doc.ckId = 1;
-    for (int i = 1; i <= Lines; ++i) {
+    for (int i = 1; i <= lines; ++i) {
         DocumentLine line;
         line.sh = i;
         line.spCode = goods(i);
@@ -201,7 +208,89 @@ double floorOnce(Tdm &dm, const Document &doc, const QString &code, bool split, 
     return ms;
 }
 
-void runEngine(Engine engine, QTextStream &out)
+// The floor of a `lines`-line transaction: median of `runs` after one warm-up.
+double floorMedian(Tdm &dm, int lines, int runs, int *serial, QString *error)
+{
+    const DocumentKind &jh = *DocumentKinds::find(QStringLiteral("CKJH"));
+    QList<double> v;
+    for (int r = 0; r <= runs; ++r) {
+        Document raw = document(dm, jh, r, lines);
+        DocumentMath::computeTotals(raw);
+        const double f = floorOnce(dm, raw, QStringLiteral("JH.19980101-%1").arg(++*serial, 5, 10, QLatin1Char('0')),
+                                   false, error);
+        if (f < 0)
+            return -1;
+        if (r > 0)
+            v.append(f);
+    }
+    return median(v);
+}
+
+// A freshly opened service (no statement prepared yet), then 10, 100 and
+// 400 lines: the first save of each size (new statement texts) and warm ones.
+bool runSizes(Tdm &dm, const QString &name, QTextStream &out)
+{
+    const DocumentKind &sx = *DocumentKinds::find(QStringLiteral("SXCH"));
+    auto ms = [](double v) { return QString::number(v, 'f', 2); };
+    QString error;
+    int serial = 0;
+    QElapsedTimer t;
+    {
+        DocumentService cold(dm);
+        Document doc = document(dm, sx, 7);
+        t.start();
+        const SaveAuditResult r = cold.saveNewAndAudit(doc);
+        const double coldMs = t.nsecsElapsed() / 1e6;
+        if (!r.save.ok() || !r.audit.ok()) {
+            out << "   " << name << ": cold save failed: " << r.save.message << r.audit.message << "\n";
+            return false;
+        }
+        const double fl = floorMedian(dm, Lines, 5, &serial, &error);
+        if (fl < 0) {
+            out << "   " << name << ": floor failed: " << error << "\n";
+            return false;
+        }
+        out << "     delivery saveAndAudit, first of a freshly opened service " << ms(coldMs) << " ms = "
+            << ms(coldMs / fl) << "x floor (" << ms(fl) << " ms)\n";
+    }
+    DocumentService service(dm);
+    {
+        Document warm = document(dm, sx, 3, 5); // prepares what every posting needs
+        service.saveNewAndAudit(warm);
+    }
+    for (int lines : {10, 100, 400}) {
+        Document first = document(dm, sx, 11, lines);
+        t.start();
+        const SaveAuditResult r = service.saveNewAndAudit(first);
+        const double firstMs = t.nsecsElapsed() / 1e6;
+        if (!r.save.ok() || !r.audit.ok()) {
+            out << "   " << name << ": " << lines << "-line save failed: " << r.save.message << r.audit.message << "\n";
+            return false;
+        }
+        QList<double> warm;
+        for (int round = 0; round < SizeRuns; ++round) {
+            Document doc = document(dm, sx, 20 + round, lines);
+            t.restart();
+            if (!service.saveNewAndAudit(doc).audit.ok()) {
+                out << "   " << name << ": " << lines << "-line save failed\n";
+                return false;
+            }
+            warm.append(t.nsecsElapsed() / 1e6);
+        }
+        const double fl = floorMedian(dm, lines, SizeRuns / 2, &serial, &error);
+        if (fl < 0) {
+            out << "   " << name << ": floor failed: " << error << "\n";
+            return false;
+        }
+        const double w = median(warm);
+        out << "     delivery " << QStringLiteral("%1").arg(lines, 3) << " lines saveAndAudit: first " << ms(firstMs)
+            << " ms = " << ms(firstMs / fl) << "x floor, warm " << ms(w) << " ms (" << ms(w * 1000 / lines)
+            << " us/line) = " << ms(w / fl) << "x floor (" << ms(fl) << " ms)\n";
+    }
+    return true;
+}
+
+void runEngine(Engine engine, const QStringList &args, QTextStream &out)
 {
     const QString name = engine == Engine::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
     TestDatabases::AccountSet set(engine);
@@ -210,18 +299,25 @@ void runEngine(Engine engine, QTextStream &out)
         return;
     }
     Tdm &dm = set.dm();
-    if (!seed(dm, out))
+    if (!BenchData::durableEnough(dm, args, out) || !seed(dm, out))
         return;
-    DocumentService service(dm);
+    const qint64 docs = BenchData::numberOption(args, QStringLiteral("--docs"), 200000);
+    if (docs > 0 && !BenchData::generateDeliveries(dm, int(docs), out))
+        return;
     const DocumentKind &jh = *DocumentKinds::find(QStringLiteral("CKJH"));
     const DocumentKind &sx = *DocumentKinds::find(QStringLiteral("SXCH"));
     {
-        Document first = document(dm, jh, 0); // creates the 100 stock rows
-        if (!service.saveNew(first).ok() || !service.audit(jh, first.billCode).ok()) {
+        DocumentService setup(dm);
+        Document first = document(dm, jh, 0, MaxLines); // creates the stock rows
+        if (!setup.saveNew(first).ok() || !setup.audit(jh, first.billCode).ok()) {
             out << "   " << name << ": first receipt failed\n";
             return;
         }
     }
+    out << "   " << name << ":\n";
+    if (!runSizes(dm, name, out))
+        return;
+    DocumentService service(dm);
 
     // The other kinds after the receipt: a delivery, a purchase return (stock
     // and cost out), an order (its audit only marks it).
@@ -294,9 +390,11 @@ void runEngine(Engine engine, QTextStream &out)
 }
 
 const BenchCase documents("documents", "save + audit of a 100-line document vs the raw-SQL floor (median ms)",
-                          [](QTextStream &out, const QStringList &) {
-                              runEngine(Engine::SQLite, out);
-                              runEngine(Engine::PostgreSQL, out);
+                          [](QTextStream &out, const QStringList &args) {
+                              if (!args.contains(QLatin1String("--no-sqlite")))
+                                  runEngine(Engine::SQLite, args, out);
+                              if (!args.contains(QLatin1String("--no-pg")))
+                                  runEngine(Engine::PostgreSQL, args, out);
                           });
 
 } // namespace
@@ -305,7 +403,7 @@ namespace {
 
 // Audit throughput: 1,000 five-line deliveries saved first, then audited one
 // by one (one transaction each), against the same audit writes as raw SQL.
-void runThroughput(Engine engine, QTextStream &out)
+void runThroughput(Engine engine, const QStringList &args, QTextStream &out)
 {
     constexpr int Documents = 1000;
     constexpr int LinesPerDocument = 5;
@@ -316,7 +414,7 @@ void runThroughput(Engine engine, QTextStream &out)
         return;
     }
     Tdm &dm = set.dm();
-    if (!seed(dm, out))
+    if (!BenchData::durableEnough(dm, args, out) || !seed(dm, out))
         return;
     DocumentService service(dm);
     const DocumentKind &sx = *DocumentKinds::find(QStringLiteral("SXCH"));
@@ -379,9 +477,77 @@ void runThroughput(Engine engine, QTextStream &out)
 }
 
 const BenchCase throughput("documents-throughput", "audit of 1,000 saved deliveries, one transaction each, vs raw SQL",
-                           [](QTextStream &out, const QStringList &) {
-                               runThroughput(Engine::SQLite, out);
-                               runThroughput(Engine::PostgreSQL, out);
+                           [](QTextStream &out, const QStringList &args) {
+                               runThroughput(Engine::SQLite, args, out);
+                               runThroughput(Engine::PostgreSQL, args, out);
                            });
+
+} // namespace
+
+#include <QFile>
+#include <QSqlDriver>
+#include <QTemporaryFile>
+
+#include <libpq-fe.h>
+
+#include <cstdio>
+
+namespace {
+
+// Round trips of one save + audit on PostgreSQL, counted from libpq's own
+// trace of the connection: each simple Query message and each Sync of the
+// extended protocol is one wait for the server.
+void runRoundTrips(const QStringList &args, QTextStream &out)
+{
+    TestDatabases::AccountSet set(Engine::PostgreSQL);
+    if (!set.isReady()) {
+        out << "   PostgreSQL: skipped (" << set.reason() << ")\n";
+        return;
+    }
+    Tdm &dm = set.dm();
+    if (!seed(dm, out))
+        return;
+    Q_UNUSED(args);
+    const QVariant handle = dm.ADOCon().driver()->handle();
+    PGconn *conn = *static_cast<PGconn *const *>(handle.data());
+    DocumentService service(dm);
+    const DocumentKind &jh = *DocumentKinds::find(QStringLiteral("CKJH"));
+    const DocumentKind &sx = *DocumentKinds::find(QStringLiteral("SXCH"));
+    for (int round = 0; round < 3; ++round) { // the last one warm
+        for (const DocumentKind *kind : {&jh, &sx}) {
+            Document doc = document(dm, *kind, round);
+            QTemporaryFile traceFile;
+            if (!traceFile.open())
+                return;
+            FILE *f = fdopen(dup(traceFile.handle()), "w");
+            PQtrace(conn, f);
+            const SaveAuditResult r = service.saveNewAndAudit(doc);
+            PQuntrace(conn);
+            fclose(f);
+            if (!r.save.ok() || !r.audit.ok()) {
+                out << "   failed: " << r.save.message << r.audit.message << "\n";
+                return;
+            }
+            QFile read(traceFile.fileName());
+            read.open(QIODevice::ReadOnly);
+            int trips = 0, statements = 0;
+            for (const QByteArray &line : read.readAll().split('\n')) {
+                const QList<QByteArray> fields = line.split('\t');
+                if (fields.size() < 4 || fields.at(1) != "F")
+                    continue;
+                if (fields.at(3) == "Query" || fields.at(3) == "Sync")
+                    ++trips;
+                if (fields.at(3) == "Query" || fields.at(3) == "Execute")
+                    ++statements;
+            }
+            if (round == 0 || round == 2)
+                out << "   " << (round == 0 ? "first " : "warm  ") << kind->code << " 100-line saveNewAndAudit: " << trips
+                    << " round trips, " << statements << " statements\n";
+        }
+    }
+}
+
+const BenchCase roundTrips("roundtrips", "round trips of one save + audit on PostgreSQL (libpq trace)",
+                           [](QTextStream &out, const QStringList &args) { runRoundTrips(args, out); });
 
 } // namespace

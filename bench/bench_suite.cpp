@@ -88,6 +88,26 @@ const BenchCase demoCase("demo", "generate the demo set (docs=N, default 20000) 
             TestDatabases::AccountSet set(engine);
             if (!generate(out, name, set, docs, true))
                 continue;
+            // The bulk rate writes with durability off; what one document
+            // costs at full durability shows on a sample of the same mix.
+            {
+                TestDatabases::AccountSet durable(engine);
+                const qint64 sample = std::clamp<qint64>(docs / 50, 200, 2000);
+                Demo::Options options;
+                options.documents = sample;
+                options.seed = 2;
+                options.fastWrites = false;
+                QElapsedTimer t;
+                t.start();
+                auto r = durable.isReady() ? Demo::generate(durable.dm(), options) : Result<Demo::Summary>::failure(durable.reason());
+                const double wall = t.elapsed() / 1000.0;
+                if (r)
+                    out << "   " << name << ": sample of " << sample << " documents at full durability in " << seconds(wall)
+                        << " s = " << QString::number(sample / std::max(wall, 1e-9), 'f', 0)
+                        << " documents/s (its master data included)\n";
+                else
+                    out << "   " << name << ": durable sample failed: " << r.error() << "\n";
+            }
             QString problem;
             const double s = checkOnce(set, &problem);
             out << "   " << name << ": check of " << docs << " documents " << seconds(s) << " s"

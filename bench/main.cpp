@@ -6,7 +6,41 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <libpq-fe.h>
+
 namespace {
+
+// PostgreSQL figures taken on a server with fsync=off would look better than
+// any real server gives (the test server runs so). Such a server is refused
+// for every case, which then skips PostgreSQL, unless the run allows it
+// with --allow-fsync-off; then every figure is labelled.
+void refuseUndurableServer(const QStringList &args, QTextStream &out)
+{
+    const QByteArray conninfo = qgetenv("QINGHE_TEST_PG");
+    if (conninfo.isEmpty())
+        return;
+    PGconn *conn = PQconnectdb(conninfo.constData());
+    bool off = false;
+    if (PQstatus(conn) == CONNECTION_OK) {
+        PGresult *r = PQexec(conn, "SHOW fsync");
+        off = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && qstrcmp(PQgetvalue(r, 0, 0), "off") == 0;
+        PQclear(r);
+    }
+    PQfinish(conn);
+    if (!off) {
+        out << "(PostgreSQL server: fsync on)\n";
+        return;
+    }
+    if (args.contains(QLatin1String("--allow-fsync-off"))) {
+        out << "NOTE: the PostgreSQL server runs with fsync=off (allowed by --allow-fsync-off):"
+               " its commits cost no flush, its figures are flattered\n";
+        return;
+    }
+    out << "PostgreSQL refused: the server of QINGHE_TEST_PG runs with fsync=off, which flatters every figure;"
+           " use a server with fsync on, or --allow-fsync-off. PostgreSQL cases are skipped.\n";
+    qunsetenv("QINGHE_TEST_PG");
+}
+
 QList<const BenchCase *> &registry()
 {
     static QList<const BenchCase *> cases;
@@ -39,6 +73,7 @@ int main(int argc, char *argv[])
             out << c->name << "\t" << c->what << "\n";
         return 0;
     }
+    refuseUndurableServer(wanted, out);
     for (const BenchCase *c : BenchCase::all()) {
         if (!wanted.isEmpty() && !wanted.contains(QLatin1String(c->name)))
             continue;
