@@ -311,9 +311,15 @@ void runSysTip(Engine engine, QTextStream &out)
             false);
         out << "   as first written, " << table << ": " << ms(time) << "  " << value << "\n";
     }
+    // VACUUM alone first (on PostgreSQL it sets the visibility map, which
+    // makes index-only scans cheap), so its gain is told from the indexes'.
+    QSqlQuery q = dm.query();
+    if (engine == Engine::PostgreSQL) {
+        q.exec(QStringLiteral("VACUUM"));
+        out << "   " << engineName(engine) << " GetSysTip after VACUUM alone: median " << ms(timeAll()) << "\n";
+    }
     // What a partial index on the unsettled documents would give: each
     // unsettled count becomes a scan of the few open documents.
-    QSqlQuery q = dm.query();
     for (const char *name : {"SXCH", "SXTH", "CKJH", "CKTH"}) {
         const QString table = QLatin1String(name);
         const QString where = OpenMoney::unsettledCondition();
@@ -323,7 +329,8 @@ void runSysTip(Engine engine, QTextStream &out)
     q.exec(QStringLiteral("ANALYZE"));
     if (engine == Engine::PostgreSQL)
         q.exec(QStringLiteral("VACUUM"));
-    out << "   " << engineName(engine) << " GetSysTip with partial indexes on the unsettled documents: median "
+    out << "   " << engineName(engine) << " GetSysTip with partial indexes on the unsettled documents"
+        << (engine == Engine::PostgreSQL ? " (after VACUUM)" : "") << ": median "
         << ms(timeAll()) << "\n";
     if (engine == Engine::SQLite && q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + Tdm::sysTipSql(Tdm::tipSXCHUnsettled)))
         while (q.next())
