@@ -175,14 +175,14 @@ Result<RecomputeOutcome> recompute(Tdm &dm)
     const SqlCondition moves = StockMovements::movementUnion(SqlCondition::text(QStringLiteral("a.IsSH=1")), true);
     QHash<Key, Money> net;
     {
-        const Result<QSqlQuery> r = Sql::rows(
+        Result<QSqlQuery> r = Sql::rows(
             dm.ADOCon(),
             QStringLiteral("SELECT m.CKID, m.SpCode, %1 FROM (%2) m GROUP BY m.CKID, m.SpCode")
                 .arg(dialect.scaledSum(QStringLiteral("m.Qty")), moves.sql),
             moves.binds);
         if (!r)
             return r.status();
-        QSqlQuery q = r.value();
+        QSqlQuery q = std::move(r.value());
         while (q.next())
             net.insert({q.value(0).toInt(), q.value(1).toString().trimmed()}, Dialect::moneyFromScaledSum(q.value(2)));
     }
@@ -194,7 +194,7 @@ Result<RecomputeOutcome> recompute(Tdm &dm)
             Sql::rows(dm.ADOCon(), QStringLiteral("SELECT StockID, SpCode, SpCount, SpMoney FROM StockInfo"));
         if (!r)
             return r.status();
-        QSqlQuery q = r.value();
+        QSqlQuery q = std::move(r.value());
         while (q.next()) {
             ++outcome.rows;
             const RowKey row{q.value(0).toInt(), q.value(1).toString()};

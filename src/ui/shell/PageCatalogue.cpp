@@ -19,6 +19,7 @@
 #include "ui/master/SmallMasterPages.h"
 #include "ui/master/TfrmGroup.h"
 #include "ui/master/TfrmMasterPage.h"
+#include "ui/query/QueryPages.h"
 
 void registerSubsystemActions(ShellActions &actions)
 {
@@ -48,5 +49,7 @@ void registerSubsystemActions(ShellActions &actions)
     actions.dialog(QStringLiteral("mmDW"), [](ShellContext &c) { TfrmGroup d(c.dm); d.ShowME(6); });
     actions.page(QStringLiteral("mmCkInfo"), {QStringLiteral("TfrmZlCKInfo"), QStringLiteral("mmCkInfo"), [](ShellContext &c) { return new TfrmZlCKInfo(c.dm); }});
     actions.page(QStringLiteral("mmBank"), {QStringLiteral("TfrmZlBank"), QStringLiteral("mmBank"), [](ShellContext &c) { return new TfrmZlBank(c.dm); }});
+    // The report pages (stock, movements) and the stock warning at start.
+    QueryPages::registerAll(actions);
     actions.page(QStringLiteral("mmFeeClass"), {QStringLiteral("TfrmZlFeeClass"), QStringLiteral("mmFeeClass"), [](ShellContext &c) { return new TfrmZlFeeClass(c.dm); }});
 }
