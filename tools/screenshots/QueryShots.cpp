@@ -107,7 +107,7 @@ void shootQueries(Shots &shots)
     dm.settings().ShowGreen = 1;
 
     {
-        auto page = open<TfrmViewStock>(dm, "stock-view", 1280, 600);
+        auto page = open<TfrmViewStock>(dm, "stock-view", 1480, 600);
         page->btnCheckCount->setChecked(true);
         page->edtCount->setText(QStringLiteral("10"));
         page->model()->ensureTotals();

@@ -98,6 +98,7 @@ struct Report
     bool errorIsWarning = false;
     QString printKind;       // BillType name handed to the report window
     QString auditField;      // a column (field) whose 0 marks an unaudited row, drawn red
+    QString viewField;       // the column "查看" opens (a document number); empty: no "查看"
 
     const Shape &shape(int i) const { return shapes.at(qBound(0, i, int(shapes.size()) - 1)); }
 };

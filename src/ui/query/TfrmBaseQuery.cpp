@@ -51,6 +51,8 @@ TfrmBaseQueryManager::TfrmBaseQueryManager(Tdm &dm, const Query::Report &report,
     btnClose = PageToolBar::addButton(ttBar, "btnClose", QStringLiteral("退出"), QStringLiteral("退出当前窗体"), SP::SP_DialogCloseButton);
     btnSet = PageToolBar::addButton(ttBar, "btnSet", QStringLiteral("设置"), QString(), SP::SP_FileDialogListView);
 
+    // Reports whose rows open nothing offer no "查看".
+    btnView->setVisible(!report.viewField.isEmpty());
     connect(btnView, &QAction::triggered, this, [this] {
         if (hasRows())
             ViewRecord();
