@@ -53,3 +53,4 @@ void shootMasterData(Shots &shots);
 void shootDocuments(Shots &shots);
 void shootShell(Shots &shots);
 void shootLists(Shots &shots, int bigListRows);
+void shootQueries(Shots &shots); // QueryShots.cpp

@@ -108,6 +108,9 @@ QList<TableDef> documentTables()
         QStringLiteral("StockID I; SpCode T255; SpName T255; SpKg T255; SpDW T255; SpColor T50; SpCount M; SpMoney M;"));
     stock.primaryKey = {QStringLiteral("StockID"), QStringLiteral("SpCode")};
     stock.indexes = {{{QStringLiteral("SpCode")}}};
+    // The stock lists' key (goods code and warehouse in one text, as
+    // Query::stockRowKey writes it): they open in its order from the index.
+    stock.indexes.append({{QStringLiteral("(SpCode || '|' || CAST(StockID AS VARCHAR(12)))")}, true});
     t.append(stock);
 
     TableDef init = table(QStringLiteral("ZlInitMoney"),

@@ -1,0 +1,153 @@
+// The stock page over 100,000 goods x 3 warehouses and the movement summary
+// over 1,000,000 document lines: the first rows of each, against the same
+// statement run raw through the client API in the same run.
+#include "BenchCase.h"
+#include "RawTiming.h"
+#include "TestDatabases.h"
+
+#include "data/models/ListModel.h"
+#include "reports/query/QueryCatalogue.h"
+
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+using TestDatabases::Engine;
+using RawTiming::ms;
+using RawTiming::rawMs;
+
+namespace {
+
+constexpr int Goods = 100000;
+constexpr int Documents = 100000; // x 10 lines: 50,000 receipts and 50,000 deliveries
+constexpr int LinesPerDocument = 10;
+constexpr int Days = 730;         // spread over two years up to today
+
+bool run(Tdm &dm, QTextStream &out, const QString &sql)
+{
+    QSqlQuery q = dm.query();
+    if (q.exec(sql))
+        return true;
+    out << "   generate failed: " << q.lastError().text() << "\n   " << sql.left(200) << "\n";
+    return false;
+}
+
+bool generate(Tdm &dm, QTextStream &out)
+{
+    QElapsedTimer t;
+    t.start();
+    const bool lite = dm.dialect().isSQLite();
+    const QString series = lite ? QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) ")
+                                : QString();
+    const QString from = lite ? QStringLiteral(" FROM c") : QStringLiteral(" FROM generate_series(1, %1) x");
+    const QString code = lite ? QStringLiteral("printf('S%06d', %1)") : QStringLiteral("'S' || lpad((%1)::text, 6, '0')");
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString day = lite ? QStringLiteral("date('%1', '-' || (%2) || ' days')").arg(today)
+                             : QStringLiteral("date '%1' - (%2)::int").arg(today);
+    bool ok = run(dm, out, QStringLiteral("INSERT INTO ZlCKInfo (ID, CKName) VALUES (2, '二号仓'), (3, '三号仓')"));
+    ok = ok && run(dm, out, (series + QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, SpKg, SpDw, SpColor, ClassID, SpLow, SpHi, SpState)"
+                                                     " SELECT %2, '商品' || x, (x % 9) || '00ml', '瓶', '红', x % 50, x % 20, 200, '启用'")
+                             + from).arg(Goods).arg(code.arg(QStringLiteral("x"))));
+    for (int w = 1; ok && w <= 3; ++w)
+        ok = run(dm, out, (series + QStringLiteral("INSERT INTO StockInfo (StockID, SpCode, SpName, SpKg, SpDW, SpColor, SpCount, SpMoney)"
+                                                   " SELECT %3, %2, '商品' || x, (x % 9) || '00ml', '瓶', '红', (x * %3) % 300, 8.5")
+                           + from).arg(Goods).arg(code.arg(QStringLiteral("x"))).arg(w));
+    for (const char *kind : {"CKJH", "SXCH"}) {
+        const QString k = QString::fromLatin1(kind);
+        const int n = Documents / 2;
+        ok = ok && run(dm, out, (series + QStringLiteral("INSERT INTO %2 (BillCode, dDate, CKid, IsSH, InputDate)"
+                                                         " SELECT '%2.' || x, %3, 1 + x % 3, 1, %3")
+                                 + from).arg(n).arg(k, day.arg(QStringLiteral("x % %1").arg(Days))));
+        ok = ok && run(dm, out, (series + QStringLiteral("INSERT INTO %2_2 (BillCode, SH, SpCode, SpName, SpKg, SpColor, SpQty, SpMoney)"
+                                                         " SELECT '%2.' || (1 + (x - 1) / %3), 1 + (x - 1) % %3, %4, '商品', '', '红', 1 + x % 5, (1 + x % 5) * 10")
+                                 + from).arg(n * LinesPerDocument).arg(k).arg(LinesPerDocument)
+                                     .arg(code.arg(QStringLiteral("1 + (x * 7919) % %1").arg(Goods))));
+    }
+    if (!ok)
+        return false;
+    QSqlQuery q = dm.query();
+    q.exec(lite ? QStringLiteral("ANALYZE") : QStringLiteral("VACUUM ANALYZE"));
+    out << "   generated " << Goods << " goods x 3 warehouses, " << Documents * LinesPerDocument << " lines in "
+        << t.elapsed() << " ms\n";
+    return true;
+}
+
+// The first rows as the page opens them (best of 5, as the floor is), and
+// the same window statement run raw.
+void firstRows(Tdm &dm, QTextStream &out, const char *what, const Query::Report &report, const Query::Params &params)
+{
+    const Result<ListSource> src = Query::source(report, params, dm.dialect());
+    if (!src) {
+        out << "   " << what << ": " << src.error() << "\n";
+        return;
+    }
+    const Query::Shape &shape = report.shape(params.shape);
+    QList<double> times;
+    int rows = 0;
+    SqlStatement window;
+    for (int i = 0; i < 5; ++i) {
+        ListModel m(dm);
+        m.setColumns(shape.columns);
+        m.setSource(*src);
+        m.sort(shape.sortColumn, shape.sortOrder);
+        QElapsedTimer t;
+        t.start();
+        const Status s = m.reload();
+        times.append(ms(t));
+        if (!s) {
+            out << "   " << what << ": " << s.error() << "\n";
+            return;
+        }
+        rows = m.rowCount();
+        window = m.query().window(0, m.windowSize());
+    }
+    std::sort(times.begin(), times.end());
+    const double floor = rawMs(dm, window.sql, window.binds);
+    const double t = times.at(2);
+    out << QStringLiteral("   %1: first %2 rows %3 ms, raw %4 ms (x%5 of floor) %6\n")
+               .arg(QString::fromLatin1(what), -34).arg(rows).arg(t, 0, 'f', 1).arg(floor, 0, 'f', 1)
+               .arg(floor > 0 ? t / floor : 0, 0, 'f', 2)
+               .arg(t <= 200 && t <= 1.3 * floor + 1 ? QStringLiteral("ok") : QStringLiteral("MISSED"));
+}
+
+void runEngine(Engine engine, QTextStream &out)
+{
+    TestDatabases::AccountSet db(engine);
+    const char *name = engine == Engine::SQLite ? "SQLite" : "PostgreSQL";
+    if (!db.isReady()) {
+        out << "   " << name << ": skipped (" << db.reason() << ")\n";
+        return;
+    }
+    out << "-- " << name << "\n";
+    Tdm &dm = db.dm();
+    if (!generate(dm, out))
+        return;
+    Query::Params all;
+    firstRows(dm, out, "stock view, 300,000 rows", *Query::find(QStringLiteral("stock-view")), all);
+    Query::Params zero;
+    zero.hideZeroStock = true;
+    firstRows(dm, out, "stock view, zero stock hidden", *Query::find(QStringLiteral("stock-view")), zero);
+    Query::Params month;
+    const QDate today = QDate::currentDate();
+    month.begin = QDate(today.year(), today.month(), 1);
+    month.end = month.begin.addMonths(1).addDays(-1);
+    firstRows(dm, out, "movement summary, this month", *Query::find(QStringLiteral("stock-movement-summary")), month);
+    Query::Params wide;
+    wide.begin = today.addDays(-Days);
+    wide.end = today;
+    firstRows(dm, out, "movement summary, all 1,000,000 lines", *Query::find(QStringLiteral("stock-movement-summary")), wide);
+}
+
+} // namespace
+
+const BenchCase stockview("stockview",
+                          "stock view over 100,000 goods x 3 warehouses, movement summary over 1,000,000 lines: "
+                          "first rows <= 200 ms and <= 1.3x the raw statement",
+                          [](QTextStream &out, const QStringList &args) {
+                              if (!args.contains(QStringLiteral("--no-sqlite")))
+                                  runEngine(Engine::SQLite, out);
+                              if (!args.contains(QStringLiteral("--no-pg")))
+                                  runEngine(Engine::PostgreSQL, out);
+                          });

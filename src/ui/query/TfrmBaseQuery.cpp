@@ -1,0 +1,432 @@
+#include "ui/query/TfrmBaseQuery.h"
+
+#include "data/Tdm.h"
+#include "data/models/ListModel.h"
+#include "data/sql/Statements.h"
+#include "reports/binding/BillType.h"
+#include "reports/query/QueryRun.h"
+#include "ui/classtree/TfrmClassSelect.h"
+#include "ui/common/MsgDialog.h"
+#include "ui/framework/GridLayoutAdapter.h"
+#include "ui/framework/ListGrid.h"
+#include "ui/framework/PageToolBar.h"
+#include "ui/framework/TfrmSetCol.h"
+#include "ui/master/TfrmSelectCustom.h"
+#include "ui/master/TfrmSelectEmp.h"
+#include "ui/master/TfrmSelectSp.h"
+#include "ui/printing/TfrmReport.h"
+#include "ui/query/QueryRowStyle.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QSqlQuery>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+// ---- TfrmBaseQueryManager ---------------------------------------------------
+
+TfrmBaseQueryManager::TfrmBaseQueryManager(Tdm &dm, const Query::Report &report, QWidget *parent)
+    : TfrmBaseManager(dm, parent), m_report(report)
+{
+    setObjectName(report.pageClass.mid(1)); // "frmInOutSum": the layout file's name
+    setWindowTitle(report.caption);
+
+    ttBar = PageToolBar::create(this);
+    using SP = QStyle::StandardPixmap;
+    btnView = PageToolBar::addButton(ttBar, "btnView", QStringLiteral("      查看      "), QStringLiteral("查看当前记录"), SP::SP_FileDialogContentsView);
+    btnRefresh = PageToolBar::addButton(ttBar, "btnRefresh", QStringLiteral("      刷新      "), QStringLiteral("刷新当前数据列表"), SP::SP_BrowserReload);
+    btnExcel = PageToolBar::addButton(ttBar, "btnExcel", QStringLiteral("导出"), QStringLiteral("把当前数据列表中的所有记录导出到EXCEL文件"), SP::SP_DialogSaveButton);
+    btnPrint = PageToolBar::addButton(ttBar, "btnPrint", QStringLiteral("打印"), QStringLiteral("打印当前数据列表中的所有记录"), SP::SP_FileDialogInfoView);
+    btnClose = PageToolBar::addButton(ttBar, "btnClose", QStringLiteral("退出"), QStringLiteral("退出当前窗体"), SP::SP_DialogCloseButton);
+    btnSet = PageToolBar::addButton(ttBar, "btnSet", QStringLiteral("设置"), QString(), SP::SP_FileDialogListView);
+
+    // Reports whose rows open nothing offer no "查看".
+    btnView->setVisible(!report.viewField.isEmpty());
+    connect(btnView, &QAction::triggered, this, [this] {
+        if (hasRows())
+            ViewRecord();
+        else
+            ShowWarning(QStringLiteral("没有数据可查看。"));
+    });
+    connect(btnRefresh, &QAction::triggered, this, [this] { RefreshRecord(); });
+    connect(btnExcel, &QAction::triggered, this, [this] {
+        if (hasRows())
+            ToExcel(DBGrid, m_model, windowTitle().trimmed());
+        else
+            ShowWarning(QStringLiteral("没有数据可导出。"));
+    });
+    connect(btnPrint, &QAction::triggered, this, [this] {
+        if (hasRows())
+            PrintRecord();
+        else
+            ShowWarning(QStringLiteral("没有数据可打印。"));
+    });
+    connect(btnClose, &QAction::triggered, this, &QWidget::close);
+    connect(btnSet, &QAction::triggered, this, [this] {
+        TfrmSetCol chooser(DBGrid, this);
+        chooser.exec();
+    });
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    DBGrid = new ListGrid(Panel1);
+    DBGrid->setObjectName(QStringLiteral("DBGrid"));
+    m_model = new ListModel(dm, this);
+    DBGrid->setListModel(m_model);
+    DBGrid->setFontSize(dm.settings().FontSize);
+    auto *style = new QueryRowStyle(DBGrid);
+    DBGrid->setItemDelegate(style);
+    // Rows of unaudited documents are drawn in red, on reports that show
+    // the audit state.
+    if (!report.auditField.isEmpty())
+        style->setRule([this](const QModelIndex &index) -> std::optional<QColor> {
+            const int column = m_model->columnOf(m_report.auditField);
+            if (column < 0)
+                return std::nullopt;
+            const QVariant state = index.sibling(index.row(), column).data(ListModel::RawRole);
+            if (state.isValid() && !state.isNull() && state.toInt() == 0)
+                return QColor(220, 0, 0);
+            return std::nullopt;
+        });
+    connect(m_model, &ListModel::loadFailed, this, [this](const QString &message) {
+        if (m_report.errorIsWarning)
+            ShowWarning(m_report.errorPrefix + message);
+        else
+            ShowError(m_report.errorPrefix + message);
+    });
+    connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this] {
+        if (PageToolBar::usable(btnView) && hasRows())
+            ViewRecord();
+    });
+    auto *panelLayout = new QVBoxLayout(Panel1);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->setSpacing(0);
+    panelLayout->addWidget(DBGrid, 1);
+    panelLayout->addWidget(DBGrid->footer());
+
+    m_split = new QSplitter(Qt::Horizontal, this);
+    m_split->addWidget(Panel1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ttBar);
+    layout->addWidget(m_split, 1);
+}
+
+void TfrmBaseQueryManager::setLeftPanel(QWidget *panel)
+{
+    m_split->insertWidget(0, panel);
+    m_split->setStretchFactor(0, 0);
+    m_split->setStretchFactor(1, 1);
+    m_split->setSizes({230, 900});
+}
+
+void TfrmBaseQueryManager::setTopPanel(QWidget *panel)
+{
+    auto *layout = static_cast<QVBoxLayout *>(Panel1->layout());
+    layout->insertWidget(0, panel);
+}
+
+bool TfrmBaseQueryManager::hasRows() const
+{
+    return m_model->isOpen() && m_model->rowCount() > 0;
+}
+
+int TfrmBaseQueryManager::currentRow() const
+{
+    return DBGrid->currentRow();
+}
+
+QVariant TfrmBaseQueryManager::currentValue(const QString &field) const
+{
+    const int row = currentRow();
+    return row < 0 ? QVariant() : m_model->value(row, field);
+}
+
+Query::Params TfrmBaseQueryManager::currentParams() const
+{
+    Query::Params p;
+    p.hideZeroStock = m_dm.settings().ShowZero != 0;
+    p.enabledGoodsOnly = m_dm.settings().SpState == 1;
+    return p;
+}
+
+bool TfrmBaseQueryManager::run(const Query::Params &params)
+{
+    const Result<ListSource> src = Query::source(m_report, params, m_dm.dialect());
+    if (!src) {
+        ShowWarning(src.error());
+        return false;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Query::Shape &shape = m_report.shape(params.shape);
+    const bool newShape = m_shape != params.shape || m_model->columns().isEmpty();
+    if (newShape) {
+        m_model->setColumns(shape.columns);
+        m_shape = params.shape;
+    }
+    // A new statement keeps the order the user chose by a title click.
+    const int sortColumn = newShape ? shape.sortColumn : m_model->sortColumn();
+    const Qt::SortOrder sortOrder = newShape ? shape.sortOrder : m_model->sortOrder();
+    m_model->setSource(*src);
+    m_model->sort(sortColumn, sortOrder);
+    const Status s = m_model->reload();
+    if (newShape) {
+        DBGrid->applyColumnDefaults();
+        GridLayoutAdapter::GetDBGridCol(m_dm, objectName(), DBGrid);
+    }
+    QApplication::restoreOverrideCursor();
+    // A failed load was shown through loadFailed.
+    return s.ok();
+}
+
+void TfrmBaseQueryManager::RefreshRecord()
+{
+    run(currentParams());
+}
+
+void TfrmBaseQueryManager::PrintRecord()
+{
+    const auto kind = BillTypes::fromName(m_report.printKind);
+    if (!kind)
+        return;
+    const Query::Params params = currentParams();
+    const auto rows = Query::dataSource(m_dm, m_report, params, QStringLiteral("主表"));
+    if (!rows) {
+        ShowError(m_report.errorPrefix + rows.error());
+        return;
+    }
+    TfrmReport::ShowReport(m_dm, *kind, QString(), *rows, qMax(0, currentRow()), this, params.begin, params.end);
+}
+
+void TfrmBaseQueryManager::firstShow()
+{
+    RefreshRecord();
+}
+
+void TfrmBaseQueryManager::closeEvent(QCloseEvent *event)
+{
+    GridLayoutAdapter::SaveDBGridCol(m_dm, objectName(), DBGrid);
+    TfrmBaseManager::closeEvent(event);
+}
+
+// ---- FilterCombo ------------------------------------------------------------
+
+void FilterCombo::setValue(const QString &text)
+{
+    clear();
+    if (!text.isEmpty())
+        addItem(text);
+    setCurrentIndex(text.isEmpty() ? -1 : 0);
+}
+
+void FilterCombo::showPopup()
+{
+    if (choose) {
+        if (const std::optional<QString> chosen = choose())
+            setValue(*chosen);
+        return;
+    }
+    if (items) {
+        const QString keep = currentText();
+        clear();
+        addItems(items());
+        setCurrentIndex(findText(keep));
+    }
+    QComboBox::showPopup();
+}
+
+// ---- TfrmBaseQueryLeftManager -----------------------------------------------
+
+TfrmBaseQueryLeftManager::TfrmBaseQueryLeftManager(Tdm &dm, const Query::Report &report, QWidget *parent)
+    : TfrmBaseQueryManager(dm, report, parent)
+{
+    pgLeft = new QTabWidget(this);
+    pgLeft->setObjectName(QStringLiteral("pgLeft"));
+    tsLeft = new QWidget(pgLeft);
+    tsLeft->setObjectName(QStringLiteral("tsLeft"));
+    pgLeft->addTab(tsLeft, QStringLiteral("查询信息"));
+    auto *form = new QFormLayout(tsLeft);
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    if (report.dateRange) {
+        dDate1 = new QDateEdit(tsLeft);
+        dDate1->setObjectName(QStringLiteral("dDate1"));
+        dDate2 = new QDateEdit(tsLeft);
+        dDate2->setObjectName(QStringLiteral("dDate2"));
+        const QDate today = QDate::currentDate();
+        const QDate first(today.year(), today.month(), 1);
+        dDate1->setDate(first);
+        dDate2->setDate(first.addMonths(1).addDays(-1));
+        for (QDateEdit *d : {dDate1, dDate2}) {
+            d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            d->setCalendarPopup(true);
+        }
+        form->addRow(QStringLiteral("开始日期 "), dDate1);
+        form->addRow(QStringLiteral("结束日期 "), dDate2);
+    }
+    if (report.shapes.size() > 1) {
+        cbbType = new QComboBox(tsLeft);
+        cbbType->setObjectName(QStringLiteral("cbbType"));
+        for (const Query::Shape &s : report.shapes)
+            cbbType->addItem(s.caption);
+        form->addRow(QStringLiteral("报表类型"), cbbType);
+    }
+    for (const Query::FilterDef &f : report.filters)
+        addFilter(f, tsLeft, form);
+    if (report.auditChoice) {
+        RadioGroup1 = new QGroupBox(QStringLiteral("状态选项"), tsLeft);
+        RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+        auto *box = new QVBoxLayout(RadioGroup1);
+        RadioButton1 = new QRadioButton(QStringLiteral("统计已审核单据"), RadioGroup1);
+        RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+        RadioButton2 = new QRadioButton(QStringLiteral("统计未审核单据"), RadioGroup1);
+        RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+        RadioButton3 = new QRadioButton(QStringLiteral("统计全部单据"), RadioGroup1);
+        RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
+        RadioButton1->setChecked(true);
+        for (QRadioButton *b : {RadioButton1, RadioButton2, RadioButton3}) {
+            box->addWidget(b);
+            // A click runs the report at once.
+            connect(b, &QRadioButton::clicked, this, [this] { RefreshRecord(); });
+        }
+        form->addRow(RadioGroup1);
+    }
+    btnCount = new QPushButton(QStringLiteral("生成报表"), tsLeft);
+    btnCount->setObjectName(QStringLiteral("btnCount"));
+    btnCount->setAutoDefault(false);
+    connect(btnCount, &QPushButton::clicked, this, [this] { RefreshRecord(); });
+    form->addRow(btnCount);
+    if (!report.note.isEmpty()) {
+        Label3 = new QLabel(report.note, tsLeft);
+        Label3->setObjectName(QStringLiteral("Label3"));
+        Label3->setWordWrap(true);
+        Label3->setStyleSheet(QStringLiteral("color: #c00000;"));
+        form->addRow(Label3);
+    }
+    setLeftPanel(pgLeft);
+}
+
+void TfrmBaseQueryLeftManager::addFilter(const Query::FilterDef &def, QWidget *panel, QFormLayout *form)
+{
+    auto *check = new QCheckBox(def.caption, panel);
+    auto *combo = new FilterCombo(panel);
+    combo->setEditable(false);
+    combo->setEnabled(false);
+    combo->setMinimumWidth(110);
+    // The combo box is usable only while its filter is ticked.
+    connect(check, &QCheckBox::toggled, combo, &QWidget::setEnabled);
+    setupChooser(def.filter, combo);
+    m_checks.insert(int(def.filter), check);
+    m_combos.insert(int(def.filter), combo);
+    form->addRow(check, combo);
+}
+
+void TfrmBaseQueryLeftManager::setupChooser(Query::Filter f, FilterCombo *combo)
+{
+    using Query::Filter;
+    switch (f) {
+    case Filter::Partner:
+        combo->choose = [this]() -> std::optional<QString> {
+            TfrmSelectCustom chooser(m_dm, this);
+            chooser.exec();
+            return chooser.GetCusCode().isEmpty() ? std::nullopt : std::optional<QString>(chooser.GetCusCode());
+        };
+        break;
+    case Filter::Employee:
+        combo->choose = [this]() -> std::optional<QString> {
+            TfrmSelectEmp chooser(m_dm, this);
+            chooser.exec();
+            return chooser.GetEmpCode().isEmpty() ? std::nullopt : std::optional<QString>(chooser.GetEmpCode());
+        };
+        break;
+    case Filter::SpCode:
+    case Filter::SpName:
+    case Filter::SpKg:
+    case Filter::SpColor: {
+        static const QHash<int, QString> fields = {{int(Filter::SpCode), QStringLiteral("SpCode")},
+                                                   {int(Filter::SpName), QStringLiteral("SpName")},
+                                                   {int(Filter::SpKg), QStringLiteral("SpKg")},
+                                                   {int(Filter::SpColor), QStringLiteral("SpColor")}};
+        const QString field = fields.value(int(f));
+        combo->choose = [this, field, f]() -> std::optional<QString> {
+            TfrmSelectSp chooser(m_dm, this);
+            chooser.exec();
+            if (chooser.GetSpCode().isEmpty() || chooser.selected().isEmpty())
+                return f == Filter::SpCode ? std::optional<QString>(QString()) : std::nullopt;
+            return chooser.selected().constFirst().value(field).toString().trimmed();
+        };
+        break;
+    }
+    case Filter::GoodsClass:
+        combo->choose = [this]() -> std::optional<QString> {
+            TfrmClassSelect chooser(m_dm, this);
+            chooser.ShowMe(QStringLiteral("ZlSpClass"));
+            return chooser.GetClass().isEmpty() ? std::nullopt : std::optional<QString>(chooser.GetClass());
+        };
+        break;
+    case Filter::Warehouse:
+        combo->items = [this] {
+            QStringList out;
+            if (auto r = Sql::rows(m_dm.ADOCon(), QStringLiteral("SELECT ID, CKName FROM ZlCKInfo ORDER BY ID")))
+                for (QSqlQuery q = std::move(r.value()); q.next();)
+                    out.append(q.value(0).toString() + u')' + q.value(1).toString().trimmed());
+            return out;
+        };
+        break;
+    case Filter::OrderState:
+        combo->addItems({QStringLiteral("全部到货"), QStringLiteral("部份到货"), QStringLiteral("未到货")});
+        break;
+    case Filter::Fee:
+        combo->items = [this] {
+            QStringList out;
+            if (auto r = Sql::rows(m_dm.ADOCon(), QStringLiteral("SELECT FeeName FROM ZlFeeClass ORDER BY FeeName")))
+                for (QSqlQuery q = std::move(r.value()); q.next();)
+                    out.append(q.value(0).toString().trimmed());
+            return out;
+        };
+        break;
+    }
+}
+
+void TfrmBaseQueryLeftManager::setFilter(Query::Filter f, const QString &value)
+{
+    if (QCheckBox *c = filterCheck(f))
+        c->setChecked(true);
+    if (FilterCombo *c = filterCombo(f))
+        c->setValue(value);
+}
+
+Query::Params TfrmBaseQueryLeftManager::currentParams() const
+{
+    Query::Params p = TfrmBaseQueryManager::currentParams();
+    if (dDate1 && dDate2) {
+        p.begin = dDate1->date();
+        p.end = dDate2->date();
+    }
+    if (cbbType)
+        p.shape = qMax(0, cbbType->currentIndex());
+    if (RadioButton2 && RadioButton2->isChecked())
+        p.audit = Query::Audit::Unaudited;
+    else if (RadioButton3 && RadioButton3->isChecked())
+        p.audit = Query::Audit::All;
+    for (auto it = m_checks.cbegin(); it != m_checks.cend(); ++it) {
+        if (!it.value()->isChecked())
+            continue;
+        const QString value = m_combos.value(it.key())->value();
+        if (!value.isEmpty())
+            p.values.insert(Query::Filter(it.key()), value);
+    }
+    return p;
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "reports/query/QueryDef.h"
+#include "ui/framework/TfrmBaseManager.h"
+
+#include <QComboBox>
+#include <QHash>
+
+#include <functional>
+#include <optional>
+
+class ListGrid;
+class ListModel;
+class QAction;
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+
+// A read-only report page over a report description (Query::Report): tool
+// bar, one grid with footer sums, export and print. The report's rows come
+// from the lazy list model; sums from the database. A concrete page only
+// adds what is particular to it (ViewRecord, PrintRecord, its own controls).
+class TfrmBaseQueryManager : public TfrmBaseManager
+{
+    Q_OBJECT
+public:
+    TfrmBaseQueryManager(Tdm &dm, const Query::Report &report, QWidget *parent = nullptr);
+
+    QToolBar *ttBar = nullptr;
+    QAction *btnView = nullptr, *btnRefresh = nullptr, *btnExcel = nullptr, *btnPrint = nullptr,
+            *btnClose = nullptr, *btnSet = nullptr;
+    QWidget *Panel1 = nullptr;
+    ListGrid *DBGrid = nullptr;
+
+    const Query::Report &report() const { return m_report; }
+    ListModel *model() const { return m_model; }
+    bool hasRows() const;
+    int currentRow() const;
+    QVariant currentValue(const QString &field) const;
+
+    virtual void ViewRecord() {}
+    // Runs the report with the page's current choices.
+    virtual void RefreshRecord();
+    // Hands the report window the rows and the date range.
+    virtual void PrintRecord();
+
+    // The choices of the page's controls (the base: the settings alone).
+    virtual Query::Params currentParams() const;
+    // Runs the report with `params`; a failure shows the report's error.
+    bool run(const Query::Params &params);
+
+protected:
+    // The area left of the grid (filter panel, class tree).
+    void setLeftPanel(QWidget *panel);
+    // A widget put above the grid (the stock page's search bar).
+    void setTopPanel(QWidget *panel);
+    void firstShow() override;
+    void closeEvent(QCloseEvent *event) override;
+
+    const Query::Report &m_report;
+    ListModel *m_model = nullptr;
+
+private:
+    QSplitter *m_split = nullptr;
+    QWidget *m_gridArea = nullptr;
+    int m_shape = -1;
+};
+
+// A filter's combo box: filled by a chooser when dropped down (or, for
+// fixed lists, by its items); typing is ignored.
+class FilterCombo : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+    // Returns the chosen text, or nullopt to leave the value as it is.
+    std::function<std::optional<QString>()> choose;
+    // Fills the list before it drops down (warehouses, fee items).
+    std::function<QStringList()> items;
+
+    void setValue(const QString &text);
+    QString value() const { return currentText().trimmed(); }
+    void showPopup() override;
+};
+
+// The variant with the filter panel "查询信息": date range, the report's
+// groupings and filters, the audit choice and "生成报表".
+class TfrmBaseQueryLeftManager : public TfrmBaseQueryManager
+{
+    Q_OBJECT
+public:
+    TfrmBaseQueryLeftManager(Tdm &dm, const Query::Report &report, QWidget *parent = nullptr);
+
+    QTabWidget *pgLeft = nullptr;
+    QWidget *tsLeft = nullptr;
+    QDateEdit *dDate1 = nullptr, *dDate2 = nullptr;
+    QComboBox *cbbType = nullptr; // "报表类型", when the report has groupings
+    QGroupBox *RadioGroup1 = nullptr;
+    QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr, *RadioButton3 = nullptr;
+    QPushButton *btnCount = nullptr;
+    QLabel *Label3 = nullptr; // the report's note
+
+    QCheckBox *filterCheck(Query::Filter f) const { return m_checks.value(int(f)); }
+    FilterCombo *filterCombo(Query::Filter f) const { return m_combos.value(int(f)); }
+    // Ticks a filter and sets its value (what the chooser would put there).
+    void setFilter(Query::Filter f, const QString &value);
+
+    Query::Params currentParams() const override;
+
+private:
+    void addFilter(const Query::FilterDef &def, QWidget *panel, class QFormLayout *form);
+    void setupChooser(Query::Filter f, FilterCombo *combo);
+
+    QHash<int, QCheckBox *> m_checks;
+    QHash<int, FilterCombo *> m_combos;
+};
