@@ -33,6 +33,8 @@ struct CliContext
     // (1: the set does not open; NotAllowed: no proof or no right).
     int authorise(const QString &page, const QStringList &controls);
     static constexpr int NotAllowed = 3;
+    // The same for a menu item's function as a whole (e.g. "mmBackup").
+    int authoriseMenu(const QString &menuItem);
 
 private:
     bool signedIn = false;

@@ -95,3 +95,14 @@ int CliContext::authorise(const QString &page, const QStringList &controls)
         }
     return 0;
 }
+
+int CliContext::authoriseMenu(const QString &menuItem)
+{
+    if (const int refused = authorise(menuItem, {}))
+        return refused;
+    if (!RightsService(dm).menuRights(dm.appState().OperatorCode).allows(menuItem)) {
+        err << QStringLiteral("操作员 %1 没有此权限（%2）。").arg(dm.appState().OperatorName, menuItem) << "\n";
+        return NotAllowed;
+    }
+    return 0;
+}

@@ -2,6 +2,7 @@
 
 #include "core/FileNames.h"
 #include "data/Connection.h"
+#include "data/SqliteFile.h"
 #include "data/schema/SchemaBuilder.h"
 #include "data/sql/Statements.h"
 
@@ -156,19 +157,12 @@ bool holdsNoTables(const QString &path)
     if (!Connection::looksLikeSQLiteFile(path))
         return false;
     // Read the catalogue without the program's set-up (which writes pragmas).
-    const QString name = QStringLiteral("qinghe-probe-%1").arg(QRandomGenerator::global()->generate());
     bool empty = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000"));
-        if (db.open()) {
-            const Result<QVariant> count = Sql::value(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-            empty = count && !count->isNull() && count->toInt() == 0;
-        }
-        db.close();
+    SqliteFile file(path, SqliteFile::Mode::ReadOnly);
+    if (file.isOpen()) {
+        const Result<QVariant> count = Sql::value(file.database(), QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        empty = count && !count->isNull() && count->toInt() == 0;
     }
-    QSqlDatabase::removeDatabase(name);
     return empty;
 }
 

@@ -1,6 +1,7 @@
 #include "data/Tdm.h"
 
 #include "data/Transaction.h"
+#include "data/backup/AccountSetCopy.h"
 #include "data/schema/SchemaBuilder.h"
 #include "data/sql/Statements.h"
 
@@ -11,9 +12,6 @@
 #include <QFileInfo>
 #include <QSqlRecord>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -87,26 +85,14 @@ Status Tdm::CompressDB()
         return Status::failure(QStringLiteral("账套文件不存在：%1").arg(path));
 
     const QString temp = path + QStringLiteral(".compact-tmp");
-    QFile::remove(temp);
-    Status result;
-    result = Sql::run(ADOCon(), QStringLiteral("VACUUM INTO ?"), {temp});
-    if (result.ok() && !Connection::looksLikeSQLiteFile(temp))
-        result = Status::failure(QStringLiteral("压缩后的文件无效。"));
-    m_con.close();
-    if (result.ok()) {
-        // rename(2) replaces the target atomically; the old WAL belongs to
-        // the old file and must go with it.
-        if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)
-            result = Status::failure(QStringLiteral("替换账套文件失败：%1").arg(QString::fromLocal8Bit(strerror(errno))));
-        else {
-            QFile::remove(path + QStringLiteral("-wal"));
-            QFile::remove(path + QStringLiteral("-shm"));
-        }
+    QFile::remove(temp); // a leftover of an interrupted compaction
+    if (Status s = Sql::run(ADOCon(), QStringLiteral("VACUUM INTO ?"), {temp}); !s) {
+        QFile::remove(temp);
+        return s;
     }
-    QFile::remove(temp);
-    if (Status reopened = m_con.open(config); !reopened && result.ok())
-        result = reopened;
-    else if (reopened)
-        showWaits(*this);
-    return result;
+    if (!Connection::looksLikeSQLiteFile(temp)) {
+        QFile::remove(temp);
+        return Status::failure(QStringLiteral("压缩后的文件无效。"));
+    }
+    return AccountSetCopy::replaceOpenFile(*this, temp);
 }

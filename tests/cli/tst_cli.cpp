@@ -6,11 +6,13 @@
 // refused; a killed demo does not block the next. (That a saved document is
 // the one the entry form saves is shown in tests/ui/tst_formandtool.)
 #include "../domain/DocumentFixture.h"
+#include "TestSql.h"
 
 #include "core/IniFile.h"
 #include "data/AccountSetFiles.h"
 #include "data/Connection.h"
 #include "data/StartUp.h"
+#include "data/sql/Statements.h"
 #include "domain/operators/OperatorAdmin.h"
 #include "domain/operators/OperatorService.h"
 #include "domain/operators/PasswordHash.h"
@@ -80,6 +82,7 @@ private slots:
     void moneyBeyondTheRangeIsRefused_data();
     void moneyBeyondTheRangeIsRefused();
     void returnsAndOrders();
+    void accountSetFileCommands();
     void killedDemoDoesNotBlockTheNext_data();
     void killedDemoDoesNotBlockTheNext();
 
@@ -336,6 +339,42 @@ void TestCli::returnsAndOrders()
     QVERIFY2(r.rc == 0 && r.out.contains(QStringLiteral("全部到货")), qPrintable(r.out + r.err));
     r = cli(home() << QStringLiteral("check"));
     QVERIFY2(r.rc == 0, qPrintable(r.out + r.err));
+}
+
+// backup, restore and compact: the admin's, refused to an operator without
+// the right, and a restore refused while the program has the set open.
+void TestCli::accountSetFileCommands()
+{
+    OperatorAdmin admin(*m_dm);
+    OperatorAdmin::Form form{QStringLiteral("u1"), QStringLiteral("张三"), QStringLiteral("pw"), QStringLiteral("pw"),
+                             QStringLiteral("使用"), QStringLiteral("我的家乡在那里"), QStringLiteral("北京"), {}};
+    QVERIFY(admin.save(OperatorAdmin::Mode::Add, form).ok());
+    const QString copy = m_dir->filePath(QStringLiteral("月底"));
+    Run r = cli(home() << QStringLiteral("--operator") << QStringLiteral("u1") << QStringLiteral("backup") << copy,
+                QStringLiteral("pw"), true);
+    QCOMPARE(r.rc, 3);
+    QVERIFY(!QFileInfo::exists(copy + QStringLiteral(".db")));
+
+    r = cli(home() << QStringLiteral("backup") << copy);
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    QVERIFY(QFileInfo::exists(copy + QStringLiteral(".db")));
+    r = cli(home() << QStringLiteral("backup") << copy);
+    QCOMPARE(r.rc, 1); // never over the first copy
+
+    QVERIFY(Sql::run(m_dm->ADOCon(), QStringLiteral("INSERT INTO ZlDW (DWName) VALUES ('备份后')")));
+    // This test's own connection counts as a program using the set.
+    r = cli(home() << QStringLiteral("restore") << copy + QStringLiteral(".db"));
+    QCOMPARE(r.rc, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("数据恢复失败")), qPrintable(r.err));
+    m_dm->close();
+    r = cli(home() << QStringLiteral("restore") << copy + QStringLiteral(".db"));
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    r = cli(home() << QStringLiteral("compact"));
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    StartOptions options;
+    options.home = m_dir->path() + QStringLiteral("/home/");
+    QVERIFY(StartUp::openAccountSet(*m_dm, options));
+    QCOMPARE(TestSql::scalar(*m_dm, QStringLiteral("SELECT count(*) FROM ZlDW WHERE DWName = '备份后'")).toInt(), 0);
 }
 
 void TestCli::namesAreNeverPaths_data()

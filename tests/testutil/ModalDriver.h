@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -83,5 +84,39 @@ private:
     QTimer m_timer;
     QList<bool> m_answers;
 };
+
+// Runs `fn` on the next modal window of class `className` (a message
+// dialog, a chooser) once it is up; gives up silently after `timeoutMs`.
+inline void whenModal(const char *className, std::function<void(QWidget *)> fn, int timeoutMs = 5000)
+{
+    auto *timer = new QTimer(qApp);
+    auto *clock = new QElapsedTimer;
+    clock->start();
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        QWidget *w = QApplication::activeModalWidget();
+        const bool found = w && w->inherits(className);
+        if (found || clock->elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+            delete clock;
+            if (found)
+                fn(w);
+        }
+    });
+    timer->start();
+}
+
+// Answers the next program message dialog; its text goes to `seen` if given.
+inline void answer(bool yes, QStringList *seen)
+{
+    whenModal("TfrmMsgDialog", [yes, seen](QWidget *w) {
+        if (seen)
+            if (auto *l = w->findChild<QLabel *>(QStringLiteral("lbMsg")))
+                seen->append(l->text());
+        auto *d = static_cast<QDialog *>(w);
+        yes ? d->accept() : d->reject();
+    });
+}
 
 } // namespace ModalDriver

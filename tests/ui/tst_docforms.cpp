@@ -4,6 +4,8 @@
 // moves, deleted lines, the barcode scan and the keyboard flow.
 #include "ui/documents/DocKindInclude.h"
 
+#include "ChooserDriver.h"
+#include "ModalDriver.h"
 #include "TestDatabases.h"
 #include "EngineRows.h"
 #include "TestSql.h"
@@ -42,6 +44,9 @@
 #include <QHeaderView>
 #include <QDebug>
 
+using ChooserDriver::pickInChooser;
+using ModalDriver::answer;
+using ModalDriver::whenModal;
 using TestDatabases::Engine;
 using TestDatabases::engineRows;
 using TestSql::exec;
@@ -95,64 +100,6 @@ Stock stockOf(Tdm &dm, int warehouse, const QString &code)
     if (!q.exec() || !q.next())
         return {QStringLiteral("none"), QStringLiteral("none")};
     return {Money::fromVariant(q.value(0)).toString(-1), Money::fromVariant(q.value(1)).toString(-1)};
-}
-
-// Runs `fn` on the next modal window of class `className` (a message
-// dialog, a chooser) once it is up. Records message texts in `seen`.
-void whenModal(const char *className, std::function<void(QWidget *)> fn, int timeoutMs = 5000)
-{
-    auto *timer = new QTimer(qApp);
-    auto *clock = new QElapsedTimer;
-    clock->start();
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        QWidget *w = QApplication::activeModalWidget();
-        const bool found = w && w->inherits(className);
-        if (found || clock->elapsed() > timeoutMs) {
-            timer->stop();
-            timer->deleteLater();
-            delete clock;
-            if (found)
-                fn(w);
-        }
-    });
-    timer->start();
-}
-
-// Answers the next message dialog; its text goes to `seen`.
-void answer(bool yes, QStringList *seen)
-{
-    whenModal("TfrmMsgDialog", [yes, seen](QWidget *w) {
-        if (seen)
-            if (auto *l = w->findChild<QLabel *>(QStringLiteral("lbMsg")))
-                seen->append(l->text());
-        auto *d = static_cast<QDialog *>(w);
-        yes ? d->accept() : d->reject();
-    });
-}
-
-// Picks the rows of the next goods, partner or employee chooser whose first
-// column is in `codes` (all shown rows when empty).
-void pickInChooser(QStringList codes, QStringList *shown = nullptr)
-{
-    whenModal("TfrmMasterChooser", [codes, shown](QWidget *w) {
-        auto *c = qobject_cast<TfrmMasterChooser *>(w);
-        QVERIFY(c);
-        QTableView *grid = c->gdGrid;
-        grid->clearSelection();
-        if (grid->selectionMode() == QAbstractItemView::ExtendedSelection)
-            grid->setSelectionMode(QAbstractItemView::MultiSelection);
-        for (int r = 0; r < c->rowCount(); ++r) {
-            const QString code = grid->model()->index(r, 0).data().toString();
-            if (shown)
-                shown->append(code);
-            if (codes.isEmpty() || codes.contains(code))
-                grid->selectRow(r);
-        }
-        c->btnSelectClick();
-        if (c->isVisible())
-            c->reject();
-    });
 }
 
 QLineEdit *openEditor(EntryGrid *grid)

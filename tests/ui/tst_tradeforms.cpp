@@ -2,6 +2,7 @@
 // form opened, its partner and goods chosen through the real choosers,
 // saved and audited; the list pages' audit and cancel; a receipt made from
 // an order through the order chooser.
+#include "ChooserDriver.h"
 #include "ModalDriver.h"
 #include "TestDatabases.h"
 #include "ui/documents/DocKindInclude.h"
@@ -31,6 +32,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+using ChooserDriver::pickInChooser;
+using ModalDriver::answer;
+using ModalDriver::whenModal;
 using TestDatabases::Engine;
 
 namespace {
@@ -98,55 +102,6 @@ bool seed(Tdm &dm)
     return ok;
 }
 
-// Runs `fn` on the next modal window of class `className` once it is up.
-void whenModal(const char *className, std::function<void(QWidget *)> fn, int timeoutMs = 5000)
-{
-    auto *timer = new QTimer(qApp);
-    auto *clock = new QElapsedTimer;
-    clock->start();
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        QWidget *w = QApplication::activeModalWidget();
-        const bool found = w && w->inherits(className);
-        if (found || clock->elapsed() > timeoutMs) {
-            timer->stop();
-            timer->deleteLater();
-            delete clock;
-            if (found)
-                fn(w);
-        }
-    });
-    timer->start();
-}
-
-// Answers the next message dialog; its text goes to `seen`.
-void answer(bool yes, QStringList *seen)
-{
-    whenModal("TfrmMsgDialog", [yes, seen](QWidget *w) {
-        if (auto *l = w->findChild<QLabel *>(QStringLiteral("lbMsg")))
-            seen->append(l->text());
-        auto *d = static_cast<QDialog *>(w);
-        yes ? d->accept() : d->reject();
-    });
-}
-
-// Picks the rows of the next goods or partner chooser whose first column is `code`.
-void pickInChooser(const QString &code)
-{
-    whenModal("TfrmMasterChooser", [code](QWidget *w) {
-        auto *c = qobject_cast<TfrmMasterChooser *>(w);
-        QVERIFY(c);
-        QTableView *grid = c->gdGrid;
-        grid->clearSelection();
-        for (int r = 0; r < c->rowCount(); ++r)
-            if (grid->model()->index(r, 0).data().toString() == code)
-                grid->selectRow(r);
-        c->btnSelectClick();
-        if (c->isVisible())
-            c->reject();
-    });
-}
-
 bool typeCell(EntryGrid *grid, const QString &typed)
 {
     for (QLineEdit *e : grid->viewport()->findChildren<QLineEdit *>())
@@ -172,10 +127,10 @@ QString enterAndSave(TfrmTradeBillInput &form, const QString &partner, const QSt
     if (!QTest::qWaitForWindowExposed(&form))
         return {};
     QApplication::setActiveWindow(&form);
-    pickInChooser(partner);
+    pickInChooser({partner});
     form.btnCustom->click();
     form.strGrid->goTo(0, 1);
-    pickInChooser(goods);
+    pickInChooser({goods});
     if (!typeCell(form.strGrid, goods) || !typeCell(form.strGrid, qty) || !typeCell(form.strGrid, price))
         return {};
     if (beforeSave)
@@ -198,6 +153,8 @@ private slots:
     void salesReturnForm();
     void purchaseOrderFormAndReceipt();
     void salesOrderForm();
+    void orderHeaderCaptions_data();
+    void orderHeaderCaptions();
 };
 
 void TestTradeForms::purchaseReturnForm()
@@ -352,6 +309,49 @@ void TestTradeForms::salesOrderForm()
              QDate::currentDate().addDays(7));
     QCOMPARE(stockOf(dm, 1, QStringLiteral("S00002")), QStringLiteral("none"));
     form.close();
+}
+
+void TestTradeForms::orderHeaderCaptions_data()
+{
+    QTest::addColumn<bool>("purchase");
+    QTest::addColumn<QStringList>("captions"); // Label2..Label5
+    QTest::newRow("purchase order") << true
+                                    << QStringList{QStringLiteral("交货日期 "), QStringLiteral("收货仓库 "),
+                                                   QStringLiteral("结算方式"), QStringLiteral("供 应  商")};
+    QTest::newRow("sales order") << false
+                                 << QStringList{QStringLiteral("交货日期 "), QStringLiteral("出货仓库 "),
+                                                QStringLiteral("结算方式"), QStringLiteral("往来客户")};
+}
+
+// The order forms name their header captions in their own reading order,
+// each caption beside the control it labels.
+void TestTradeForms::orderHeaderCaptions()
+{
+    QFETCH(bool, purchase);
+    QFETCH(QStringList, captions);
+    QH_OPEN_ACCOUNT_SET(set, Engine::SQLite);
+    std::unique_ptr<TfrmOrderBillInput> form;
+    if (purchase)
+        form = std::make_unique<TfrmCKJHDBill>(set.dm());
+    else
+        form = std::make_unique<TfrmSXCHDBill>(set.dm());
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    // The rows a widget covers, in the form's coordinates.
+    auto rowsOf = [&form](QWidget *w) {
+        const int top = w->mapTo(form.get(), QPoint(0, 0)).y();
+        return std::pair{top, top + w->height()};
+    };
+    const QList<QWidget *> labelled{form->dDate2, form->cbbInStock, form->cbbMoneyType, form->edtCustomName};
+    for (int i = 0; i < captions.size(); ++i) {
+        const QString name = QStringLiteral("Label%1").arg(i + 2);
+        auto *label = form->findChild<QLabel *>(name);
+        QVERIFY2(label, qPrintable(name));
+        QCOMPARE(label->text(), captions.at(i));
+        const auto [labelTop, labelBottom] = rowsOf(label);
+        const auto [top, bottom] = rowsOf(labelled.at(i));
+        QVERIFY2(labelTop < bottom && top < labelBottom, qPrintable(name + QStringLiteral(" is not beside its control")));
+    }
 }
 
 QTEST_MAIN(TestTradeForms)

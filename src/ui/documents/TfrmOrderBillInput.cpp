@@ -19,7 +19,15 @@ TfrmOrderBillInput::TfrmOrderBillInput(Tdm &dm, const DocumentKind &kind, TradeF
         w->hide();
     if (auto *fp = findChild<QLabel *>(QStringLiteral("lbFpCode")))
         fp->hide();
-    lbDate2 = caption("lbDate2", QStringLiteral("交货日期 "));
+    // The order form numbers its header captions in its own reading order —
+    // delivery date, warehouse, settlement, partner — so the trade form's
+    // captions take the next names and its hidden order-link caption
+    // steps aside.
+    Label5->setObjectName(QStringLiteral("lbOrderLink"));
+    Label4->setObjectName(QStringLiteral("Label5"));
+    Label3->setObjectName(QStringLiteral("Label4"));
+    Label2->setObjectName(QStringLiteral("Label3"));
+    lbDate2 = caption("Label2", QStringLiteral("交货日期 "));
     dDate2 = new QDateEdit(this);
     dDate2->setObjectName(QStringLiteral("dDate2"));
     dDate2->setCalendarPopup(true);

@@ -14,7 +14,7 @@ class TfrmOrderBillInput : public TfrmTradeBillInput
 public:
     TfrmOrderBillInput(Tdm &dm, const DocumentKind &kind, TradeFormTexts texts, QWidget *parent = nullptr);
 
-    QLabel *lbDate2 = nullptr;
+    QLabel *lbDate2 = nullptr; // named "Label2", as the order form numbers its captions
     QDateEdit *dDate2 = nullptr;
 
     Document formDocument() const override;
