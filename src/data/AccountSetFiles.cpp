@@ -255,6 +255,10 @@ Status ensureHome(const QString &appPath, const QString &shippedResources, bool 
         copyTree(shippedResources + QStringLiteral("/Reports/"), appPath + QStringLiteral("Reports/"));
         copyTree(shippedResources + QStringLiteral("/Excel/"), appPath + QStringLiteral("Excel/"));
     }
+    // The operating manual (Help.html and its pictures) belongs to the
+    // program: a home made before it was shipped gets it too.
+    if (!shippedResources.isEmpty())
+        copyTree(shippedResources + QStringLiteral("/Help/"), appPath);
     if (Status s = repairHomeFile(listPath(appPath), [&] { return createList(appPath); }); !s)
         return Status::failure(QStringLiteral("建立账套列表失败：") + s.error());
     if (created)

@@ -73,7 +73,8 @@ private slots:
         QVERIFY(StartUp::openAccountSet(dm, options));
         const QString app = dm.appState().AppPath;
         QVERIFY(app.endsWith(u'/'));
-        for (const char *file : {"SysSet.ini", "data/默认账套.db", "data/qhSale.db", "data/MultiDB.db"})
+        for (const char *file : {"SysSet.ini", "data/默认账套.db", "data/qhSale.db", "data/MultiDB.db", "Help.html",
+                                 "help-images/login.png"})
             QVERIFY2(QFile::exists(app + QString::fromUtf8(file)), file);
         QCOMPARE(dm.appState().AccountSetName, QStringLiteral("默认账套"));
         QCOMPARE(dm.settings().AutoDir, app + QStringLiteral("Backup"));

@@ -8,15 +8,8 @@
 //
 // Items without a line stay disabled in the menu and on the home page.
 #include "ui/shell/ShellActions.h"
-#include "ui/shell/TfrmMain.h"
 
-#include "data/Tdm.h"
-#include "domain/admin/SqlConsole.h"
-#include "ui/common/MsgDialog.h"
-
-#include "ui/admin/AccountSetFileActions.h"
-#include "ui/admin/TfrmSQL.h"
-#include "ui/admin/TfrmSysSet.h"
+#include "ui/admin/AdminActions.h"
 #include "ui/classtree/TfrmBaseInfoClass.h"
 #include "ui/documents/TfrmCKJH.h"
 #include "ui/documents/TfrmCKJHD.h"
@@ -59,17 +52,6 @@ void registerSubsystemActions(ShellActions &actions)
     actions.page(QStringLiteral("mmBank"), {QStringLiteral("TfrmZlBank"), QStringLiteral("mmBank"), [](ShellContext &c) { return new TfrmZlBank(c.dm); }});
     // The report pages (stock, movements) and the stock warning at start.
     QueryPages::registerAll(actions);
-    actions.dialog(QStringLiteral("mmSysSet"), [](ShellContext &c) { TfrmSysSet d(c.dm, &c.main); d.exec(); });
-    actions.dialog(QStringLiteral("mmSQL"), [](ShellContext &c) {
-        if (c.dm.appState().OperatorCode.trimmed() != QLatin1String("admin")) {
-            ShowWarning(SqlConsole::AdminOnly);
-            return;
-        }
-        TfrmSQL d(c.dm, &c.main);
-        d.exec();
-    });
-    actions.dialog(QStringLiteral("mmBackup"), [](ShellContext &c) { AccountSetFileActions::backup(c.dm, &c.main); });
-    actions.dialog(QStringLiteral("mmRest"), [](ShellContext &c) { AccountSetFileActions::restore(c.dm, &c.main); });
-    actions.dialog(QStringLiteral("mmReBuildData"), [](ShellContext &c) { AccountSetFileActions::compact(c.dm, &c.main); });
+    AdminActions::registerAll(actions);
     actions.page(QStringLiteral("mmFeeClass"), {QStringLiteral("TfrmZlFeeClass"), QStringLiteral("mmFeeClass"), [](ShellContext &c) { return new TfrmZlFeeClass(c.dm); }});
 }

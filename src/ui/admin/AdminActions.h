@@ -1,0 +1,9 @@
+#pragma once
+
+class ShellActions;
+
+// The 系统管理 items of administration: settings, SQL tool, backup,
+// restore and compaction.
+namespace AdminActions {
+void registerAll(ShellActions &actions);
+}
