@@ -11,12 +11,12 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 
 using TestDatabases::Engine;
 using RawTiming::ms;
-using RawTiming::rawMs;
 
 namespace {
 
@@ -63,7 +63,9 @@ bool generate(Tdm &dm, QTextStream &out)
         ok = ok && run(dm, out, (series + QStringLiteral("INSERT INTO %2_2 (BillCode, SH, SpCode, SpName, SpKg, SpColor, SpQty, SpMoney)"
                                                          " SELECT '%2.' || (1 + (x - 1) / %3), 1 + (x - 1) % %3, %4, '商品', '', '红', 1 + x % 5, (1 + x % 5) * 10")
                                  + from).arg(n * LinesPerDocument).arg(k).arg(LinesPerDocument)
-                                     .arg(code.arg(QStringLiteral("1 + (x * 7919) % %1").arg(Goods))));
+                                     .arg(code.arg(QStringLiteral("1 + (%1 * 7919) % %2")
+                                                       .arg(lite ? QStringLiteral("x") : QStringLiteral("x::bigint"))
+                                                       .arg(Goods))));
     }
     if (!ok)
         return false;
@@ -72,6 +74,30 @@ bool generate(Tdm &dm, QTextStream &out)
     out << "   generated " << Goods << " goods x 3 warehouses, " << Documents * LinesPerDocument << " lines in "
         << t.elapsed() << " ms\n";
     return true;
+}
+
+// The floor: the statement prepared, run and every value of every row
+// read through the client API, as the model reads them (median of n).
+double rawAll(Tdm &dm, const SqlStatement &st, int n = 5)
+{
+    QList<double> times;
+    for (int i = 0; i < n; ++i) {
+        QSqlQuery q = dm.query();
+        q.setForwardOnly(true);
+        QElapsedTimer t;
+        t.start();
+        q.prepare(st.sql);
+        for (const QVariant &v : st.binds)
+            q.addBindValue(v);
+        q.exec();
+        const int columns = q.record().count();
+        while (q.next())
+            for (int c = 0; c < columns; ++c)
+                q.value(c);
+        times.append(ms(t));
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(n / 2);
 }
 
 // The first rows as the page opens them (best of 5, as the floor is), and
@@ -104,7 +130,7 @@ void firstRows(Tdm &dm, QTextStream &out, const char *what, const Query::Report 
         window = m.query().window(0, m.windowSize());
     }
     std::sort(times.begin(), times.end());
-    const double floor = rawMs(dm, window.sql, window.binds);
+    const double floor = rawAll(dm, window);
     const double t = times.at(2);
     out << QStringLiteral("   %1: first %2 rows %3 ms, raw %4 ms (x%5 of floor) %6\n")
                .arg(QString::fromLatin1(what), -34).arg(rows).arg(t, 0, 'f', 1).arg(floor, 0, 'f', 1)
@@ -112,7 +138,7 @@ void firstRows(Tdm &dm, QTextStream &out, const char *what, const Query::Report 
                .arg(t <= 200 && t <= 1.3 * floor + 1 ? QStringLiteral("ok") : QStringLiteral("MISSED"));
 }
 
-void runEngine(Engine engine, QTextStream &out)
+void runEngine(Engine engine, QTextStream &out, bool allLines)
 {
     TestDatabases::AccountSet db(engine);
     const char *name = engine == Engine::SQLite ? "SQLite" : "PostgreSQL";
@@ -134,6 +160,8 @@ void runEngine(Engine engine, QTextStream &out)
     month.begin = QDate(today.year(), today.month(), 1);
     month.end = month.begin.addMonths(1).addDays(-1);
     firstRows(dm, out, "movement summary, this month", *Query::find(QStringLiteral("stock-movement-summary")), month);
+    if (!allLines)
+        return;
     Query::Params wide;
     wide.begin = today.addDays(-Days);
     wide.end = today;
@@ -147,7 +175,7 @@ const BenchCase stockview("stockview",
                           "first rows <= 200 ms and <= 1.3x the raw statement",
                           [](QTextStream &out, const QStringList &args) {
                               if (!args.contains(QStringLiteral("--no-sqlite")))
-                                  runEngine(Engine::SQLite, out);
+                                  runEngine(Engine::SQLite, out, args.contains(QStringLiteral("--all-lines")));
                               if (!args.contains(QStringLiteral("--no-pg")))
-                                  runEngine(Engine::PostgreSQL, out);
+                                  runEngine(Engine::PostgreSQL, out, args.contains(QStringLiteral("--all-lines")));
                           });

@@ -213,7 +213,10 @@ Report movementSummary()
                                                            " LEFT JOIN ZlSpInfo g ON g.SpCode=T.SpCode");
         src.fromBinds = moves.binds;
         src.where = filter;
-        src.keyExpr = stockRowKey(QStringLiteral("S."));
+        // The key from the aggregated rows (the same text as the stock
+        // row's): ordering by StockInfo's own key index would make the
+        // planner walk StockInfo and look the aggregate up once per row.
+        src.keyExpr = QStringLiteral("(T.SpCode || '|' || CAST(T.CKID AS VARCHAR(12)))");
         return src;
     };
     r.shapes = {s};
