@@ -6,6 +6,9 @@
 #include "domain/demo/DemoGenerator.h"
 #include "ui/common/ChineseUi.h"
 #include "ui/common/MsgDialog.h"
+#include "ui/admin/TfrmNetConfig.h"
+#include "ui/login/TfrmSelectDB.h"
+#include "core/SettingsFile.h"
 #include "ui/login/TfrmLogin.h"
 #include "ui/shell/TfrmMain.h"
 
@@ -66,8 +69,36 @@ int main(int argc, char *argv[])
             ShowError(s.error());
             return 1;
         }
+    // Steps 5 and 6: several account sets (or the network edition) choose
+    // one here; closing the chooser ends the program.
+    const QString settingsFile = dm.appState().settingsFile();
+    int multiDB = CodeOff, dbType = CodeOff;
+    SettingsFile(settingsFile).readEditionCodes(&multiDB, &dbType);
+    const bool network = dbType == CodeOn && options.pgConnInfo.isEmpty();
+    if (StartUp::showsChooser(settingsFile, options)) {
+        TfrmSelectDB chooser(network ? AccountSetList::network(StartUp::serverConnection(settingsFile))
+                                     : AccountSetList::standAlone(dm.appState().AppPath));
+        if (!chooser.loadList()) {
+            if (network) {
+                TfrmNetConfig config(settingsFile);
+                config.exec();
+            }
+            return 1;
+        }
+        chooser.exec();
+        if (!chooser.CanLogin())
+            return 0;
+        dm.appState().AccountSetName = chooser.chosenName();
+    }
     if (Status s = StartUp::openAccountSet(dm, options); !s) {
         ShowError(s.error());
+        // A workstation of the network edition that cannot reach its server
+        // gets the server settings instead of just ending; the message after
+        // saving asks for a restart.
+        if (network) {
+            TfrmNetConfig config(settingsFile);
+            config.exec();
+        }
         return 1;
     }
     if (parser.isSet(checkStart))

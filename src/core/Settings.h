@@ -61,7 +61,8 @@ struct ServerConfig
     QString ServerIP;
     QString ServerPort;  // empty: the engine's own default port
     QString LoginNetName = QStringLiteral("sa");
-    QString PWD;         // decoded password, never kept in the clear on disk
+    QString PWD;         // opened password; sealed on disk (SecretBox)
     QString WanUser;
+    QString WanPsw;      // the address-lookup account's password, sealed on disk
     QString WEBURL;
 };

@@ -1,5 +1,7 @@
 #include "core/SettingsFile.h"
 
+#include "core/SecretBox.h"
+
 namespace {
 const QString SysSet = QStringLiteral("SysSet");
 const QString FloatSet = QStringLiteral("FloatSet");
@@ -119,9 +121,35 @@ ServerConfig SettingsFile::loadServerConfig() const
     c.ServerIP = m_ini.readString(Servercfg, QStringLiteral("ServerIP")).trimmed();
     c.ServerPort = m_ini.readString(Servercfg, QStringLiteral("ServerPort")).trimmed();
     c.LoginNetName = m_ini.readString(Servercfg, QStringLiteral("LoginNetName"), QStringLiteral("sa")).trimmed();
-    c.PWD = QString::fromUtf8(QByteArray::fromBase64(
-        m_ini.readString(Servercfg, QStringLiteral("PWD")).toLatin1()));
+    const SecretBox box(SecretBox::keyFileFor(m_ini.path()));
+    c.PWD = box.open(m_ini.readString(Servercfg, QStringLiteral("PWD")));
     c.WanUser = m_ini.readString(Servercfg, QStringLiteral("WanUser")).trimmed();
+    c.WanPsw = box.open(m_ini.readString(Servercfg, QStringLiteral("WanPsw")));
     c.WEBURL = m_ini.readString(Servercfg, QStringLiteral("WEBURL")).trimmed();
     return c;
+}
+
+bool SettingsFile::saveServerConfig(const ServerConfig &c, QString *error)
+{
+    const SecretBox box(SecretBox::keyFileFor(m_ini.path()));
+    QString pwd, wanPsw;
+    if (!box.seal(c.PWD.trimmed(), &pwd, error))
+        return false;
+    if (c.LinkFlag == 2 && !box.seal(c.WanPsw.trimmed(), &wanPsw, error))
+        return false;
+    QList<IniFile::Entry> e{{Servercfg, QStringLiteral("LinkFlag"), QString::number(c.LinkFlag)},
+                            {Servercfg, QStringLiteral("ServerPort"), c.ServerPort.trimmed()},
+                            {Servercfg, QStringLiteral("LoginNetName"), c.LoginNetName.trimmed()},
+                            {Servercfg, QStringLiteral("PWD"), pwd},
+                            // A password of a way no longer used has no reason to stay on disk.
+                            {Servercfg, QStringLiteral("WanPsw"), wanPsw}};
+    if (c.LinkFlag == 2)
+        e.append({Servercfg, QStringLiteral("WanUser"), c.WanUser.trimmed()});
+    else
+        e.append({Servercfg, QStringLiteral("ServerIP"), c.ServerIP.trimmed()});
+    if (!m_ini.writeEntries(e)) {
+        *error = QStringLiteral("无法写入配置文件：%1").arg(m_ini.path());
+        return false;
+    }
+    return true;
 }

@@ -25,6 +25,13 @@ public:
 
     Settings load(const QString &appPath) const;
     ServerConfig loadServerConfig() const;
+    // Writes [Servercfg] for the chosen way (LinkFlag 1 local network, 2 the
+    // address lookup, 3 the hosted server). Passwords are sealed with the
+    // key beside this file; the lookup password is cleared when the lookup
+    // is not the chosen way.
+    bool saveServerConfig(const ServerConfig &config, QString *error);
+    // PostgreSQL's own port, shown when the file names none.
+    static QString defaultServerPort() { return QStringLiteral("5432"); }
 
 private:
     IniFile m_ini;

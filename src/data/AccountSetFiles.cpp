@@ -266,28 +266,61 @@ Status ensureHome(const QString &appPath, const QString &shippedResources, bool 
     return Status::success();
 }
 
-Status initPostgres(const ConnectionConfig &config)
+Status ensurePostgresDatabase(const ConnectionConfig &config)
 {
     if (config.isSQLite() || config.database.trimmed().isEmpty())
         return Status::failure(QStringLiteral("请指定 PostgreSQL 数据库名 (dbname=...)。"));
-    {
-        Connection server;
-        if (Status s = server.open(config.withDatabase(QStringLiteral("postgres"))); !s)
-            return Status::failure(QStringLiteral("连接到服务器失败：") + s.error());
-        const Result<Sql::Row> known =
-            Sql::firstRow(server.database(), QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {config.database});
-        if (!known)
-            return known.status();
-        if (!known->found) {
-            // CREATE DATABASE takes no parameters: quote the name as an identifier.
-            QString quoted = config.database;
-            quoted.replace(u'"', QStringLiteral("\"\""));
-            if (Status s = Sql::runFixed(server.database(),
-                                         QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0").arg(quoted));
-                !s)
-                return Status::failure(QStringLiteral("建立数据库失败：") + s.error());
-        }
+    Connection server;
+    if (Status s = server.open(config.withDatabase(QStringLiteral("postgres"))); !s)
+        return Status::failure(QStringLiteral("连接到服务器失败：") + s.error());
+    const Result<Sql::Row> known =
+        Sql::firstRow(server.database(), QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {config.database});
+    if (!known)
+        return known.status();
+    if (known->found)
+        return Status::success();
+    // CREATE DATABASE takes no parameters: quote the name as an identifier.
+    QString quoted = config.database;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    if (Status s = Sql::runFixed(server.database(),
+                                 QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0").arg(quoted));
+        !s) {
+        // Another workstation may have made it a moment ago.
+        const Result<Sql::Row> now = Sql::firstRow(
+            server.database(), QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {config.database});
+        if (now && now->found)
+            return Status::success();
+        return Status::failure(QStringLiteral("建立数据库失败：") + s.error());
     }
+    return Status::success();
+}
+
+Status initPostgresList(const ConnectionConfig &list)
+{
+    if (Status s = ensurePostgresDatabase(list); !s)
+        return s;
+    Connection con;
+    if (Status s = con.open(list); !s)
+        return s;
+    const Result<QVariant> made = Sql::value(con.database(), QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() "
+                                                                      "AND table_name = 'multidbtable'"));
+    if (made && made->toInt() > 0)
+        return Status::success();
+    // Serialised, so that two workstations listing their first sets at
+    // once do not both create the table.
+    if (Status s = Sql::runFixed(con.database(), QStringLiteral("SELECT pg_advisory_lock(929326)")); !s)
+        return s;
+    const Result<QVariant> again = Sql::value(con.database(), QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() "
+                                                                       "AND table_name = 'multidbtable'"));
+    Status built = (again && again->toInt() > 0) ? Status::success() : SchemaBuilder::createAccountList(con.database(), con.dialect());
+    Sql::runFixed(con.database(), QStringLiteral("SELECT pg_advisory_unlock(929326)"));
+    return built;
+}
+
+Status initPostgres(const ConnectionConfig &config)
+{
+    if (Status s = ensurePostgresDatabase(config); !s)
+        return s;
     Connection con;
     if (Status s = con.open(config); !s)
         return s;

@@ -54,5 +54,10 @@ Status copyTemplate(const QString &appPath, const QString &to);
 // Creates the database named in `config` on the server when it does not
 // exist, then the schema when it holds none.
 Status initPostgres(const ConnectionConfig &config);
+// The database named in `config` on its server, created when missing.
+Status ensurePostgresDatabase(const ConnectionConfig &config);
+// The network edition's account-set list (a database holding MultiDBTable
+// alone), created when missing.
+Status initPostgresList(const ConnectionConfig &list);
 
 } // namespace AccountSetFiles

@@ -21,6 +21,27 @@ Status prepareHome(Tdm &dm, const StartOptions &options)
     return Status::success();
 }
 
+ConnectionConfig serverConnection(const QString &settingsFile)
+{
+    const ServerConfig server = SettingsFile(settingsFile).loadServerConfig();
+    ConnectionConfig config;
+    config.engine = Dialect::Engine::PostgreSQL;
+    config.host = server.ServerIP;
+    config.port = server.ServerPort.toInt();
+    config.user = server.LoginNetName;
+    config.password = server.PWD;
+    return config;
+}
+
+bool showsChooser(const QString &settingsFile, const StartOptions &options)
+{
+    if (!options.accountSet.trimmed().isEmpty() || !options.pgConnInfo.isEmpty())
+        return false;
+    int multiDB = CodeOff, dbType = CodeOff;
+    SettingsFile(settingsFile).readEditionCodes(&multiDB, &dbType);
+    return multiDB == CodeOn || dbType == CodeOn;
+}
+
 Status openAccountSet(Tdm &dm, const StartOptions &options)
 {
     AppState &state = dm.appState();
@@ -34,12 +55,7 @@ Status openAccountSet(Tdm &dm, const StartOptions &options)
     } else if (dbType == CodeOn) {
         // Network edition: the account set is a database of that name on the
         // server of [Servercfg].
-        const ServerConfig server = file.loadServerConfig();
-        config.engine = Dialect::Engine::PostgreSQL;
-        config.host = server.ServerIP;
-        config.port = server.ServerPort.toInt();
-        config.user = server.LoginNetName;
-        config.password = server.PWD;
+        config = serverConnection(state.settingsFile());
         config.database = state.AccountSetName.trimmed();
     } else {
         if (Status s = AccountSetFiles::checkSetName(state.AccountSetName); !s)

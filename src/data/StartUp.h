@@ -19,6 +19,12 @@ namespace StartUp {
 
 // Fixes AppPath and creates the first-run files (SysSet.ini included).
 Status prepareHome(Tdm &dm, const StartOptions &options);
+// The network edition's server as [Servercfg] names it (no database yet).
+ConnectionConfig serverConnection(const QString &settingsFile);
+// True when start-up shows the account-set chooser: several sets, or the
+// network edition, and no set named on the command line.
+bool showsChooser(const QString &settingsFile, const StartOptions &options);
+
 // Opens the account set named in dm.appState() (or options.pgConnInfo) and
 // loads the settings and company details.
 Status openAccountSet(Tdm &dm, const StartOptions &options);

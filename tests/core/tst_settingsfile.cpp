@@ -1,3 +1,4 @@
+#include "core/SecretBox.h"
 #include "core/SettingsFile.h"
 
 #include <QFile>
@@ -103,6 +104,57 @@ private slots:
         writeRaw(file, "[SysSet]\nDBType=929\n");
         SettingsFile(file).readEditionCodes(&multi, &type);
         QCOMPARE(type, int(CodeOn));
+    }
+
+    // Server passwords never reach the file in the clear, read back
+    // unchanged (Chinese too), older Base64 values still open, the lookup
+    // password goes when the lookup is no longer the chosen way, and the key
+    // file is its owner's alone.
+    void serverPasswordsAreSealed()
+    {
+        QDir().mkpath(path("net"));
+        const QString file = path("net/SysSet.ini");
+        writeRaw(file, "[Servercfg]\nLinkFlag=1\nPWD=" + QByteArray("旧密码").toBase64() + "\n");
+        SettingsFile settings(file);
+        QCOMPARE(settings.loadServerConfig().PWD, QStringLiteral("旧密码"));
+
+        ServerConfig c;
+        c.LinkFlag = 2;
+        c.WanUser = QStringLiteral("shop");
+        c.WanPsw = QStringLiteral("查询口令");
+        c.ServerPort = QStringLiteral("5432");
+        c.LoginNetName = QStringLiteral("qinghe");
+        c.PWD = QStringLiteral("服务器密码 9");
+        QString error;
+        QVERIFY2(settings.saveServerConfig(c, &error), qPrintable(error));
+        const QByteArray raw = readRaw(file);
+        for (const QString &secret : {c.PWD, c.WanPsw}) {
+            QVERIFY(!raw.contains(secret.toUtf8()));
+            QVERIFY(!raw.contains(secret.toUtf8().toBase64()));
+        }
+        QVERIFY(raw.contains("PWD=enc1:"));
+        ServerConfig back = settings.loadServerConfig();
+        QCOMPARE(back.PWD, c.PWD);
+        QCOMPARE(back.WanPsw, c.WanPsw);
+        QCOMPARE(back.WanUser, c.WanUser);
+        QCOMPARE(back.LinkFlag, 2);
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFile::permissions(SecretBox::keyFileFor(file)) & others, QFileDevice::Permissions());
+        QVERIFY(QFile::permissions(SecretBox::keyFileFor(file)) & QFileDevice::ReadOwner);
+
+        c.LinkFlag = 1;
+        c.ServerIP = QStringLiteral("10.0.0.5");
+        QVERIFY2(settings.saveServerConfig(c, &error), qPrintable(error));
+        back = settings.loadServerConfig();
+        QCOMPARE(back.WanPsw, QString());
+        QCOMPARE(back.WanUser, QStringLiteral("shop"));
+        QCOMPARE(back.ServerIP, QStringLiteral("10.0.0.5"));
+        QCOMPARE(back.PWD, c.PWD);
+
+        // Another installation's key opens nothing, and shows no bytes.
+        QVERIFY(QFile::remove(SecretBox::keyFileFor(file)));
+        QCOMPARE(settings.loadServerConfig().PWD, QString());
     }
 };
 

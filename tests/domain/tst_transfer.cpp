@@ -6,7 +6,10 @@
 #include "TestSql.h"
 #include "data/Tdm.h"
 #include "data/sql/Statements.h"
+#include "data/Connection.h"
 #include "data/transfer/AccountSetTransfer.h"
+#include "domain/admin/AccountSetList.h"
+#include "domain/admin/EditionMove.h"
 #include "domain/demo/DemoGenerator.h"
 #include "domain/integrity/IntegrityCheck.h"
 
@@ -42,6 +45,7 @@ private slots:
     void toServerAndBack();
     void targetWithDataIsRefused();
     void failedCopyLeavesTargetAsItWas();
+    void upgradeListsTheSetOnTheServer();
 };
 
 void TestTransfer::toServerAndBack()
@@ -100,6 +104,34 @@ void TestTransfer::failedCopyLeavesTargetAsItWas()
     QVERIFY2(s.error().contains(QStringLiteral("ZlCompany")), qPrintable(s.error()));
     QCOMPARE(TestSql::scalar(server.dm(), QStringLiteral("SELECT CompanyName FROM ZlCompany")).toString(), before);
     QCOMPARE(TestSql::scalar(server.dm(), QStringLiteral("SELECT count(*) FROM ZlUserInfo")).toInt(), users);
+}
+
+
+// The program's upgrade: admin only; the proven copy joins the server's
+// account-set list, where the workstations choose it.
+void TestTransfer::upgradeListsTheSetOnTheServer()
+{
+    QH_OPEN_ACCOUNT_SET(original, Engine::SQLite);
+    QH_OPEN_ACCOUNT_SET(server, Engine::PostgreSQL);
+    original.dm().appState().OperatorCode = QStringLiteral("0001");
+    QCOMPARE(EditionMove::toPostgres(original.dm(), server.config()).status().error(),
+             QStringLiteral("只有系统管理员(admin)可以转换账套。"));
+    original.dm().appState().OperatorCode = QStringLiteral("admin");
+    const Result<EditionMove::Outcome> moved = EditionMove::toPostgres(original.dm(), server.config());
+    QVERIFY2(moved, qPrintable(moved.status().error()));
+    QVERIFY2(moved->ok(), qPrintable((moved->differences + moved->findings).join(u'\n')));
+
+    Connection list;
+    QVERIFY(list.open(server.config().withDatabase(QStringLiteral("MutilDB"))));
+    QCOMPARE(Sql::value(list.database(), QStringLiteral("SELECT count(*) FROM MultiDBTable WHERE DBName = ?"),
+                            {server.config().database})->toInt(),
+             1);
+    // Moving again lists it once.
+    QVERIFY(AccountSetList::registerOnServer(server.config(), QString()));
+    QCOMPARE(Sql::value(list.database(), QStringLiteral("SELECT count(*) FROM MultiDBTable WHERE DBName = ?"),
+                            {server.config().database})->toInt(),
+             1);
+    QVERIFY(Sql::run(list.database(), QStringLiteral("DELETE FROM MultiDBTable WHERE DBName = ?"), {server.config().database}));
 }
 
 QTEST_GUILESS_MAIN(TestTransfer)

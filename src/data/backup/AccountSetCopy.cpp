@@ -46,9 +46,8 @@ Status renameOver(const QString &from, const QString &to)
 // and renames `replacement` over it while holding it. Leaving WAL mode needs
 // every other connection gone, and the exclusive lock taken then keeps new
 // ones out until the new file is in place.
-Status takeOverAndRename(const QString &path, const QString &replacement)
+Status takeOver(SqliteFile &file)
 {
-    SqliteFile file(path, SqliteFile::Mode::ReadWrite, TakeOverWaitMs);
     if (!file.isOpen())
         return Status::failure(file.errorText());
     const Result<QVariant> mode = Sql::value(file.database(), QStringLiteral("PRAGMA journal_mode = DELETE"));
@@ -56,6 +55,14 @@ Status takeOverAndRename(const QString &path, const QString &replacement)
         return Status::failure(QStringLiteral("账套文件正被其它程序使用。"));
     if (Status s = Sql::runFixed(file.database(), QStringLiteral("BEGIN EXCLUSIVE")); !s)
         return Status::failure(QStringLiteral("账套文件正被其它程序使用。"));
+    return Status::success();
+}
+
+Status takeOverAndRename(const QString &path, const QString &replacement)
+{
+    SqliteFile file(path, SqliteFile::Mode::ReadWrite, TakeOverWaitMs);
+    if (Status s = takeOver(file); !s)
+        return s;
     Status renamed = renameOver(replacement, path);
     if (renamed) {
         // The old file's log files must not be read as the new file's.
@@ -175,6 +182,21 @@ Status replaceOpenFile(Tdm &dm, const QString &replacement)
     if (Status reopened = dm.ConnToAccount(config); !reopened && result.ok())
         result = reopened;
     return result;
+}
+
+Status removeUnusedFile(const QString &path)
+{
+    {
+        SqliteFile file(path, SqliteFile::Mode::ReadWrite, TakeOverWaitMs);
+        if (Status s = takeOver(file); !s)
+            return s;
+        // Removed while the lock is held, so no program opens it meanwhile.
+        if (!QFile::remove(path))
+            return Status::failure(QStringLiteral("无法删除文件：%1").arg(path));
+        Sql::runFixed(file.database(), QStringLiteral("ROLLBACK"));
+    }
+    AccountSetFiles::removeDatabaseFiles(path);
+    return Status::success();
 }
 
 } // namespace AccountSetCopy

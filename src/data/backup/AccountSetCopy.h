@@ -41,6 +41,10 @@ Result<QString> restore(Tdm &dm, const QString &source, const QDateTime &now = Q
 // replacement is removed and the current file stays.
 Status replaceOpenFile(Tdm &dm, const QString &replacement);
 
+// Removes an account-set file that no program has open (refused while one
+// has: its work would go on in a file nobody sees again).
+Status removeUnusedFile(const QString &path);
+
 // The fixed texts of the three operations (the ui shows them).
 inline const QString BackupDone = QStringLiteral("已成功备份当前账套。");
 inline const QString BackupFailed = QStringLiteral("数据备份失败，可能指定目录下已存在相同文件名的数据文件。");

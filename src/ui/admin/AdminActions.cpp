@@ -3,6 +3,8 @@
 #include "data/Tdm.h"
 #include "domain/admin/SqlConsole.h"
 #include "ui/admin/AccountSetFileActions.h"
+#include "ui/admin/EditionActions.h"
+#include "ui/admin/TfrmNetConfig.h"
 #include "ui/admin/TfrmSQL.h"
 #include "ui/admin/TfrmSysSet.h"
 #include "ui/common/MsgDialog.h"
@@ -23,6 +25,13 @@ void registerAll(ShellActions &actions)
         TfrmSQL d(c.dm, &c.main);
         d.exec();
     });
+    // Reached through 服务器连接设置 in the network edition.
+    actions.dialog(QStringLiteral("TfrmNetConfig"), [](ShellContext &c) {
+        TfrmNetConfig d(c.dm.appState().settingsFile(), &c.main);
+        d.exec();
+    });
+    actions.dialog(QStringLiteral("N3"), EditionActions::toNetwork);
+    actions.dialog(QStringLiteral("N4"), EditionActions::toStandAlone);
     actions.dialog(QStringLiteral("mmBackup"), [](ShellContext &c) { AccountSetFileActions::backup(c.dm, &c.main); });
     actions.dialog(QStringLiteral("mmRest"), [](ShellContext &c) { AccountSetFileActions::restore(c.dm, &c.main); });
     actions.dialog(QStringLiteral("mmReBuildData"), [](ShellContext &c) { AccountSetFileActions::compact(c.dm, &c.main); });

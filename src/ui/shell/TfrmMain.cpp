@@ -123,8 +123,6 @@ void TfrmMain::registerShellItems()
     m_actions.dialog(QStringLiteral("mmLock"), [](ShellContext &c) { c.main.lockSystem(); });
     m_actions.dialog(QStringLiteral("mmOut"), [](ShellContext &c) { c.main.close(); });
     m_actions.dialog(QStringLiteral("N40"), [](ShellContext &c) { c.main.openManual(); });
-    m_actions.dialog(QStringLiteral("N3"), [](ShellContext &c) { c.main.switchEdition(929); });
-    m_actions.dialog(QStringLiteral("N4"), [](ShellContext &c) { c.main.switchEdition(326); });
     m_actions.dialog(QStringLiteral("N65"), [](ShellContext &) {
         ShowInfo(QStringLiteral("青禾进销存标准版\n程序版本号：") + versionText(), QStringLiteral("关于..."));
     });
@@ -288,18 +286,6 @@ void TfrmMain::lockSystem()
         m_leaveWithoutAsking = true;
         close();
     }
-}
-
-void TfrmMain::switchEdition(int code)
-{
-    const bool network = code == 929;
-    const QString question = network
-        ? QStringLiteral("提示：升级到网络版之前请您确认是否已经联系了青禾软件并获得了网络版服务器端管理程序,是否现在就升级？")
-        : QStringLiteral("提示：转换到单机版后数据不会自动同步，需重新录入，是否现在就转换？");
-    if (!AskYesNo(question))
-        return;
-    SettingsFile(m_dm.appState().settingsFile()).ini().writeInteger(QStringLiteral("SysSet"), QStringLiteral("DBType"), code);
-    ShowInfo(network ? QStringLiteral("已成功升级到网络版，请重新启动软件。") : QStringLiteral("已成功转换为单机版，请重新启动软件。"));
 }
 
 void TfrmMain::openManual()

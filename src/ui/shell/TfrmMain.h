@@ -56,7 +56,6 @@ private:
     void trigger(const QString &name);
     void firstPainting();
     void lockSystem();
-    void switchEdition(int code);
     void openManual();
     void refreshReminders();
 
