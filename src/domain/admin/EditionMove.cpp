@@ -56,7 +56,8 @@ Result<Outcome> toPostgres(Tdm &dm, const ConnectionConfig &target, const Accoun
         return s;
     Result<Outcome> out = copyAndProve(dm, target, progress);
     if (out && out->ok())
-        if (Status s = AccountSetList::registerOnServer(target, dm.appState().AccountSetName); !s)
+        if (Status s = AccountSetList::registerOnServer(
+                target, QStringLiteral("由单机版账套“%1”升级").arg(dm.appState().AccountSetName)); !s)
             return Result<Outcome>::failure(QStringLiteral("账套已复制，但未能加入服务器的账套列表：") + s.error());
     return out;
 }

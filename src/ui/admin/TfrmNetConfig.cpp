@@ -43,30 +43,23 @@ TfrmNetConfig::TfrmNetConfig(QString settingsFile, QWidget *parent)
     for (QRadioButton *b : {btnLan, btnWan, btnYun})
         layout->addWidget(b);
 
-    m_lanFields = new QWidget(this);
-    auto *lan = new QFormLayout(m_lanFields);
-    edtIP = lineEdit("edtIP", m_lanFields);
-    lan->addRow(QStringLiteral("请输入服务器端电脑的IP地址"), edtIP);
-    layout->addWidget(m_lanFields);
-
-    m_wanFields = new QWidget(this);
-    auto *wan = new QFormLayout(m_wanFields);
-    edtWanUser = lineEdit("edtWanUser", m_wanFields);
-    edtWanPSW = lineEdit("edtWanPSW", m_wanFields, true);
-    wan->addRow(QStringLiteral("用户名"), edtWanUser);
-    wan->addRow(QStringLiteral("验证密码"), edtWanPSW);
-    layout->addWidget(m_wanFields);
-
-    m_more = new QWidget(this);
-    auto *more = new QFormLayout(m_more);
-    edtPort = lineEdit("edtPort", m_more);
-    edtName = lineEdit("edtName", m_more);
-    edtPwd = lineEdit("edtPwd", m_more, true);
-    more->addRow(QStringLiteral("服务器端口号："), edtPort);
-    more->addRow(QStringLiteral("数据库用户名："), edtName);
-    more->addRow(QStringLiteral("SA用户密码："), edtPwd);
-    layout->addWidget(m_more);
-    m_more->hide();
+    // One form, so that the labels of every way line up; the rows of the
+    // ways not chosen and the "更多" rows are hidden.
+    m_form = new QFormLayout;
+    edtIP = lineEdit("edtIP", this);
+    edtWanUser = lineEdit("edtWanUser", this);
+    edtWanPSW = lineEdit("edtWanPSW", this, true);
+    edtPort = lineEdit("edtPort", this);
+    edtName = lineEdit("edtName", this);
+    edtPwd = lineEdit("edtPwd", this, true);
+    m_form->addRow(QStringLiteral("请输入服务器端电脑的IP地址"), edtIP);
+    m_form->addRow(QStringLiteral("用户名"), edtWanUser);
+    m_form->addRow(QStringLiteral("验证密码"), edtWanPSW);
+    m_form->addRow(QStringLiteral("服务器端口号："), edtPort);
+    m_form->addRow(QStringLiteral("数据库用户名："), edtName);
+    m_form->addRow(QStringLiteral("SA用户密码："), edtPwd);
+    layout->addLayout(m_form);
+    showMore(false);
 
     auto *buttons = new QHBoxLayout;
     BitBtn1 = new QPushButton(QStringLiteral("更多(&M)..."), this);
@@ -96,10 +89,7 @@ TfrmNetConfig::TfrmNetConfig(QString settingsFile, QWidget *parent)
         btnLan->setChecked(true);
 
     connect(ways, &QButtonGroup::idToggled, this, [this] { showWayFields(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] {
-        m_more->setVisible(!m_more->isVisible());
-        adjustSize();
-    });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { showMore(!m_moreShown); });
     connect(btnYes, &QPushButton::clicked, this, &TfrmNetConfig::btnYesClick);
     connect(btnNo, &QPushButton::clicked, this, &QDialog::reject);
     showWayFields();
@@ -109,15 +99,24 @@ TfrmNetConfig::TfrmNetConfig(QString settingsFile, QWidget *parent)
 void TfrmNetConfig::showWayFields()
 {
     // The hosted server is reached like a server on the local network.
-    m_lanFields->setVisible(!btnWan->isChecked());
-    m_wanFields->setVisible(btnWan->isChecked());
+    m_form->setRowVisible(edtIP, !btnWan->isChecked());
+    m_form->setRowVisible(edtWanUser, btnWan->isChecked());
+    m_form->setRowVisible(edtWanPSW, btnWan->isChecked());
+    adjustSize();
+}
+
+void TfrmNetConfig::showMore(bool on)
+{
+    m_moreShown = on;
+    for (QLineEdit *e : {edtPort, edtName, edtPwd})
+        m_form->setRowVisible(e, on);
     adjustSize();
 }
 
 bool TfrmNetConfig::refuse(QLineEdit *field, const QString &message)
 {
-    if (field->parentWidget() == m_more)
-        m_more->show();
+    if (field == edtPort || field == edtName || field == edtPwd)
+        showMore(true);
     ShowWarning(message);
     field->setFocus();
     return false;

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QFormLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -24,16 +25,18 @@ public:
     // Checks the fields of the chosen way, saves and closes; stays open at
     // the first field that is wrong.
     void btnYesClick();
-    bool moreShown() const { return m_more->isVisible(); }
+    bool moreShown() const { return m_moreShown; }
     // Off when the dialog only confirms the server for a step that follows
     // (the upgrade), which needs no restart notice of its own.
     void setRestartNotice(bool on) { m_restartNotice = on; }
 
 private:
     void showWayFields();
+    void showMore(bool on);
     bool refuse(QLineEdit *field, const QString &message);
 
     QString m_settingsFile;
     bool m_restartNotice = true;
-    QWidget *m_lanFields = nullptr, *m_wanFields = nullptr, *m_more = nullptr;
+    QFormLayout *m_form = nullptr;
+    bool m_moreShown = false;
 };

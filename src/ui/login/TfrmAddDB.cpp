@@ -34,6 +34,9 @@ TfrmAddDB::TfrmAddDB(AccountSetList list, QWidget *parent) : QDialog(parent), m_
     btnYes->setObjectName(QStringLiteral("btnYes"));
     btnClose = new QPushButton(QStringLiteral("取消(&C)"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
+    // Enter belongs to the fields (it moves on), not to a default button.
+    for (QPushButton *b : {btnYes, btnClose})
+        b->setAutoDefault(false);
     buttons->addStretch();
     buttons->addWidget(btnYes);
     buttons->addWidget(btnClose);

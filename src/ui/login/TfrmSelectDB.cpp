@@ -17,8 +17,13 @@ namespace {
 // A masked password box of the set's own title; false when cancelled.
 bool askPassword(QWidget *parent, const QString &prompt, QString *typed)
 {
-    bool ok = false;
-    *typed = QInputDialog::getText(parent, QStringLiteral("账套密码"), prompt, QLineEdit::Password, QString(), &ok);
+    QInputDialog box(parent);
+    box.setWindowTitle(QStringLiteral("账套密码"));
+    box.setLabelText(prompt);
+    box.setTextEchoMode(QLineEdit::Password);
+    box.setMinimumWidth(340);
+    const bool ok = box.exec() == QDialog::Accepted;
+    *typed = box.textValue();
     return ok;
 }
 
@@ -58,6 +63,7 @@ TfrmSelectDB::TfrmSelectDB(AccountSetList list, QWidget *parent) : QDialog(paren
     for (QPushButton *b : {btnNew, btnDel, btnMod})
         b->setVisible(m_list.canManage());
     resize(560, 340);
+    DBGrid1->setFocus(); // arrows choose, Enter opens
 
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { btnInClick(); });
     connect(btnIn, &QPushButton::clicked, this, &TfrmSelectDB::btnInClick);
@@ -113,8 +119,17 @@ void TfrmSelectDB::btnInClick()
 void TfrmSelectDB::btnNewClick()
 {
     TfrmAddDB add(m_list, this);
-    add.exec();
+    if (add.exec() != QDialog::Accepted)
+        return;
     loadList();
+    // The new set is the one the user will most likely open next.
+    const QList<QTableWidgetItem *> made = DBGrid1->findItems(add.edtName->text().trimmed(), Qt::MatchExactly);
+    if (!made.isEmpty())
+        DBGrid1->selectRow(made.constFirst()->row());
+    // Back from two dialogs on top: some window managers give the focus to
+    // no window at all.
+    activateWindow();
+    DBGrid1->setFocus();
 }
 
 void TfrmSelectDB::btnDelClick()
@@ -138,6 +153,8 @@ void TfrmSelectDB::btnDelClick()
     }
     ShowInfo(QStringLiteral("该账套已删除。"));
     loadList();
+    activateWindow();
+    DBGrid1->setFocus();
 }
 
 void TfrmSelectDB::btnModClick()
