@@ -76,9 +76,13 @@ int main(int argc, char *argv[])
     SettingsFile(settingsFile).readEditionCodes(&multiDB, &dbType);
     const bool network = dbType == CodeOn && options.pgConnInfo.isEmpty();
     if (StartUp::showsChooser(settingsFile, options)) {
-        TfrmSelectDB chooser(network ? AccountSetList::network(StartUp::serverConnection(settingsFile))
+        const Result<ConnectionConfig> server =
+            network ? StartUp::serverConnection(settingsFile) : Result<ConnectionConfig>(ConnectionConfig());
+        if (!server)
+            ShowError(QStringLiteral("连接到远程服务器失败，请点击【确定】按钮，配置服务器信息。") + server.status().error());
+        TfrmSelectDB chooser(network ? AccountSetList::network(server ? *server : ConnectionConfig())
                                      : AccountSetList::standAlone(dm.appState().AppPath));
-        if (!chooser.loadList()) {
+        if (!server || !chooser.loadList()) {
             if (network) {
                 TfrmNetConfig config(settingsFile);
                 config.exec();

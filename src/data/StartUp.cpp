@@ -3,6 +3,7 @@
 #include "core/AppPaths.h"
 #include "core/SettingsFile.h"
 #include "data/AccountSetFiles.h"
+#include "data/AddressLookup.h"
 
 namespace StartUp {
 
@@ -21,12 +22,18 @@ Status prepareHome(Tdm &dm, const StartOptions &options)
     return Status::success();
 }
 
-ConnectionConfig serverConnection(const QString &settingsFile)
+Result<ConnectionConfig> serverConnection(const QString &settingsFile)
 {
     const ServerConfig server = SettingsFile(settingsFile).loadServerConfig();
     ConnectionConfig config;
     config.engine = Dialect::Engine::PostgreSQL;
     config.host = server.ServerIP;
+    if (server.LinkFlag == 2) {
+        const Result<QString> address = AddressLookup::lookUp(server.WEBURL, server.WanUser, server.WanPsw);
+        if (!address)
+            return address.status();
+        config.host = *address;
+    }
     config.port = server.ServerPort.toInt();
     config.user = server.LoginNetName;
     config.password = server.PWD;
@@ -55,7 +62,10 @@ Status openAccountSet(Tdm &dm, const StartOptions &options)
     } else if (dbType == CodeOn) {
         // Network edition: the account set is a database of that name on the
         // server of [Servercfg].
-        config = serverConnection(state.settingsFile());
+        const Result<ConnectionConfig> server = serverConnection(state.settingsFile());
+        if (!server)
+            return Status::failure(QStringLiteral("连接到指定账套失败，请正确配置服务器信息。\n") + server.status().error());
+        config = *server;
         config.database = state.AccountSetName.trimmed();
     } else {
         if (Status s = AccountSetFiles::checkSetName(state.AccountSetName); !s)

@@ -19,8 +19,9 @@ namespace StartUp {
 
 // Fixes AppPath and creates the first-run files (SysSet.ini included).
 Status prepareHome(Tdm &dm, const StartOptions &options);
-// The network edition's server as [Servercfg] names it (no database yet).
-ConnectionConfig serverConnection(const QString &settingsFile);
+// The network edition's server as [Servercfg] names it (no database yet);
+// with LinkFlag 2 its address is looked up first.
+Result<ConnectionConfig> serverConnection(const QString &settingsFile);
 // True when start-up shows the account-set chooser: several sets, or the
 // network edition, and no set named on the command line.
 bool showsChooser(const QString &settingsFile, const StartOptions &options);

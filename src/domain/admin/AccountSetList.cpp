@@ -116,9 +116,9 @@ Result<QString> AccountSetList::choose(const QString &name, int rowCount) const
     if (rowCount == 0)
         return Result<QString>::failure(QStringLiteral("当前没有账套信息，不能进入系统。"));
     if (name.trimmed().isEmpty())
-        return Result<QString>::failure(QStringLiteral("请选择一个账套。"));
+        return Result<QString>::failure(ChooseOne);
     if (canManage() && !fileExists(name))
-        return Result<QString>::failure(QStringLiteral("当前选中的账套文件不存在。"));
+        return Result<QString>::failure(FileMissing);
     return name.trimmed();
 }
 
@@ -136,15 +136,15 @@ Status AccountSetList::create(const QString &rawName, const QString &password, c
         return Status::failure(QStringLiteral("该账套文件已存在，请重新输入。"));
     ListConnection con(m_appPath, m_network);
     if (!con.status())
-        return Status::failure(QStringLiteral("建立账套失败。") + con.status().error());
+        return Status::failure(CreateFailed + con.status().error());
     const Result<Sql::Row> listed =
         Sql::firstRow(con.database(), QStringLiteral("SELECT DBName FROM MultiDBTable WHERE DBName = ?"), {name});
     if (!listed)
-        return Status::failure(QStringLiteral("建立账套失败。") + listed.status().error());
+        return Status::failure(CreateFailed + listed.status().error());
     if (listed->found)
         return Status::failure(QStringLiteral("该账套文件已存在，请重新输入。"));
     if (Status s = AccountSetFiles::createFromTemplate(m_appPath, name); !s)
-        return Status::failure(QStringLiteral("建立账套失败。") + s.error());
+        return Status::failure(CreateFailed + s.error());
     const QString stored = password.trimmed().isEmpty() ? QString() : PasswordHash::hash(password.trimmed());
     const Status added = Sql::run(
         con.database(), QStringLiteral("INSERT INTO MultiDBTable (DBName, DBData, DBPwd, DBNote) VALUES (?, ?, ?, ?)"),
@@ -152,7 +152,7 @@ Status AccountSetList::create(const QString &rawName, const QString &password, c
     if (!added) {
         // A file no list row names would only confuse the next "该账套文件已存在".
         AccountSetFiles::removeDatabaseFiles(AccountSetFiles::accountSetPath(m_appPath, name));
-        return Status::failure(QStringLiteral("建立账套失败。") + added.error());
+        return Status::failure(CreateFailed + added.error());
     }
     return Status::success();
 }
@@ -192,7 +192,7 @@ Status AccountSetList::remove(const QString &rawName, const QString &password) c
     if (!stored)
         return Status::failure(QStringLiteral("删除账套发生错误:") + stored.status().error());
     if (!PasswordHash::verify(*stored, password.trimmed()))
-        return Status::failure(QStringLiteral("您提供的账套密码不正确，不能删除。"));
+        return Status::failure(WrongDeletePassword);
     const QString path = AccountSetFiles::accountSetPath(m_appPath, name);
     if (QFileInfo::exists(path) && !AccountSetCopy::removeUnusedFile(path))
         return Status::failure(QStringLiteral("删除账套失败。"));
@@ -206,9 +206,9 @@ Status AccountSetList::checkPasswordChangeable(const QString &name, int rowCount
     if (rowCount == 0)
         return Status::failure(QStringLiteral("当前没有账套信息。"));
     if (name.trimmed().isEmpty())
-        return Status::failure(QStringLiteral("请选择一个账套。"));
+        return Status::failure(ChooseOne);
     if (!fileExists(name))
-        return Status::failure(QStringLiteral("当前选中的账套文件不存在。"));
+        return Status::failure(FileMissing);
     return Status::success();
 }
 
@@ -220,16 +220,16 @@ Status AccountSetList::changePassword(const QString &rawName, const QString &old
     const QString name = rawName.trimmed();
     ListConnection con(m_appPath, m_network);
     if (!con.status())
-        return Status::failure(QStringLiteral("修改失败：") + con.status().error());
+        return Status::failure(ChangeFailed + con.status().error());
     const Result<QString> stored = storedPassword(con.database(), name);
     if (!stored)
-        return Status::failure(QStringLiteral("修改失败：") + stored.status().error());
+        return Status::failure(ChangeFailed + stored.status().error());
     if (!PasswordHash::verify(*stored, oldPassword.trimmed()))
         return Status::failure(QStringLiteral("输入的账套旧密码不正确，请重试。"));
     const QString next = newPassword.trimmed().isEmpty() ? QString() : PasswordHash::hash(newPassword.trimmed());
     if (Status s = Sql::run(con.database(), QStringLiteral("UPDATE MultiDBTable SET DBPwd = ? WHERE DBName = ?"),
                             {next, name});
         !s)
-        return Status::failure(QStringLiteral("修改失败：") + s.error());
+        return Status::failure(ChangeFailed + s.error());
     return Status::success();
 }

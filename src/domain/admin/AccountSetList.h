@@ -24,6 +24,15 @@ public:
         QString note;
     };
 
+    // Texts the chooser shows as warnings (what the user can mend by
+    // choosing or typing again) rather than as errors.
+    static inline const QString ChooseOne = QStringLiteral("请选择一个账套。");
+    static inline const QString WrongDeletePassword = QStringLiteral("您提供的账套密码不正确，不能删除。");
+    static inline const QString FileMissing = QStringLiteral("当前选中的账套文件不存在。");
+    // Prefixes of failures of the file or the list (errors).
+    static inline const QString CreateFailed = QStringLiteral("建立账套失败。");
+    static inline const QString ChangeFailed = QStringLiteral("修改失败：");
+
     static AccountSetList standAlone(const QString &appPath);
     static AccountSetList network(const ConnectionConfig &server);
     // The database on the server that holds the network edition's list.

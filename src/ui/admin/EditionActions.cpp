@@ -71,7 +71,12 @@ void toNetwork(ShellContext &c)
         if (server.exec() != QDialog::Accepted)
             return;
     }
-    ConnectionConfig target = StartUp::serverConnection(settingsFile);
+    const Result<ConnectionConfig> server = StartUp::serverConnection(settingsFile);
+    if (!server) {
+        ShowError(server.status().error());
+        return;
+    }
+    ConnectionConfig target = *server;
     target.database = c.dm.appState().AccountSetName;
     if (!runMove([&](const AccountSetTransfer::Progress &p) { return EditionMove::toPostgres(c.dm, target, p); }))
         return;

@@ -61,7 +61,7 @@ void TfrmAddDB::btnYesClick()
     if (Status s = m_list.create(name, edtPWD->text(), mmNote->toPlainText()); !s) {
         // Wrong names stay in the dialog to be typed again; a failure of the
         // copy or the list ends it, as nothing the user types can mend it.
-        if (s.error().startsWith(QLatin1String("建立账套失败。"))) {
+        if (s.error().startsWith(AccountSetList::CreateFailed)) {
             ShowError(s.error());
             reject();
             return;

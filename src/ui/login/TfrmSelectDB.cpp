@@ -105,7 +105,7 @@ void TfrmSelectDB::btnInClick()
 {
     const Result<QString> chosen = m_list.choose(currentName(), DBGrid1->rowCount());
     if (!chosen) {
-        if (chosen.status().error() == QLatin1String("请选择一个账套。"))
+        if (chosen.status().error() == AccountSetList::ChooseOne)
             ShowWarning(chosen.status().error());
         else
             ShowError(chosen.status().error());
@@ -145,7 +145,7 @@ void TfrmSelectDB::btnDelClick()
     if (!askPassword(this, QStringLiteral("输入账套密码:"), &password))
         return;
     if (Status s = m_list.remove(name, password); !s) {
-        if (s.error().startsWith(QLatin1String("您提供的")))
+        if (s.error() == AccountSetList::WrongDeletePassword)
             ShowWarning(s.error());
         else
             ShowError(s.error());
@@ -161,7 +161,7 @@ void TfrmSelectDB::btnModClick()
 {
     const QString name = currentName();
     if (Status s = m_list.checkPasswordChangeable(name, DBGrid1->rowCount()); !s) {
-        if (s.error().startsWith(QLatin1String("当前选中")))
+        if (s.error() == AccountSetList::FileMissing)
             ShowError(s.error());
         else
             ShowWarning(s.error());
@@ -172,7 +172,7 @@ void TfrmSelectDB::btnModClick()
         || !askPassword(this, QStringLiteral("请再次输入新密码："), &again))
         return;
     if (Status s = m_list.changePassword(name, old, next, again); !s) {
-        if (s.error().startsWith(QLatin1String("修改失败")))
+        if (s.error().startsWith(AccountSetList::ChangeFailed))
             ShowError(s.error());
         else
             ShowWarning(s.error());
