@@ -2,7 +2,7 @@
 
 namespace {
 
-const DocumentKind &kind(const char *code) { return *DocumentKinds::find(QLatin1String(code)); }
+const DocumentKind &stockKind(const char *code) { return *DocumentKinds::find(QLatin1String(code)); }
 
 StockFormTexts texts(const char *add, const char *edit, const char *view, const char *warehouse, const char *type,
                      const char *remark, const char *noWarehouse, const char *chooser)
@@ -22,7 +22,7 @@ StockFormTexts texts(const char *add, const char *edit, const char *view, const 
 } // namespace
 
 TfrmSPRKBill::TfrmSPRKBill(Tdm &dm, QWidget *parent)
-    : TfrmStockBillInput(dm, kind("SPRK"),
+    : TfrmStockBillInput(dm, stockKind("SPRK"),
                          texts("新建其它入库单", "编辑其它入库单", "浏览其它入库单", "入库仓库 ", "入库类型", "入库说明",
                                "请选择入库仓。", "JH"),
                          parent)
@@ -30,7 +30,7 @@ TfrmSPRKBill::TfrmSPRKBill(Tdm &dm, QWidget *parent)
 }
 
 TfrmSPCKBill::TfrmSPCKBill(Tdm &dm, QWidget *parent)
-    : TfrmStockBillInput(dm, kind("SPCK"),
+    : TfrmStockBillInput(dm, stockKind("SPCK"),
                          [] {
                              StockFormTexts t = texts("新建商品出库单", "编辑商品出库单", "浏览商品出库单", "出库仓库",
                                                       "出库类型", "出库说明", "请选择出库仓。", "SX");
@@ -42,7 +42,7 @@ TfrmSPCKBill::TfrmSPCKBill(Tdm &dm, QWidget *parent)
 }
 
 TfrmKCPDBill::TfrmKCPDBill(Tdm &dm, QWidget *parent)
-    : TfrmStockBillInput(dm, kind("KCPD"),
+    : TfrmStockBillInput(dm, stockKind("KCPD"),
                          [] {
                              StockFormTexts t = texts("新建商品盘点单", "编辑商品盘点单", "浏览商品盘点单", "盘点仓库", "",
                                                       "盘点说明", "请选择盘点的仓库。", "JH");
@@ -54,7 +54,7 @@ TfrmKCPDBill::TfrmKCPDBill(Tdm &dm, QWidget *parent)
 }
 
 TfrmCKDBBill::TfrmCKDBBill(Tdm &dm, QWidget *parent)
-    : TfrmStockBillInput(dm, kind("CKDB"),
+    : TfrmStockBillInput(dm, stockKind("CKDB"),
                          texts("新建仓库调拨单", "编辑仓库调拨单", "浏览仓库调拨单", "调出仓库", "", "摘要说明",
                                "请选择调出仓。", "JH"),
                          parent)

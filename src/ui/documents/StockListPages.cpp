@@ -4,7 +4,7 @@
 
 namespace {
 
-const DocumentKind &kind(const char *code) { return *DocumentKinds::find(QLatin1String(code)); }
+const DocumentKind &stockKind(const char *code) { return *DocumentKinds::find(QLatin1String(code)); }
 
 template <typename Form>
 TfrmTradeDataManager::FormFactory form()
@@ -14,7 +14,7 @@ TfrmTradeDataManager::FormFactory form()
 
 } // namespace
 
-TfrmSPRK::TfrmSPRK(Tdm &dm, QWidget *parent) : TfrmTradeDataManager(dm, kind("SPRK"), form<TfrmSPRKBill>(), parent) {}
-TfrmSPCK::TfrmSPCK(Tdm &dm, QWidget *parent) : TfrmTradeDataManager(dm, kind("SPCK"), form<TfrmSPCKBill>(), parent) {}
-TfrmKCPD::TfrmKCPD(Tdm &dm, QWidget *parent) : TfrmTradeDataManager(dm, kind("KCPD"), form<TfrmKCPDBill>(), parent) {}
-TfrmCKDB::TfrmCKDB(Tdm &dm, QWidget *parent) : TfrmTradeDataManager(dm, kind("CKDB"), form<TfrmCKDBBill>(), parent) {}
+TfrmSPRK::TfrmSPRK(Tdm &dm, QWidget *parent) : TfrmTradeDataManager(dm, stockKind("SPRK"), form<TfrmSPRKBill>(), parent) {}
+TfrmSPCK::TfrmSPCK(Tdm &dm, QWidget *parent) : TfrmTradeDataManager(dm, stockKind("SPCK"), form<TfrmSPCKBill>(), parent) {}
+TfrmKCPD::TfrmKCPD(Tdm &dm, QWidget *parent) : TfrmTradeDataManager(dm, stockKind("KCPD"), form<TfrmKCPDBill>(), parent) {}
+TfrmCKDB::TfrmCKDB(Tdm &dm, QWidget *parent) : TfrmTradeDataManager(dm, stockKind("CKDB"), form<TfrmCKDBBill>(), parent) {}
