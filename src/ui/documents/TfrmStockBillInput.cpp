@@ -519,6 +519,7 @@ bool TfrmStockBillInput::ConfirBill()
     m_changed = true;
     // What the audit wrote onto the lines (a transfer's cost, a take's book stock).
     loadDocument(code);
+    setModified(false);
     return true;
 }
 
