@@ -73,6 +73,9 @@ bool seed(Tdm &dm)
     dm.appState().OperatorCode = QStringLiteral("admin");
     dm.settings().DefaultCK = QStringLiteral("主仓库");
     dm.settings().DefaultEmp = QStringLiteral("张三");
+    dm.settings().CountSet = QStringLiteral("0.00");
+    dm.settings().PriceSet = QStringLiteral("0.00");
+    dm.settings().MoneySet = QStringLiteral("0.00");
     dm.settings().SaveAndSh = 0;
     dm.settings().SavedPopPrint = 0;
     dm.settings().NoOutStock = 0;
@@ -178,17 +181,17 @@ void TestStockForms::stockTakeForm()
     pickInChooser({QStringLiteral("S00001")});
     QVERIFY(typeCell(form.strGrid, QStringLiteral("S00001")));
     QCOMPARE(form.lines().row(0).price.value_or(Money()), Money::fromInt(10)); // the book stock
-    QVERIFY(typeCell(form.strGrid, QStringLiteral("7.5")));
-    QCOMPARE(form.lines().row(0).amount.value_or(Money()), Money::fromString(u"-2.5"));
+    QVERIFY(typeCell(form.strGrid, QStringLiteral("7")));
+    QCOMPARE(form.lines().row(0).amount.value_or(Money()), Money::fromInt(-3));
     {
         ModalDriver::MessageDriver driver({true, true});
         form.btnSave->click();
     }
     const QString code = form.storedBillCode();
     QVERIFY(code.startsWith(QStringLiteral("PD.")));
-    QCOMPARE(stockOf(dm, 1, QStringLiteral("S00001")), QStringLiteral("7.5@3"));
-    QCOMPARE(numberOf(dm, QStringLiteral("SELECT SpPDQty FROM KCPD_2 WHERE BillCode = ?"), {code}), QStringLiteral("7.5"));
-    QCOMPARE(numberOf(dm, QStringLiteral("SELECT SpQty FROM KCPD_2 WHERE BillCode = ?"), {code}), QStringLiteral("-2.5"));
+    QCOMPARE(stockOf(dm, 1, QStringLiteral("S00001")), QStringLiteral("7@3"));
+    QCOMPARE(numberOf(dm, QStringLiteral("SELECT SpPDQty FROM KCPD_2 WHERE BillCode = ?"), {code}), QStringLiteral("7"));
+    QCOMPARE(numberOf(dm, QStringLiteral("SELECT SpQty FROM KCPD_2 WHERE BillCode = ?"), {code}), QStringLiteral("-3"));
     form.close();
 
     TfrmKCPD page(dm);

@@ -323,12 +323,13 @@ bool TfrmStockBillInput::requireWarehouse()
 
 void TfrmStockBillInput::fillCounted(const QList<GoodsPick> &picked)
 {
+    const int current = strGrid->currentIndex().isValid() ? strGrid->currentIndex().row() : 0;
+    // Each goods once on a sheet (the row being filled may hold its typed code).
     for (const GoodsPick &g : picked)
-        if (m_lines.rowOfGoods(g.spCode, -1) >= 0) {
+        if (m_lines.rowOfGoods(g.spCode, picked.size() == 1 ? current : -1) >= 0) {
             ShowWarning(QStringLiteral("表格中已存在相同编码的货品信息，请重新选择。编码：") + g.spCode.trimmed());
             return;
         }
-    const int current = strGrid->currentIndex().isValid() ? strGrid->currentIndex().row() : 0;
     QList<int> filled;
     for (const GoodsPick &g : picked) {
         const int target = picked.size() == 1 ? current : m_lines.firstBlankRow();
