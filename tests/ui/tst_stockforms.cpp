@@ -149,6 +149,11 @@ void TestStockForms::transferForm()
     QCOMPARE(stockOf(dm, 2, QStringLiteral("S00001")), QStringLiteral("4@3"));
     QCOMPARE(numberOf(dm, QStringLiteral("SELECT SpMoney FROM CKDB_2 WHERE BillCode = ?"), {code}), QStringLiteral("12"));
     QCOMPARE(form.lines().row(0).price.value_or(Money()), Money::fromInt(3)); // the form shows what was booked
+    // With QINGHE_FORM_PICTURES set, a picture of the audited transfer.
+    if (const QString out = QString::fromLocal8Bit(qgetenv("QINGHE_FORM_PICTURES")); !out.isEmpty()) {
+        form.resize(1100, 640);
+        QVERIFY(form.grab().save(out + QStringLiteral("/transfer_form.png")));
+    }
     form.close();
 
     TfrmCKDB page(dm);
