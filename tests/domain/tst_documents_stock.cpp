@@ -5,6 +5,7 @@
 // and the integrity check's replay of them.
 #include "DocumentFixture.h"
 
+#include "domain/documents/DocumentLists.h"
 #include "domain/documents/DocumentService.h"
 #include "domain/documents/EntryDraft.h"
 #include "domain/documents/StockEntry.h"
@@ -418,6 +419,9 @@ void TestDocumentsStock::descriptors()
             QVERIFY2(k.hasColumn(c.column), qPrintable(k.code + u' ' + c.column));
         for (const QString &note : k.noteColumns)
             QVERIFY2(k.hasColumn(note), qPrintable(k.code + u' ' + note));
+        // The list page's detail grid asks only for columns the lines have.
+        for (const ListColumn &c : DocumentLists::lineColumns(k))
+            QVERIFY2(k.hasLineColumn(c.field), qPrintable(k.code + u' ' + c.field));
     }
     QCOMPARE(kind("CKDB").warehouseColumns, QStringList({QStringLiteral("OutCK"), QStringLiteral("InCK")}));
     QCOMPARE(kind("KCPD").listTitle, QStringLiteral("商品库存盘点单管理"));
