@@ -8,6 +8,8 @@
 #include "domain/documents/DocumentJson.h"
 #include "domain/documents/DocumentService.h"
 #include "domain/documents/EntryDraft.h"
+#include "domain/documents/StockEntry.h"
+#include "domain/documents/StockRules.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -56,13 +58,18 @@ Result<Document> documentFromJson(CliContext &ctx, const QJsonObject &o, EntryDr
             return goods.status();
         if (!goods.value())
             return Result<Document>::failure(QStringLiteral("line %1: no goods %2").arg(i + 1).arg(line.goods));
-        if (const Status s = draft.enterGoods(i, *goods.value(), line.typed, header.ckId); !s)
+        if (const Status s = draft.enterGoods(i, *goods.value(), line.typed, StockRules::issueWarehouse(header)); !s)
             return Result<Document>::failure(QStringLiteral("line %1: %2").arg(i + 1).arg(s.error()));
         if (line.amount)
             draft.lines().row(i).amount = line.amount;
         if (line.orderLine)
             draft.lines().row(i).extra.insert(QStringLiteral("DLineID"), *line.orderLine);
+        if (line.count)
+            if (const Status s = StockEntry::enterCount(ctx.dm, draft.lines().row(i), header.ckId, *line.count); !s)
+                return Result<Document>::failure(QStringLiteral("line %1: %2").arg(i + 1).arg(s.error()));
     }
+    if (const Status s = StockEntry::completeHeader(ctx.dm, header); !s)
+        return s;
     return draft.document(header);
 }
 
@@ -89,6 +96,12 @@ QJsonObject documentToJson(const Document &doc)
         o.insert(QStringLiteral("delivered"), Money::fromVariant(extraValue(doc.extra, QStringLiteral("BillDHQty"))).toString(-1));
         o.insert(QStringLiteral("deliveryState"), state.toString().trimmed());
     }
+    // Warehouse documents: the in/out type, a transfer's two warehouses.
+    for (const auto &[column, key] : {std::pair{"InOutType", "type"}, std::pair{"OutCK", "outWarehouse"},
+                                      std::pair{"InCK", "inWarehouse"}})
+        if (const QVariant v = extraValue(doc.extra, QLatin1String(column)); !v.isNull())
+            o.insert(QLatin1String(key), QLatin1String(column) == QLatin1String("InOutType")
+                                             ? QJsonValue(v.toString().trimmed()) : QJsonValue(v.toInt()));
     QJsonArray lines;
     for (const DocumentLine &l : doc.lines) {
         QJsonObject j;
@@ -103,7 +116,8 @@ QJsonObject documentToJson(const Document &doc)
         j.insert(QStringLiteral("note"), l.spNote);
         // Order progress: what an order line delivered, the order line a
         // receipt or delivery line books against.
-        for (const auto &[column, key] : {std::pair{"SpDHQty", "delivered"}, std::pair{"DLineID", "orderLine"}}) {
+        for (const auto &[column, key] : {std::pair{"SpDHQty", "delivered"}, std::pair{"DLineID", "orderLine"},
+                                           std::pair{"SpPDQty", "count"}, std::pair{"SpSysQty", "bookQty"}}) {
             const QVariant v = extraValue(l.extra, QLatin1String(column));
             if (!v.isNull())
                 j.insert(QLatin1String(key), column[0] == 'S' ? QJsonValue(Money::fromVariant(v).toString(-1))

@@ -82,6 +82,7 @@ private slots:
     void moneyBeyondTheRangeIsRefused_data();
     void moneyBeyondTheRangeIsRefused();
     void returnsAndOrders();
+    void warehouseDocuments();
     void accountSetFileCommands();
     void killedDemoDoesNotBlockTheNext_data();
     void killedDemoDoesNotBlockTheNext();
@@ -337,6 +338,55 @@ void TestCli::returnsAndOrders()
     QVERIFY2(r.rc == 0, qPrintable(r.err));
     r = cli(home() << QStringLiteral("doc-show") << order);
     QVERIFY2(r.rc == 0 && r.out.contains(QStringLiteral("全部到货")), qPrintable(r.out + r.err));
+    r = cli(home() << QStringLiteral("check"));
+    QVERIFY2(r.rc == 0, qPrintable(r.out + r.err));
+}
+
+// The warehouse documents through the tool: a receipt, an issue, a stock
+// take and a transfer saved and audited, shown, one cancelled, the refusals
+// of a bad count and of one warehouse on both sides, and the check.
+void TestCli::warehouseDocuments()
+{
+    auto save = [&](const QString &name, const QString &json) {
+        return cli(home() << QStringLiteral("doc-save") << writeFile(name, json.toUtf8()) << QStringLiteral("--audit"));
+    };
+    Run r = save(QStringLiteral("rk.json"), QStringLiteral(R"({"kind": "SPRK", "warehouse": 1, "person": "张三",
+        "type": "赠品入库", "lines": [{"goods": "S00001", "qty": "10", "price": "3"}]})"));
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    QVERIFY(r.out.trimmed().startsWith(QStringLiteral("RK.")));
+    r = save(QStringLiteral("ck.json"), QStringLiteral(R"({"kind": "SPCK", "warehouse": 1, "person": "张三",
+        "type": "领用出库", "lines": [{"goods": "S00001", "qty": "1", "price": "3"}]})"));
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    const QString issue = r.out.trimmed();
+    QVERIFY(issue.startsWith(QStringLiteral("CK.")));
+    r = save(QStringLiteral("pd.json"), QStringLiteral(R"({"kind": "KCPD", "warehouse": 1, "person": "张三",
+        "lines": [{"goods": "S00001", "count": "8"}]})"));
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    QVERIFY(r.out.trimmed().startsWith(QStringLiteral("PD.")));
+    r = save(QStringLiteral("db.json"), QStringLiteral(R"({"kind": "CKDB", "outWarehouse": 1, "inWarehouse": 2,
+        "person": "张三", "lines": [{"goods": "S00001", "qty": "5", "price": "9"}]})"));
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    const QString transfer = r.out.trimmed();
+    QVERIFY(transfer.startsWith(QStringLiteral("DB.")));
+    // Counted 8, sent 5 at the cost of 3: 3 left, 5 received at 3.
+    QCOMPARE(DocumentFixture::stockOf(*m_dm, 1, QStringLiteral("S00001"))->count, Money::fromInt(3));
+    QCOMPARE(DocumentFixture::stockOf(*m_dm, 2, QStringLiteral("S00001"))->cost, Money::fromInt(3));
+    r = cli(home() << QStringLiteral("doc-show") << transfer);
+    QVERIFY2(r.rc == 0 && r.out.contains(QStringLiteral("\"inWarehouse\": 2")) && r.out.contains(QStringLiteral("\"15\"")),
+             qPrintable(r.out + r.err));
+    r = cli(home() << QStringLiteral("doc-cancel") << issue << QStringLiteral("--kind") << QStringLiteral("SPCK"));
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    r = save(QStringLiteral("bad.json"), QStringLiteral(R"({"kind": "KCPD", "warehouse": 1, "person": "张三",
+        "lines": [{"goods": "S00001", "count": "1.2.3"}]})"));
+    QVERIFY(r.rc != 0);
+    r = save(QStringLiteral("neg.json"), QStringLiteral(R"({"kind": "KCPD", "warehouse": 1, "person": "张三",
+        "lines": [{"goods": "S00001", "count": "-1"}]})"));
+    QVERIFY(r.rc != 0);
+    QVERIFY2(r.err.contains(QStringLiteral("不能小于 0")), qPrintable(r.err));
+    r = save(QStringLiteral("same.json"), QStringLiteral(R"({"kind": "CKDB", "outWarehouse": 1, "inWarehouse": 1,
+        "person": "张三", "lines": [{"goods": "S00001", "qty": "1", "price": "3"}]})"));
+    QVERIFY(r.rc != 0);
+    QVERIFY2(r.err.contains(QStringLiteral("调出与调入仓库相同")), qPrintable(r.err));
     r = cli(home() << QStringLiteral("check"));
     QVERIFY2(r.rc == 0, qPrintable(r.out + r.err));
 }

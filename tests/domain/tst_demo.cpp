@@ -133,10 +133,10 @@ void TestDemo::generatedSetIsConsistent()
     QVERIFY(report.value().stockRows > 0);
 
     QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo")), qint64(s.goods));
-    // Receipts and deliveries (a few made from purchase or sales orders) and
-    // a few returns of each side.
+    // Receipts and deliveries (a few made from purchase or sales orders),
+    // a few returns of each side and a few warehouse documents of each kind.
     qint64 all = 0, audited = 0;
-    for (const char *table : {"CKJH", "SXCH", "CKTH", "SXTH", "CKJHD", "SXCHD"}) {
+    for (const char *table : {"CKJH", "SXCH", "CKTH", "SXTH", "CKJHD", "SXCHD", "SPRK", "SPCK", "KCPD", "CKDB"}) {
         const qint64 n = count(dm, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
         QVERIFY2(n > 0, table);
         all += n;

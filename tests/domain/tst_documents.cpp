@@ -389,15 +389,21 @@ void TestDocuments::stockShortages()
     const QString jh = saveNew(service, makeDocument(dm, JH(), MainWarehouse, {{goods(1), "3", "1"}}));
     QVERIFY(service.audit(JH(), jh).ok());
 
-    // Each line alone against the stock; a goods without a stock row has 0.
+    // The document's total of each goods against the stock; a goods
+    // without a stock row has 0. Two lines of 2 each exceed 3 together.
     const Document doc = makeDocument(dm, SX(), MainWarehouse,
                                       {{goods(1), "2", "1"}, {goods(1), "2", "1"}, {goods(2), "1", "1"}, {goods(1), "4", "1"}});
     auto shortages = service.stockShortages(doc);
     QVERIFY(shortages.ok());
     QCOMPARE(shortages->size(), 2);
-    QCOMPARE(shortages->at(0).spCode, goods(2));
-    QCOMPARE(shortages->at(0).question, QStringLiteral("商品【S00002】的当前出库数量大于该商品的库存数量，是否继续保存该单据？"));
-    QCOMPARE(shortages->at(1).sh, 4);
+    QCOMPARE(shortages->at(0).spCode, goods(1));
+    QCOMPARE(shortages->at(0).sh, 1);
+    QCOMPARE(shortages->at(0).quantity, Money::fromInt(8));
+    QCOMPARE(shortages->at(1).spCode, goods(2));
+    QCOMPARE(shortages->at(1).question, QStringLiteral("商品【S00002】的当前出库数量大于该商品的库存数量，是否继续保存该单据？"));
+    QCOMPARE(service.stockShortages(makeDocument(dm, SX(), MainWarehouse, {{goods(1), "2", "1"}, {goods(1), "2", "1"}}))
+                 ->size(),
+             1);
     QCOMPARE(service.stockShortages(makeDocument(dm, JH(), MainWarehouse, {{goods(2), "5", "1"}}))->size(), 0);
     // Exactly the stock on hand is not short; a ten-thousandth more is.
     QCOMPARE(service.stockShortages(makeDocument(dm, SX(), MainWarehouse, {{goods(1), "3", "1"}}))->size(), 0);

@@ -107,6 +107,41 @@ void TestIntegrity::plantedDiscrepanciesAreFound()
     const QString multiLine = first(dm, QStringLiteral("SELECT BillCode FROM CKJH_2 GROUP BY BillCode HAVING COUNT(*) > 1"
                                                        " ORDER BY BillCode"));
     QVERIFY(!sx.isEmpty() && !jh.isEmpty() && !multiLine.isEmpty());
+    // The warehouse documents are replayed too: a transfer moves goods
+    // between two warehouses, a stock take books its stored difference.
+    QString db, pd;
+    {
+        DocumentService service(dm);
+        Document transfer;
+        transfer.kind = DocumentKinds::find(QStringLiteral("CKDB"));
+        transfer.person = QStringLiteral("测试");
+        QSqlQuery other = dm.query();
+        QVERIFY(other.prepare(QStringLiteral("SELECT MIN(ID) FROM ZlCKInfo WHERE ID <> ?")));
+        other.addBindValue(stockId);
+        QVERIFY(other.exec() && other.next());
+        transfer.extra = {{QStringLiteral("OutCK"), stockId}, {QStringLiteral("InCK"), other.value(0).toInt()}};
+        other.finish();
+        DocumentLine line;
+        line.sh = 1;
+        line.spCode = spCode;
+        line.spName = QStringLiteral("调拨");
+        line.spQty = Money::fromInt(1);
+        transfer.lines = {line};
+        Document take = transfer;
+        take.kind = DocumentKinds::find(QStringLiteral("KCPD"));
+        take.ckId = stockId;
+        take.extra.clear();
+        take.lines[0].extra.insert(QStringLiteral("SpPDQty"), Money::fromInt(1000).toVariant());
+        for (Document *d : {&transfer, &take}) {
+            QVERIFY2(service.saveNew(*d).ok(), qPrintable(d->kind->code));
+            const DocResult r = service.audit(*d->kind, d->billCode);
+            QVERIFY2(r.ok(), qPrintable(r.message));
+        }
+        db = transfer.billCode;
+        pd = take.billCode;
+        auto clean = Integrity::check(dm.ADOCon(), dm.dialect());
+        QVERIFY2(clean.ok() && clean.value().ok(), qPrintable(findingLines(clean.value()).join(u'\n')));
+    }
     const QVariant day = dm.dialect().dateValue(QDate(2025, 1, 2));
     const QVariant now = dm.dialect().dateTimeValue(QDateTime(QDate(2025, 1, 2), QTime(10, 0)));
     const QVariantList key = {stockId, spCode};
@@ -130,6 +165,14 @@ void TestIntegrity::plantedDiscrepanciesAreFound()
          {{QStringLiteral("UPDATE CKJH SET BillQty = BillQty + 1 WHERE BillCode = ?"), {jh}}}},
         {"audited line changed", QStringLiteral("库存数量"),
          {{QStringLiteral("UPDATE CKJH_2 SET SpQty = SpQty + 1 WHERE BillCode = ? AND SH = 1"), {jh}}}},
+        {"audited transfer line changed", QStringLiteral("库存数量"),
+         {{QStringLiteral("UPDATE CKDB_2 SET SpQty = SpQty + 1 WHERE BillCode = ? AND SH = 1"), {db}}}},
+        {"transfer's receiving warehouse changed", QStringLiteral("库存数量"),
+         {{QStringLiteral("UPDATE CKDB SET InCK = (SELECT MIN(w.ID) FROM ZlCKInfo w WHERE w.ID <> CKDB.OutCK"
+                          " AND w.ID <> CKDB.InCK) WHERE BillCode = ?"),
+           {db}}}},
+        {"stock take's booked difference changed", QStringLiteral("库存数量"),
+         {{QStringLiteral("UPDATE KCPD_2 SET SpQty = SpQty + 1 WHERE BillCode = ?"), {pd}}}},
         {"line number twice", QStringLiteral("明细序号重复"),
          {{QStringLiteral("UPDATE CKJH_2 SET SH = 1 WHERE BillCode = ?"), {multiLine}}}},
         {"number used by two kinds", QStringLiteral("编号重复"),

@@ -10,6 +10,7 @@
 #include "domain/demo/DemoData.h"
 #include "domain/documents/DocumentMath.h"
 #include "domain/documents/DocumentService.h"
+#include "domain/documents/StockChecks.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -45,6 +46,12 @@ PlannedDoc Generator::plan(qint64 index, const QDate &day)
         PlannedDoc r = planReturn(day, chance(400));
         if (!r.doc.lines.isEmpty())
             return r;
+    }
+    // Now and then a warehouse document: goods taken in or out, counted, moved.
+    if (index >= warmUpDocs && chance(100)) {
+        PlannedDoc w = planStock(day);
+        if (!w.doc.lines.isEmpty())
+            return w;
     }
     PlannedDoc p;
     Document &doc = p.doc;
@@ -294,6 +301,8 @@ Status Generator::insertHeaders(const DocumentKind &kind, const QList<const Docu
     all[21] = kind.moneyTypeColumn();
     // The columns this kind has (orders: no invoice, their payment terms,
     // delivery date and progress).
+    if (StockChecks::handles(kind)) // their lines are written with them
+        return insertStockDocs(kind, docs);
     QList<int> taken;
     QStringList names;
     for (int i = 0; i < all.size(); ++i)
@@ -336,6 +345,8 @@ Status Generator::insertLines(const DocumentKind &kind, const QList<const Docume
         QStringLiteral("SpKg"), QStringLiteral("SpDw"), QStringLiteral("SpColor"), QStringLiteral("SpQty"),
         QStringLiteral("SpPrice"), QStringLiteral("JK"), QStringLiteral("JKPrice"), QStringLiteral("SpMoney"),
         QStringLiteral("SpNote")};
+    if (StockChecks::handles(kind)) // written with their headers
+        return Status::success();
     const bool order = kind.hasLineColumn(QStringLiteral("SpDHQty")); // nothing delivered yet
     if (order)
         names.append(QStringLiteral("SpDHQty"));

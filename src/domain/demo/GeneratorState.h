@@ -112,6 +112,9 @@ private:
     Status insertHeaders(const DocumentKind &kind, const QList<const Document *> &docs);
     Status insertLines(const DocumentKind &kind, const QList<const Document *> &docs);
     Status auditBatch(QList<PlannedDoc> &batch);
+    // Warehouse documents (DemoStock.cpp): one planned, and written with their own columns.
+    PlannedDoc planStock(const QDate &day);
+    Status insertStockDocs(const DocumentKind &kind, const QList<const Document *> &docs);
 
     Tdm &m_dm;
     Options m_opt;

@@ -85,6 +85,17 @@ Result<Draft> fromJson(const QJsonObject &o, const Document &defaults)
         doc.fpCode = text("invoice");
     if (given("partner"))
         doc.unitCode = text("partner").trimmed();
+    // Warehouse documents: the in/out type, a transfer's two warehouses.
+    if (given("type"))
+        doc.extra.insert(QStringLiteral("InOutType"), text("type").trimmed());
+    for (const auto &[name, column] : {std::pair{"outWarehouse", "OutCK"}, std::pair{"inWarehouse", "InCK"}}) {
+        if (!given(name))
+            continue;
+        const int id = o.value(QLatin1String(name)).toInt(-1);
+        if (id < 0)
+            return Result<Draft>::failure(QStringLiteral("\"%1\" must be a warehouse ID").arg(QLatin1String(name)));
+        doc.extra.insert(QLatin1String(column), id);
+    }
 
     const QJsonArray lines = o.value(QStringLiteral("lines")).toArray();
     for (int i = 0; i < lines.size(); ++i) {
@@ -93,9 +104,9 @@ Result<Draft> fromJson(const QJsonObject &o, const Document &defaults)
         line.goods = l.value(QStringLiteral("goods")).toString().trimmed();
         if (line.goods.isEmpty())
             return Result<Draft>::failure(QStringLiteral("line %1: \"goods\" must name a goods code").arg(i + 1));
-        std::optional<Money> *fields[] = {&line.typed.qty, &line.typed.price, &line.typed.jk, &line.amount};
-        const char *names[] = {"qty", "price", "jk", "amount"};
-        for (int f = 0; f < 4; ++f) {
+        std::optional<Money> *fields[] = {&line.typed.qty, &line.typed.price, &line.typed.jk, &line.amount, &line.count};
+        const char *names[] = {"qty", "price", "jk", "amount", "count"};
+        for (int f = 0; f < 5; ++f) {
             const auto value = moneyOf(l.value(QLatin1String(names[f])),
                                        QStringLiteral("line %1: \"%2\"").arg(i + 1).arg(QLatin1String(names[f])));
             if (!value)

@@ -185,15 +185,19 @@ QList<DocumentKind> buildKinds()
 
     DocumentKind rk = base("SPRK", "其它入库单", "其它入库单据管理", "RK.", "RKMan", "RKNote,RKRemark", "RK", "mmRKDJ", "btSPRK");
     rk.warehouseColumns = {QStringLiteral("CKid")};
+    KindRows::describeOtherReceipt(rk);
     kinds.append(rk);
     DocumentKind ck = base("SPCK", "其它出库单", "其它出库单据管理", "CK.", "CKMan", "CKNote,CKRemark", "CK", "mmCKDJ", "btSPCK");
     ck.warehouseColumns = {QStringLiteral("CKid")};
+    KindRows::describeOtherIssue(ck);
     kinds.append(ck);
     DocumentKind pd = base("KCPD", "库存盘点单", "仓库盘点单据管理", "PD.", "PDMan", "PDNote,PDRemark", "", "mmKCPD", "btKCPD");
     pd.warehouseColumns = {QStringLiteral("CKid")};
+    KindRows::describeStockTake(pd);
     kinds.append(pd);
     DocumentKind db = base("CKDB", "仓库调拨单", "仓库调拨单据管理", "DB.", "DBMan", "DBNote", "DB", "mmCKDB", "btCKDB");
     db.warehouseColumns = {QStringLiteral("OutCK"), QStringLiteral("InCK")};
+    KindRows::describeTransfer(db);
     kinds.append(db);
     DocumentKind sk = base("SXSK", "销售收款单", "销售收款单据管理", "SK.", "SKMan", "SKNote", "", "mmSXSK", "btSXSK");
     sk.partnerRole = PartnerRole::Customer;

@@ -2,6 +2,8 @@
 
 #include "domain/documents/DocumentKind.h"
 
+#include <algorithm>
+
 namespace DocumentLists {
 
 namespace {
@@ -104,6 +106,17 @@ ListColumns lineColumns(const DocumentKind &kind)
     // Orders show what was delivered of each line before its quantity.
     if (kind.hasLineColumn(QStringLiteral("SpDHQty")))
         out.insert(6, col(QStringLiteral("SpDHQty"), QStringLiteral("到货数量"), ColumnKind::Quantity, 80));
+    // A stock take shows its count and book stock before the difference.
+    if (kind.hasLineColumn(QStringLiteral("SpPDQty"))) {
+        out.insert(6, col(QStringLiteral("SpSysQty"), QStringLiteral("库存数量"), ColumnKind::Quantity, 80));
+        out.insert(6, col(QStringLiteral("SpPDQty"), QStringLiteral("实际数量"), ColumnKind::Quantity, 80));
+        for (ListColumn &c : out)
+            if (c.field == u"SpQty")
+                c.caption = QStringLiteral("损溢数量");
+    }
+    // Lines without a discount (warehouse documents) leave its columns out.
+    out.erase(std::remove_if(out.begin(), out.end(), [&](const ListColumn &c) { return !kind.hasLineColumn(c.field); }),
+              out.end());
     return out;
 }
 

@@ -12,7 +12,9 @@
 #include "domain/documents/EntryLines.h"
 #include "domain/documents/OrderRules.h"
 #include "domain/documents/PostingRule.h"
+#include "domain/documents/StockChecks.h"
 #include "domain/documents/StockLedger.h"
+#include "domain/documents/StockRules.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -52,6 +54,8 @@ DocResult DocumentService::check(const Document &doc, bool isNew) const
     if (!doc.kind)
         return DocResult::failure(Outcome::Invalid, QStringLiteral("unknown document kind"));
     const DocumentKind &k = *doc.kind;
+    if (StockChecks::handles(k))
+        return StockChecks::check(doc, isNew);
     const CheckMessages &m = k.check;
     if (!isNew && doc.billCode.trimmed().isEmpty())
         return DocResult::failure(Outcome::Invalid, m.codeBlank, QStringLiteral("edtCode"));
@@ -89,24 +93,37 @@ Result<QList<StockShortage>> DocumentService::stockShortages(const Document &doc
 {
     sync();
     QList<StockShortage> out;
-    if (!doc.kind || !doc.kind->stockCheckOnSave || doc.ckId < 0)
+    const int warehouse = StockRules::issueWarehouse(doc);
+    if (!doc.kind || !doc.kind->stockCheckOnSave || warehouse < 0)
         return out;
+    // The document's total of each goods against the stock of the
+    // warehouse (a goods without a stock row has 0): two lines of the same
+    // goods each below the stock may together exceed it.
     QList<StockLedger::Key> keys;
-    for (const DocumentLine &line : doc.lines)
-        if (line.hasGoods() && !keys.contains({doc.ckId, line.spCode.trimmed()}))
-            keys.append({doc.ckId, line.spCode.trimmed()});
-    std::sort(keys.begin(), keys.end());
-    auto rows = StockLedger::lockRows(m_sql, keys, false);
-    if (!rows)
-        return rows.status();
+    QMap<QString, Money> total;
+    QMap<QString, int> firstLine;
     for (const DocumentLine &line : doc.lines) {
         if (!line.hasGoods() || !line.spQty)
             continue;
-        const Money onHand = rows.value().value({doc.ckId, line.spCode.trimmed()}).count;
-        if (onHand < line.qty())
-            out.append({line.sh, line.spCode.trimmed(), onHand, line.qty(),
+        const QString code = line.spCode.trimmed();
+        if (!total.contains(code)) {
+            keys.append({warehouse, code});
+            firstLine.insert(code, line.sh);
+        }
+        total[code] += line.qty();
+    }
+    QList<StockLedger::Key> sorted = keys;
+    std::sort(sorted.begin(), sorted.end());
+    auto rows = StockLedger::lockRows(m_sql, sorted, false);
+    if (!rows)
+        return rows.status();
+    for (const StockLedger::Key &key : keys) {
+        const Money onHand = rows.value().value(key).count;
+        const Money quantity = total.value(key.second);
+        if (onHand < quantity)
+            out.append({firstLine.value(key.second), key.second, onHand, quantity,
                         QStringLiteral("商品【%1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？")
-                            .arg(line.spCode.trimmed())});
+                            .arg(key.second)});
     }
     return out;
 }

@@ -70,9 +70,10 @@ public:
     // control to focus. A new document needs no number yet (it is taken at save).
     DocResult check(const Document &doc, bool isNew) const;
 
-    // Lines whose quantity exceeds the stock on hand of the document's
-    // warehouse (a goods without a stock row has 0), each line alone, in
-    // line order. Only for kinds that ask (stockCheckOnSave).
+    // Goods whose total quantity on the document exceeds the stock on hand
+    // of the warehouse it is taken from (a transfer's sending one; a goods
+    // without a stock row has 0), in the order of their first line (sh).
+    // Only for kinds that ask (stockCheckOnSave).
     Result<QList<StockShortage>> stockShortages(const Document &doc);
 
     // Saves a new document: the number is taken inside the transaction (the

@@ -1,6 +1,8 @@
 #include "domain/documents/EntryDraft.h"
 
 #include "data/Tdm.h"
+#include "domain/documents/StockChecks.h"
+#include "domain/documents/StockEntry.h"
 
 EntryDraft::EntryDraft(Tdm &dm, const DocumentKind &kind) : m_dm(dm), m_kind(kind), m_service(dm) {}
 
@@ -93,6 +95,8 @@ Status EntryDraft::enterGoods(int row, const GoodsPick &goods, const Typed &type
     if (typed.note)
         r.spNote = typed.note->trimmed();
     m_lines.computeRow(row, m_dm.settings());
+    if (StockChecks::handles(m_kind) && m_kind.code != u"KCPD")
+        StockEntry::computeRow(r, m_dm.settings());
     return Status::success();
 }
 

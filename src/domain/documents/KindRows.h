@@ -12,3 +12,10 @@ void describePurchaseOrder(DocumentKind &k);  // CKJHD
 void describeSalesOrder(DocumentKind &k);     // SXCHD
 
 } // namespace KindRows
+
+namespace KindRows {
+void describeOtherReceipt(DocumentKind &k); // SPRK
+void describeOtherIssue(DocumentKind &k);   // SPCK
+void describeStockTake(DocumentKind &k);    // KCPD
+void describeTransfer(DocumentKind &k);     // CKDB
+} // namespace KindRows

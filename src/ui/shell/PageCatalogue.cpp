@@ -17,6 +17,7 @@
 #include "ui/documents/TfrmSXCH.h"
 #include "ui/documents/TfrmSXCHD.h"
 #include "ui/documents/TfrmSXTH.h"
+#include "ui/documents/StockListPages.h"
 #include "ui/master/SmallMasterPages.h"
 #include "ui/master/TfrmGroup.h"
 #include "ui/master/TfrmMasterPage.h"
@@ -53,5 +54,9 @@ void registerSubsystemActions(ShellActions &actions)
     // The report pages (stock, movements) and the stock warning at start.
     QueryPages::registerAll(actions);
     AdminActions::registerAll(actions);
+    actions.page(QStringLiteral("mmRKDJ"), {QStringLiteral("TfrmSPRK"), QStringLiteral("mmRKDJ"), [](ShellContext &c) { return new TfrmSPRK(c.dm); }});
+    actions.page(QStringLiteral("mmCKDJ"), {QStringLiteral("TfrmSPCK"), QStringLiteral("mmCKDJ"), [](ShellContext &c) { return new TfrmSPCK(c.dm); }});
+    actions.page(QStringLiteral("mmKCPD"), {QStringLiteral("TfrmKCPD"), QStringLiteral("mmKCPD"), [](ShellContext &c) { return new TfrmKCPD(c.dm); }});
+    actions.page(QStringLiteral("mmCKDB"), {QStringLiteral("TfrmCKDB"), QStringLiteral("mmCKDB"), [](ShellContext &c) { return new TfrmCKDB(c.dm); }});
     actions.page(QStringLiteral("mmFeeClass"), {QStringLiteral("TfrmZlFeeClass"), QStringLiteral("mmFeeClass"), [](ShellContext &c) { return new TfrmZlFeeClass(c.dm); }});
 }

@@ -1,0 +1,210 @@
+// The entry forms and list pages of the warehouse documents, offscreen: a
+// transfer refused with one warehouse on both sides, then saved and audited
+// at the sending warehouse's cost and cancelled from its list page; a stock
+// take counted against the book stock it shows.
+#include "ChooserDriver.h"
+#include "ModalDriver.h"
+#include "TestDatabases.h"
+#include "ui/documents/EntryGrid.h"
+#include "ui/documents/StockBillForms.h"
+#include "ui/documents/StockListPages.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+using ChooserDriver::pickInChooser;
+using ModalDriver::answer;
+using TestDatabases::Engine;
+
+namespace {
+
+bool exec(Tdm &dm, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery q = dm.query();
+    q.prepare(sql);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec()) {
+        qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        return false;
+    }
+    return true;
+}
+
+QString stockOf(Tdm &dm, int warehouse, const QString &code)
+{
+    QSqlQuery q = dm.query();
+    q.prepare(QStringLiteral("SELECT SpCount, SpMoney FROM StockInfo WHERE StockID = ? AND SpCode = ?"));
+    q.addBindValue(warehouse);
+    q.addBindValue(code);
+    if (!q.exec() || !q.next())
+        return QStringLiteral("none");
+    return Money::fromVariant(q.value(0)).toString(-1) + u'@' + Money::fromVariant(q.value(1)).toString(-1);
+}
+
+QString numberOf(Tdm &dm, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = dm.query();
+    q.prepare(sql);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec() || !q.next())
+        return QStringLiteral("none");
+    return Money::fromVariant(q.value(0)).toString(-1);
+}
+
+bool seed(Tdm &dm)
+{
+    bool ok = exec(dm, QStringLiteral(
+                           "INSERT INTO ZlSpInfo (SpCode, SpSN, SpName, SpKg, SpDw, SpColor, SpPrice, SpOutPrice, SpNote,"
+                           " SpState, IMCode) VALUES"
+                           " ('S00001', '6901', '红色水笔', '0.5mm', '支', '红', 8, 12, '畅销', '启用', 'HSSB')"));
+    ok &= exec(dm, QStringLiteral("INSERT INTO ZlEmployee (EmpCode, EmpName, EmpState, IMCode) VALUES"
+                                  " ('E00002', '张三', '在职', 'ZS')"));
+    ok &= exec(dm, QStringLiteral("INSERT INTO ZlCKInfo (ID, CKName) VALUES (2, '分仓库')"));
+    ok &= exec(dm, QStringLiteral("INSERT INTO StockInfo (StockID, SpCode, SpName, SpCount, SpMoney)"
+                                  " VALUES (1, 'S00001', '红色水笔', 10, 3)"));
+    dm.appState().OperatorName = QStringLiteral("测试员");
+    dm.appState().OperatorCode = QStringLiteral("admin");
+    dm.settings().DefaultCK = QStringLiteral("主仓库");
+    dm.settings().DefaultEmp = QStringLiteral("张三");
+    dm.settings().CountSet = QStringLiteral("0.00");
+    dm.settings().PriceSet = QStringLiteral("0.00");
+    dm.settings().MoneySet = QStringLiteral("0.00");
+    dm.settings().SaveAndSh = 0;
+    dm.settings().SavedPopPrint = 0;
+    dm.settings().NoOutStock = 0;
+    return ok;
+}
+
+bool typeCell(EntryGrid *grid, const QString &typed)
+{
+    for (QLineEdit *e : grid->viewport()->findChildren<QLineEdit *>())
+        if (e->isVisible()) {
+            e->selectAll();
+            QTest::keyClicks(e, typed);
+            QTest::keyClick(e, Qt::Key_Return);
+            return true;
+        }
+    return false;
+}
+
+void choose(QComboBox *combo, const QString &text)
+{
+    combo->clear();
+    combo->addItem(text);
+    combo->setCurrentIndex(0);
+}
+
+} // namespace
+
+class TestStockForms : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void transferForm();
+    void stockTakeForm();
+};
+
+void TestStockForms::transferForm()
+{
+    QH_OPEN_ACCOUNT_SET(set, Engine::SQLite);
+    Tdm &dm = set.dm();
+    QVERIFY(seed(dm));
+    TfrmCKDBBill form(dm);
+    QVERIFY(form.prepareAdd());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QApplication::setActiveWindow(&form);
+    QCOMPARE(form.windowTitle(), QStringLiteral("新建仓库调拨单"));
+    QCOMPARE(form.Label2->text(), QStringLiteral("调出仓库"));
+    choose(form.cbbOutCK, QStringLiteral("1)主仓库"));
+    choose(form.cbbInCK, QStringLiteral("1)主仓库"));
+    form.strGrid->goTo(0, 1);
+    pickInChooser({QStringLiteral("S00001")});
+    QVERIFY(typeCell(form.strGrid, QStringLiteral("S00001")));
+    QVERIFY(typeCell(form.strGrid, QStringLiteral("4")));
+    QVERIFY(typeCell(form.strGrid, QStringLiteral("9")));
+    {
+        ModalDriver::MessageDriver driver;
+        form.btnSave->click();
+        QCOMPARE(driver.seen.value(0), QStringLiteral("调出与调入仓库相同，不能执行操作，请重新选择。"));
+    }
+    QVERIFY(form.storedBillCode().isEmpty());
+    choose(form.cbbInCK, QStringLiteral("2)分仓库"));
+    {
+        ModalDriver::MessageDriver driver({true, true}); // audit now: yes
+        form.btnSave->click();
+    }
+    const QString code = form.storedBillCode();
+    QVERIFY(code.startsWith(QStringLiteral("DB.")));
+    // Booked at the sending warehouse's cost (3), not the typed 9.
+    QCOMPARE(stockOf(dm, 1, QStringLiteral("S00001")), QStringLiteral("6@3"));
+    QCOMPARE(stockOf(dm, 2, QStringLiteral("S00001")), QStringLiteral("4@3"));
+    QCOMPARE(numberOf(dm, QStringLiteral("SELECT SpMoney FROM CKDB_2 WHERE BillCode = ?"), {code}), QStringLiteral("12"));
+    QCOMPARE(form.lines().row(0).price.value_or(Money()), Money::fromInt(3)); // the form shows what was booked
+    // With QINGHE_FORM_PICTURES set, a picture of the audited transfer.
+    if (const QString out = QString::fromLocal8Bit(qgetenv("QINGHE_FORM_PICTURES")); !out.isEmpty()) {
+        form.resize(1100, 640);
+        QVERIFY(form.grab().save(out + QStringLiteral("/transfer_form.png")));
+    }
+    form.close();
+
+    TfrmCKDB page(dm);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.RefreshRecord();
+    QCOMPARE(page.currentBillCode(), code);
+    QStringList seen;
+    answer(true, &seen);
+    page.CancelRecord();
+    QCOMPARE(seen.value(0), QStringLiteral("单据去审成功。"));
+    QCOMPARE(stockOf(dm, 1, QStringLiteral("S00001")), QStringLiteral("10@3"));
+    QCOMPARE(stockOf(dm, 2, QStringLiteral("S00001")), QStringLiteral("0@0"));
+}
+
+void TestStockForms::stockTakeForm()
+{
+    QH_OPEN_ACCOUNT_SET(set, Engine::SQLite);
+    Tdm &dm = set.dm();
+    QVERIFY(seed(dm));
+    TfrmKCPDBill form(dm);
+    QVERIFY(form.prepareAdd());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QApplication::setActiveWindow(&form);
+    QCOMPARE(form.windowTitle(), QStringLiteral("新建商品盘点单"));
+    QCOMPARE(form.linesModel()->headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("实际库存"));
+    QCOMPARE(form.cbbInStock->currentText(), QStringLiteral("1)主仓库"));
+    form.strGrid->goTo(0, 1);
+    pickInChooser({QStringLiteral("S00001")});
+    QVERIFY(typeCell(form.strGrid, QStringLiteral("S00001")));
+    QCOMPARE(form.lines().row(0).price.value_or(Money()), Money::fromInt(10)); // the book stock
+    QVERIFY(typeCell(form.strGrid, QStringLiteral("7")));
+    QCOMPARE(form.lines().row(0).amount.value_or(Money()), Money::fromInt(-3));
+    {
+        ModalDriver::MessageDriver driver({true, true});
+        form.btnSave->click();
+    }
+    const QString code = form.storedBillCode();
+    QVERIFY(code.startsWith(QStringLiteral("PD.")));
+    QCOMPARE(stockOf(dm, 1, QStringLiteral("S00001")), QStringLiteral("7@3"));
+    QCOMPARE(numberOf(dm, QStringLiteral("SELECT SpPDQty FROM KCPD_2 WHERE BillCode = ?"), {code}), QStringLiteral("7"));
+    QCOMPARE(numberOf(dm, QStringLiteral("SELECT SpQty FROM KCPD_2 WHERE BillCode = ?"), {code}), QStringLiteral("-3"));
+    form.close();
+
+    TfrmKCPD page(dm);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.RefreshRecord();
+    QCOMPARE(page.currentBillCode(), code);
+}
+
+QTEST_MAIN(TestStockForms)
+#include "tst_stockforms.moc"
