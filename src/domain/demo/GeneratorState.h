@@ -112,6 +112,8 @@ private:
     Status insertHeaders(const DocumentKind &kind, const QList<const Document *> &docs);
     Status insertLines(const DocumentKind &kind, const QList<const Document *> &docs);
     Status auditBatch(QList<PlannedDoc> &batch);
+    // Receipts and payments against the open documents (DemoSettlements.cpp).
+    Status settlements();
 
     Tdm &m_dm;
     Options m_opt;
