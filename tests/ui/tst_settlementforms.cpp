@@ -1,0 +1,200 @@
+// The receipt entry form and list page, offscreen: open documents chosen
+// into the grid with their open amount proposed, the total, the duplicate
+// and partner-change refusals, save and audit through the form (posting
+// the stored receipt), and the list page's cancel.
+#include "ModalDriver.h"
+#include "TestDatabases.h"
+#include "domain/documents/DocumentService.h"
+#include "domain/documents/OpenBalance.h"
+#include "ui/documents/DocKindInclude.h"
+#include "ui/documents/EntryGrid.h"
+#include "ui/documents/SettlementLinesModel.h"
+#include "ui/documents/TfrmSXSK.h"
+#include "ui/documents/TfrmSXSKBill.h"
+#include "ui/framework/ListGrid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+using TestDatabases::Engine;
+
+namespace {
+
+bool exec(Tdm &dm, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery q = dm.query();
+    q.prepare(sql);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec()) {
+        qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        return false;
+    }
+    return true;
+}
+
+Money money(Tdm &dm, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery q = dm.query();
+    q.prepare(sql);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec() || !q.next())
+        return Money::overflowed();
+    return Money::fromVariant(q.value(0));
+}
+
+// Customer K00001 with a delivery of 1000 less 50 discount (audited), and
+// an account; returns the delivery's number.
+QString seed(Tdm &dm, int *bankId)
+{
+    bool ok = exec(dm, QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, SpDw, SpPrice, SpOutPrice) VALUES ('S00001', '红色水笔', '支', 8, 100)"));
+    ok &= exec(dm, QStringLiteral("INSERT INTO ZlCustom (CusCode, CusName, CusType, YsMoney, YfMoney) VALUES"
+                                  " ('K00001', '东方商贸', '客户', 0, 0), ('K00002', '西山工厂', '客户', 0, 0)"));
+    ok &= exec(dm, QStringLiteral("INSERT INTO ZlBank (BankCode, BankName, BankInitMoney, BankMoney) VALUES ('6222-1', '基本户', 0, 0)"));
+    dm.appState().OperatorName = QStringLiteral("测试员");
+    dm.appState().OperatorCode = QStringLiteral("admin");
+    dm.settings().MoneySet = QStringLiteral("0.00");
+    dm.settings().DefaultEmp = QStringLiteral("张三");
+    dm.settings().SaveAndSh = 0;
+    dm.settings().SavedPopPrint = 0;
+    if (!ok)
+        return {};
+    QSqlQuery q = dm.query();
+    if (!q.exec(QStringLiteral("SELECT iID FROM ZlBank")) || !q.next())
+        return {};
+    *bankId = q.value(0).toInt();
+    DocumentService service(dm);
+    Document d;
+    d.kind = DocumentKinds::find(QStringLiteral("SXCH"));
+    d.dDate = QDate::currentDate();
+    d.person = QStringLiteral("张三");
+    d.unitCode = QStringLiteral("K00001");
+    d.theUnit = QStringLiteral("东方商贸");
+    d.ckId = 1;
+    d.notGetMoney = Money::fromInt(50);
+    DocumentLine l;
+    l.sh = 1;
+    l.spCode = QStringLiteral("S00001");
+    l.spName = QStringLiteral("红色水笔");
+    l.spQty = Money::fromInt(10);
+    l.spPrice = Money::fromInt(100);
+    l.jk = Money::fromInt(1);
+    l.jkPrice = Money::fromInt(100);
+    l.spMoney = Money::fromInt(1000);
+    d.lines = {l};
+    const SaveAuditResult r = service.saveNewAndAudit(d);
+    return r.save.ok() && r.audit.ok() ? d.billCode : QString();
+}
+
+QList<OpenBalance::OpenDocument> openOf(Tdm &dm, const QString &partner)
+{
+    auto r = OpenBalance::list(dm, {QStringLiteral("OUT"), partner, {}, {}});
+    return r ? r.value() : QList<OpenBalance::OpenDocument>{};
+}
+
+} // namespace
+
+class TestSettlementForms : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void receiptThroughTheForm_data() { TestDatabases::engineRows(); }
+    void receiptThroughTheForm();
+};
+
+void TestSettlementForms::receiptThroughTheForm()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(set, engine);
+    Tdm &dm = set.dm();
+    int bankId = -1;
+    const QString delivery = seed(dm, &bankId);
+    QVERIFY(!delivery.isEmpty());
+
+    TfrmSXSKBill form(dm);
+    QVERIFY(form.prepareAdd());
+    QCOMPARE(form.windowTitle(), QStringLiteral("新建收款单"));
+    QVERIFY(form.edtCode->text().startsWith(u"SK."));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    // Without a customer the chooser is not opened.
+    QStringList seen;
+    ModalDriver::answer(true, &seen);
+    form.btnSelectSP->click();
+    QTRY_COMPARE(seen, QStringList{QStringLiteral("请选择待收款的客户名称。")});
+
+    form.setPartner(QStringLiteral("K00001"));
+    QCOMPARE(form.edtCustomName->text(), QStringLiteral("K00001)东方商贸"));
+    form.fillBanks(bankId);
+    QVERIFY(form.cbbBank->currentText().startsWith(QString::number(bankId) + u')'));
+    form.strGrid->setCurrentIndex(form.settlementModel()->index(0, 1));
+    form.fillChosen(openOf(dm, QStringLiteral("K00001")));
+    const SettlementLinesModel *m = form.settlementModel();
+    QCOMPARE(m->data(m->index(0, SettlementEntry::BusBillCode)).toString(), delivery);
+    QCOMPARE(m->data(m->index(0, SettlementEntry::BillType)).toString(), QStringLiteral("销售出货单"));
+    QCOMPARE(m->data(m->index(0, SettlementEntry::Discount)).toString(), QStringLiteral("50.00"));
+    QCOMPARE(m->data(m->index(0, SettlementEntry::Open)).toString(), QStringLiteral("950.00"));
+    QCOMPARE(m->data(m->index(0, SettlementEntry::ThisGet)).toString(), QStringLiteral("950.00"));
+    QCOMPARE(form.edtMoney->text(), QStringLiteral("950.00"));
+    QCOMPARE(m->headerData(SettlementEntry::Open, Qt::Horizontal).toString(), QStringLiteral("未收金额"));
+
+    // The same document once more on another row: refused, nothing filled.
+    seen.clear();
+    ModalDriver::answer(true, &seen);
+    form.strGrid->setCurrentIndex(form.settlementModel()->index(1, 1));
+    form.fillChosen(openOf(dm, QStringLiteral("K00001")));
+    QTRY_COMPARE(seen.size(), 1);
+    QCOMPARE(seen.first(), QStringLiteral("表格中已存在相同业务单据信息，请重新选择。单号：") + delivery);
+    QVERIFY(m->data(m->index(1, SettlementEntry::BusBillCode)).toString().isEmpty());
+
+    // Another customer while the grid holds this one's documents: refused.
+    seen.clear();
+    ModalDriver::answer(true, &seen);
+    form.setPartner(QStringLiteral("K00002"));
+    QTRY_COMPARE(seen.size(), 1);
+    QCOMPARE(form.edtCustomName->text(), QStringLiteral("K00001)东方商贸"));
+
+    // A look at the form with its allocation.
+    const QString shot = QDir::temp().filePath(QStringLiteral("qinghe-receipt-form-%1.png")
+                                                   .arg(QLatin1String(TestDatabases::engineName(engine))));
+    QVERIFY(form.grab().save(shot));
+
+    // Saved, then audited on the question: the stored receipt is posted.
+    ModalDriver::MessageDriver driver({true, true});
+    form.btnSave->click();
+    QTRY_VERIFY(!form.storedBillCode().isEmpty());
+    const QString receipt = form.storedBillCode();
+    QTRY_COMPARE(money(dm, QStringLiteral("SELECT GetedMoney FROM SXCH WHERE BillCode = ?"), {delivery}),
+                 Money::fromInt(950));
+    QCOMPARE(money(dm, QStringLiteral("SELECT BankMoney FROM ZlBank WHERE iID = ?"), {bankId}), Money::fromInt(950));
+    QCOMPARE(money(dm, QStringLiteral("SELECT IsSH FROM SXSK WHERE BillCode = ?"), {receipt}), Money::fromInt(1));
+    QVERIFY(!form.btnSave->isEnabled());
+    QVERIFY(!form.btnSh->isEnabled());
+    form.close();
+
+    // The list page shows it with its line and cancels its audit.
+    TfrmSXSK page(dm);
+    page.RefreshRecord();
+    QCOMPARE(page.mainModel()->rowCount(), 1);
+    page.setCurrentRow(0);
+    page.refreshDetail();
+    QCOMPARE(page.detailModel()->rowCount(), 1);
+    QCOMPARE(page.detailModel()->value(0, QStringLiteral("BusBillCode")).toString().trimmed(), delivery);
+    ModalDriver::MessageDriver cancelDriver({true, true});
+    page.CancelRecord();
+    QTRY_COMPARE(money(dm, QStringLiteral("SELECT GetedMoney FROM SXCH WHERE BillCode = ?"), {delivery}), Money());
+    QCOMPARE(money(dm, QStringLiteral("SELECT BankMoney FROM ZlBank WHERE iID = ?"), {bankId}), Money());
+}
+
+QTEST_MAIN(TestSettlementForms)
+#include "tst_settlementforms.moc"
