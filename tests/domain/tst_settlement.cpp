@@ -522,7 +522,7 @@ void TestSettlement::remindersFall()
     QVERIFY(saving.save(last, true).ok());
     QVERIFY(service.audit(kind("SXSK"), last.billCode).ok());
     QCOMPARE(counts()[ReminderCounts::SXCHNotSettled], 0);
-    QCOMPARE(bank(dm, bankId), money("260"));
+    QCOMPARE(bank(dm, bankId), money("250")); // 60, then 40 less the 50 returned, then 200
     QVERIFY2(findings(dm).isEmpty(), qPrintable(findings(dm).join(u'\n')));
     // A settled amount changed behind the receipts' back is found.
     QVERIFY(exec(dm, QStringLiteral("UPDATE SXCH SET GetedMoney = 1 WHERE BillCode = ?"), {deliveries.at(1)}));

@@ -10,6 +10,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace Demo::detail {
 
 Status Generator::settlements()
