@@ -155,7 +155,7 @@ void SettlementEntry::load(const QList<DocumentLine> &lines, const DisplayFormat
         r.busBillCode = Settlement::busBillCode(l);
         r.billType = Settlement::billType(l);
         const QVariant bill = extraValue(l.extra, QStringLiteral("BillMoney"));
-        if (!bill.isNull()) {
+        if (!bill.isNull() && !Money::fromVariant(bill).isZero()) { // 0: saved before the figures were kept
             const Money b = Money::fromVariant(bill);
             const Money d = Money::fromVariant(extraValue(l.extra, QStringLiteral("NotGetMoney")));
             const Money s = Money::fromVariant(extraValue(l.extra, QStringLiteral("GetedMoney")));
