@@ -3,7 +3,9 @@
 // and partner-change refusals, save and audit through the form (posting
 // the stored receipt), and the list page's cancel.
 #include "ModalDriver.h"
+#include "EngineRows.h"
 #include "TestDatabases.h"
+#include "data/models/ListModel.h"
 #include "domain/documents/DocumentService.h"
 #include "domain/documents/OpenBalance.h"
 #include "ui/documents/DocKindInclude.h"
