@@ -88,12 +88,16 @@ TfrmSettlementBill::TfrmSettlementBill(Tdm &dm, const DocumentKind &kind, QWidge
     btnSelectSP = new QPushButton(QStringLiteral("..."), this);
     btnSelectSP->setObjectName(QStringLiteral("btnSelectSP"));
     btnSelectSP->setToolTip(QStringLiteral("选择待结算的业务单据"));
-    header()->addWidget(btnSelectSP, 3, 5);
+    btnSelectSP->setFixedWidth(40);
+    header()->addWidget(btnSelectSP, 3, 5, Qt::AlignLeft);
 
     // The grid shows the settlement rows instead of goods.
     m_settleModel = new SettlementLinesModel(m_entry, this);
     strGrid->QTableView::setModel(m_settleModel);
     strGrid->setItemDelegate(new QStyledItemDelegate(strGrid));
+    const int widths[SettlementEntry::ColumnCount] = {45, 150, 85, 85, 75, 85, 85, 85, 90, 150};
+    for (int c = 0; c < SettlementEntry::ColumnCount; ++c)
+        strGrid->setColumnWidth(c, widths[c]);
     strGrid->queryPriceColumn = false;
     strGrid->btnSelectSP->hide();
     strGrid->btnSelectSP->setObjectName(QStringLiteral("btnSelectSPGrid")); // the header's "..." is btnSelectSP
