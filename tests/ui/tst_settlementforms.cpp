@@ -111,6 +111,7 @@ class TestSettlementForms : public QObject
 private slots:
     void receiptThroughTheForm_data() { TestDatabases::engineRows(); }
     void receiptThroughTheForm();
+    void auditPostsTheStoredReceipt();
 };
 
 void TestSettlementForms::receiptThroughTheForm()
@@ -196,6 +197,44 @@ void TestSettlementForms::receiptThroughTheForm()
     page.CancelRecord();
     QTRY_COMPARE(money(dm, QStringLiteral("SELECT GetedMoney FROM SXCH WHERE BillCode = ?"), {delivery}), Money());
     QCOMPARE(money(dm, QStringLiteral("SELECT BankMoney FROM ZlBank WHERE iID = ?"), {bankId}), Money());
+}
+
+// Saved without its audit, then the amount changed on the screen (as a
+// stale form could show it): the audit posts what was stored.
+void TestSettlementForms::auditPostsTheStoredReceipt()
+{
+    QH_OPEN_ACCOUNT_SET(set, Engine::SQLite);
+    Tdm &dm = set.dm();
+    int bankId = -1;
+    const QString delivery = seed(dm, &bankId);
+    QVERIFY(!delivery.isEmpty());
+    TfrmSXSKBill form(dm);
+    QVERIFY(form.prepareAdd());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.setPartner(QStringLiteral("K00001"));
+    form.fillBanks(bankId);
+    form.strGrid->setCurrentIndex(form.settlementModel()->index(0, 1));
+    form.fillChosen(openOf(dm, QStringLiteral("K00001")));
+    // 300 of the 950 typed into the amount cell.
+    form.strGrid->setCurrentIndex(form.settlementModel()->index(0, SettlementEntry::BusBillCode));
+    QVERIFY(form.settlementModel()->setData(form.settlementModel()->index(0, SettlementEntry::ThisGet), QStringLiteral("300")));
+    QCOMPARE(form.edtMoney->text(), QStringLiteral("300.00"));
+    QVERIFY(!form.settlementModel()->setData(form.settlementModel()->index(0, SettlementEntry::ThisGet), QStringLiteral("3x")));
+    {
+        ModalDriver::MessageDriver driver({false}); // not audited now
+        form.btnSave->click();
+        QTRY_VERIFY(!form.storedBillCode().isEmpty());
+    }
+    QVERIFY(form.entry().setText(0, SettlementEntry::ThisGet, QStringLiteral("900")));
+    ModalDriver::MessageDriver driver({true});
+    QVERIFY(form.btnSh->isEnabled());
+    form.btnSh->click();
+    QTRY_VERIFY2(!driver.seen.isEmpty(), "no message after the audit");
+    QCOMPARE(driver.seen.first(), QStringLiteral("单据审核成功,本单已生效！"));
+    QTRY_COMPARE(money(dm, QStringLiteral("SELECT GetedMoney FROM SXCH WHERE BillCode = ?"), {delivery}),
+                 Money::fromInt(300));
+    QCOMPARE(money(dm, QStringLiteral("SELECT BankMoney FROM ZlBank WHERE iID = ?"), {bankId}), Money::fromInt(300));
 }
 
 QTEST_MAIN(TestSettlementForms)
