@@ -112,6 +112,7 @@ private slots:
     void receiptThroughTheForm_data() { TestDatabases::engineRows(); }
     void receiptThroughTheForm();
     void auditPostsTheStoredReceipt();
+    void gridMenu();
 };
 
 void TestSettlementForms::receiptThroughTheForm()
@@ -235,6 +236,43 @@ void TestSettlementForms::auditPostsTheStoredReceipt()
     QTRY_COMPARE(money(dm, QStringLiteral("SELECT GetedMoney FROM SXCH WHERE BillCode = ?"), {delivery}),
                  Money::fromInt(300));
     QCOMPARE(money(dm, QStringLiteral("SELECT BankMoney FROM ZlBank WHERE iID = ?"), {bankId}), Money::fromInt(300));
+}
+
+// The grid menu's row operations act on the settlement rows.
+void TestSettlementForms::gridMenu()
+{
+    QH_OPEN_ACCOUNT_SET(set, Engine::SQLite);
+    Tdm &dm = set.dm();
+    int bankId = -1;
+    QVERIFY(!seed(dm, &bankId).isEmpty());
+    TfrmSXSKBill form(dm);
+    QVERIFY(form.prepareAdd());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.setPartner(QStringLiteral("K00001"));
+    form.strGrid->setCurrentIndex(form.settlementModel()->index(0, 1));
+    form.fillChosen(openOf(dm, QStringLiteral("K00001")));
+    const int rows = form.settlementModel()->rowCount();
+    form.mmAddRow->trigger();
+    QCOMPARE(form.settlementModel()->rowCount(), rows + 1);
+    QCOMPARE(form.settlementModel()->data(form.settlementModel()->index(rows, 0)).toString(), QString::number(rows + 1));
+    form.strGrid->setCurrentIndex(form.settlementModel()->index(0, 1));
+    {
+        ModalDriver::MessageDriver driver({true});
+        form.mmDel->trigger();
+    }
+    QVERIFY(!form.entry().hasDocuments());
+    QCOMPARE(form.edtMoney->text(), QStringLiteral("0.00"));
+    form.fillChosen(openOf(dm, QStringLiteral("K00001")));
+    QVERIFY(form.entry().hasDocuments());
+    form.mmClean->trigger();
+    QVERIFY(!form.entry().hasDocuments());
+    // Enter in the amount moves to the remark, then to the next row's amount.
+    form.strGrid->setCurrentIndex(form.settlementModel()->index(0, SettlementEntry::ThisGet));
+    QVERIFY(form.enterPressed(form.strGrid));
+    QCOMPARE(form.strGrid->currentIndex().column(), int(SettlementEntry::Note));
+    QVERIFY(form.enterPressed(form.strGrid));
+    QCOMPARE(form.strGrid->currentIndex().row(), 1);
 }
 
 QTEST_MAIN(TestSettlementForms)

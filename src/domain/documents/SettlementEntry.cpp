@@ -94,6 +94,13 @@ void SettlementEntry::removeRow(int i)
     m_rows.append(last);
 }
 
+void SettlementEntry::addRow()
+{
+    SettlementRow r;
+    r.sh = m_rows.isEmpty() ? 1 : m_rows.last().sh + 1;
+    m_rows.append(r);
+}
+
 bool SettlementEntry::hasDocuments() const
 {
     for (const SettlementRow &r : m_rows)

@@ -47,6 +47,8 @@ public:
 
     void clear();
     void removeRow(int i);
+    // One more row, numbered after the last.
+    void addRow();
     bool hasDocuments() const;
 
     // The documents marked in the chooser: one goes to the current row,

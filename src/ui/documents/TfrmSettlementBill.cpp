@@ -116,7 +116,47 @@ TfrmSettlementBill::TfrmSettlementBill(Tdm &dm, const DocumentKind &kind, QWidge
     });
     connect(btnSelectSP, &QPushButton::clicked, this, &TfrmSettlementBill::chooseDocuments);
     connect(edtRemark, &QLineEdit::returnPressed, this, [this] { strGrid->setCurrentIndex(m_settleModel->index(0, 1)); });
-    connect(mmDel, &QAction::triggered, this, [this] { updateTotals(); });
+    // The grid menu works on the settlement rows, not the goods lines.
+    for (QAction *a : {mmDel, mmAddRow, mmClean, N2})
+        disconnect(a, nullptr, this, nullptr);
+    N2->setVisible(false);
+    connect(mmDel, &QAction::triggered, this, [this] {
+        const int row = strGrid->currentIndex().row();
+        if (row < 0 || !AskYesNo(QStringLiteral("是否真的要删除选中的信息行？删除后不能恢复。")))
+            return;
+        m_entry.removeRow(row);
+        m_settleModel->reload();
+        updateTotals();
+        setModified(true);
+    });
+    connect(mmAddRow, &QAction::triggered, this, [this] {
+        m_entry.addRow();
+        m_settleModel->reload();
+    });
+    connect(mmClean, &QAction::triggered, this, [this] {
+        m_entry.clear();
+        m_settleModel->reload();
+        updateTotals();
+        setModified(true);
+    });
+}
+
+bool TfrmSettlementBill::enterPressed(QWidget *focus)
+{
+    if (focus != strGrid && !strGrid->isAncestorOf(focus))
+        return TfrmBaseBillInput::enterPressed(focus);
+    // In the grid: from the amount to the remark, from the remark to the
+    // next row's amount.
+    strGrid->commitEditor();
+    const QModelIndex i = strGrid->currentIndex();
+    if (!i.isValid())
+        return true;
+    if (i.column() == SettlementEntry::ThisGet)
+        strGrid->setCurrentIndex(m_settleModel->index(i.row(), SettlementEntry::Note));
+    else if (i.row() + 1 < m_settleModel->rowCount())
+        strGrid->setCurrentIndex(m_settleModel->index(i.row() + 1, SettlementEntry::ThisGet));
+    updateTotals();
+    return true;
 }
 
 TfrmSettlementBill::~TfrmSettlementBill() = default;

@@ -45,6 +45,8 @@ public:
     // The document the screen shows.
     Document formDocument() const;
 
+    bool enterPressed(QWidget *focus) override;
+
 protected:
     bool NewBill() override;
     bool CheckBill() override;
