@@ -10,6 +10,7 @@
 #include "domain/documents/DocumentService.h"
 #include "domain/documents/OpenBalance.h"
 #include "domain/documents/SettlementRules.h"
+#include "domain/documents/SettlementEntry.h"
 #include "domain/documents/SettlementService.h"
 #include "domain/integrity/IntegrityCheck.h"
 #include "domain/operators/ReminderCounts.h"
@@ -49,6 +50,8 @@ private slots:
     void remindersFall();
     void olderSetGetsFigureColumns_data() { engineRows(); }
     void olderSetGetsFigureColumns();
+    void chosenDocumentsFillTheGrid_data();
+    void chosenDocumentsFillTheGrid();
 };
 
 namespace {
@@ -548,6 +551,70 @@ void TestSettlement::olderSetGetsFigureColumns()
     QVERIFY(SchemaBuilder::addMissingTablesAndColumns(dm.ADOCon(), dm.dialect(), Schema::accountSetTables()));
     QVERIFY(SchemaBuilder::missingParts(dm.ADOCon(), dm.dialect(), Schema::accountSetTables()).isEmpty());
     QVERIFY(q.exec(QStringLiteral("SELECT BillMoney, NotGetMoney, GetedMoney FROM SXSK_2")));
+}
+
+// ---- the entry grid ---------------------------------------------------------------
+
+void TestSettlement::chosenDocumentsFillTheGrid_data()
+{
+    QTest::addColumn<int>("rows");          // rows of the grid
+    QTest::addColumn<QStringList>("before"); // numbers already on rows 0, 1, ...
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QStringList>("picked");
+    QTest::addColumn<QStringList>("after");  // the grid's numbers afterwards
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("total");
+    const QString dup = QStringLiteral("表格中已存在相同业务单据信息，请重新选择。单号：");
+    const QString cut = QStringLiteral("您批量选择的信息条数已超出表格现有的空行数，部份被截断，请在下一张单中录入。");
+    QTest::newRow("one into the current row") << 3 << QStringList{} << 1 << QStringList{"SX.1"}
+                                              << QStringList{"", "SX.1", ""} << QString() << "100";
+    QTest::newRow("several into the empty rows") << 3 << QStringList{"SX.1"} << 0 << QStringList{"SX.2", "ST.3"}
+                                                 << QStringList{"SX.1", "SX.2", "ST.3"} << QString() << "150";
+    QTest::newRow("more than the empty rows") << 2 << QStringList{} << 0 << QStringList{"SX.1", "SX.2", "ST.3"}
+                                              << QStringList{"SX.1", "SX.2"} << cut << "200";
+    QTest::newRow("one already on another row") << 3 << QStringList{"SX.1"} << 1 << QStringList{"SX.1"}
+                                                << QStringList{"SX.1", "", ""} << dup + "SX.1" << "100";
+    QTest::newRow("the same row chosen again") << 3 << QStringList{"SX.1"} << 0 << QStringList{"SX.1"}
+                                               << QStringList{"SX.1", "", ""} << QString() << "100";
+}
+
+void TestSettlement::chosenDocumentsFillTheGrid()
+{
+    QFETCH(int, rows);
+    QFETCH(QStringList, before);
+    QFETCH(int, current);
+    QFETCH(QStringList, picked);
+    QFETCH(QStringList, after);
+    QFETCH(QString, warning);
+    QFETCH(QString, total);
+    // SX.n: a delivery of 100 open; ST.n: a return of 50 (shown negated).
+    auto open = [](const QString &code) {
+        OpenBalance::OpenDocument d;
+        d.billCode = code;
+        const Money m = Money::fromInt(code.startsWith(u"ST") ? -50 : 100);
+        d.billMoney = d.getPay = d.noPay = m;
+        return d;
+    };
+    SettlementEntry entry(SettlementSides::receipt(), rows);
+    const DisplayFormat format(2);
+    for (int i = 0; i < before.size(); ++i)
+        QVERIFY(entry.fill({open(before.at(i))}, i, format).isEmpty());
+    QList<OpenBalance::OpenDocument> docs;
+    for (const QString &code : picked)
+        docs.append(open(code));
+    QCOMPARE(entry.fill(docs, current, format), warning);
+    QStringList numbers;
+    for (int r = 0; r < entry.rowCount(); ++r)
+        numbers.append(entry.row(r).busBillCode);
+    QCOMPARE(numbers, after);
+    QCOMPARE(entry.total(), money(total));
+    // The open amount is proposed; a return's negative.
+    for (int r = 0; r < entry.rowCount(); ++r)
+        if (entry.row(r).busBillCode.startsWith(u"ST"))
+            QCOMPARE(entry.row(r).thisGet, QStringLiteral("-50.00"));
+    // Lines are saved in grid order with their row numbers.
+    const QList<DocumentLine> lines = entry.documentLines();
+    QCOMPARE(lines.size(), qsizetype(after.size() - after.count(QString())));
 }
 
 QTEST_GUILESS_MAIN(TestSettlement)
