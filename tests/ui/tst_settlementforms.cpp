@@ -11,6 +11,8 @@
 #include "ui/documents/DocKindInclude.h"
 #include "ui/documents/EntryGrid.h"
 #include "ui/documents/SettlementLinesModel.h"
+#include "ui/documents/TfrmJHFK.h"
+#include "ui/documents/TfrmJHFKBill.h"
 #include "ui/documents/TfrmSXSK.h"
 #include "ui/documents/TfrmSXSKBill.h"
 #include "ui/framework/ListGrid.h"
@@ -113,6 +115,7 @@ private slots:
     void receiptThroughTheForm();
     void auditPostsTheStoredReceipt();
     void gridMenu();
+    void paymentForm();
 };
 
 void TestSettlementForms::receiptThroughTheForm()
@@ -273,6 +276,62 @@ void TestSettlementForms::gridMenu()
     QCOMPARE(form.strGrid->currentIndex().column(), int(SettlementEntry::Note));
     QVERIFY(form.enterPressed(form.strGrid));
     QCOMPARE(form.strGrid->currentIndex().row(), 1);
+}
+
+// The payment form: the supplier's side with its own words, a purchase
+// receipt chosen and paid out of the account.
+void TestSettlementForms::paymentForm()
+{
+    QH_OPEN_ACCOUNT_SET(set, Engine::SQLite);
+    Tdm &dm = set.dm();
+    int bankId = -1;
+    QVERIFY(!seed(dm, &bankId).isEmpty());
+    Document in;
+    in.kind = DocumentKinds::find(QStringLiteral("CKJH"));
+    in.dDate = QDate::currentDate();
+    in.person = QStringLiteral("张三");
+    in.unitCode = QStringLiteral("K00002");
+    in.theUnit = QStringLiteral("西山工厂");
+    in.ckId = 1;
+    DocumentLine l;
+    l.sh = 1;
+    l.spCode = QStringLiteral("S00001");
+    l.spName = QStringLiteral("红色水笔");
+    l.spQty = Money::fromInt(4);
+    l.spPrice = l.jkPrice = Money::fromInt(8);
+    l.jk = Money::fromInt(1);
+    l.spMoney = Money::fromInt(32);
+    in.lines = {l};
+    QVERIFY(DocumentService(dm).saveNewAndAudit(in).audit.ok());
+
+    TfrmJHFKBill form(dm);
+    QVERIFY(form.prepareAdd());
+    QCOMPARE(form.windowTitle(), QStringLiteral("新建采购付款单"));
+    QVERIFY(form.edtCode->text().startsWith(u"FK."));
+    QVERIFY(form.findChild<QLineEdit *>(QStringLiteral("edtYf")));
+    QVERIFY(form.findChild<QCheckBox *>(QStringLiteral("btnYfMoney")));
+    QCOMPARE(form.settlementModel()->headerData(SettlementEntry::ThisGet, Qt::Horizontal).toString(),
+             QStringLiteral("本次付款"));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.setPartner(QStringLiteral("K00002"));
+    form.fillBanks(bankId);
+    form.strGrid->setCurrentIndex(form.settlementModel()->index(0, 1));
+    auto open = OpenBalance::list(dm, {QStringLiteral("IN"), QStringLiteral("K00002"), {}, {}});
+    QVERIFY(open && open.value().size() == 1);
+    form.fillChosen(open.value());
+    QCOMPARE(form.entry().row(0).billType, QStringLiteral("采购入库单"));
+    QCOMPARE(form.edtMoney->text(), QStringLiteral("32.00"));
+    ModalDriver::MessageDriver driver({true, true});
+    form.btnSave->click();
+    QTRY_COMPARE(money(dm, QStringLiteral("SELECT GetedMoney FROM CKJH WHERE BillCode = ?"), {in.billCode}),
+                 Money::fromInt(32));
+    QCOMPARE(money(dm, QStringLiteral("SELECT BankMoney FROM ZlBank WHERE iID = ?"), {bankId}), Money::fromInt(-32));
+    form.close();
+    TfrmJHFK page(dm);
+    page.RefreshRecord();
+    QCOMPARE(page.mainModel()->rowCount(), 1);
+    QCOMPARE(page.windowTitle(), QStringLiteral("采购付款单据管理"));
 }
 
 QTEST_MAIN(TestSettlementForms)
