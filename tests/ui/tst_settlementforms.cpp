@@ -17,6 +17,7 @@
 #include "ui/documents/TfrmSXSKBill.h"
 #include "ui/framework/ListGrid.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -252,6 +253,7 @@ void TestSettlementForms::gridMenu()
     QVERIFY(form.prepareAdd());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QAbstractItemModelTester tester(form.settlementModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     form.setPartner(QStringLiteral("K00001"));
     form.strGrid->setCurrentIndex(form.settlementModel()->index(0, 1));
     form.fillChosen(openOf(dm, QStringLiteral("K00001")));
