@@ -40,7 +40,7 @@ private slots:
     void paymentMirrors();
     void refusals_data();
     void refusals();
-    void twoWorkstationsOverAllocate_data() { engineRows(); }
+    void twoWorkstationsOverAllocate_data();
     void twoWorkstationsOverAllocate();
     void advance_data() { engineRows(); }
     void advance();
@@ -340,9 +340,20 @@ void TestSettlement::refusals()
 
 // ---- two workstations -------------------------------------------------------------
 
+void TestSettlement::twoWorkstationsOverAllocate_data()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::addColumn<bool>("advance"); // the two receipts use one advance balance instead of one delivery
+    for (Engine e : TestDatabases::allEngines()) {
+        QTest::addRow("%s: one delivery", TestDatabases::engineName(e)) << e << false;
+        QTest::addRow("%s: one advance", TestDatabases::engineName(e)) << e << true;
+    }
+}
+
 void TestSettlement::twoWorkstationsOverAllocate()
 {
     QFETCH(Engine, engine);
+    QFETCH(bool, advance);
     QH_OPEN_ACCOUNT_SET(set, engine);
     Tdm &dm = set.dm();
     const int bankId = seed(dm);
@@ -350,7 +361,8 @@ void TestSettlement::twoWorkstationsOverAllocate()
     const DocumentKind &SK = kind("SXSK");
     // Rounds of: a delivery of 950 open, two receipts of 600 of it, each
     // within the open amount when saved, audited at once by two
-    // workstations. Only one of each pair may settle.
+    // workstations. Only one of each pair may settle. Or: two deliveries
+    // of 950, each paid with 600 from an advance of 950 (topped up each round).
     constexpr int Rounds = 3;
     QStringList deliveries, receipts[2];
     SettlementService saving(dm);
@@ -359,13 +371,19 @@ void TestSettlement::twoWorkstationsOverAllocate()
         QVERIFY(!d.isEmpty());
         deliveries.append(d);
         for (QStringList &list : receipts) {
+            const QString target = advance && &list == &receipts[1] ? tradeDocument(dm, QStringLiteral("SX:10:100:50")) : d;
             Document r = settlement(SK, bankId);
-            addLine(r, d, money("600"));
+            addLine(r, target, money("600"));
+            Settlement::setUsesAdvance(r, advance);
+            if (advance)
+                QVERIFY(exec(dm, QStringLiteral("UPDATE ZlCustom SET YsMoney = 950 WHERE CusCode = 'K00001'")));
             const DocResult saved = saving.save(r, true);
             QVERIFY2(saved.ok(), qPrintable(saved.message));
             list.append(r.billCode);
         }
     }
+    if (advance)
+        QVERIFY(exec(dm, QStringLiteral("UPDATE ZlCustom SET YsMoney = 950 WHERE CusCode = 'K00001'")));
     const ConnectionConfig config = set.config();
     std::barrier sync(2);
     int passed = 0, refused = 0;
@@ -384,9 +402,11 @@ void TestSettlement::twoWorkstationsOverAllocate()
             sync.arrive_and_wait();
             const DocResult a = mine->audit(SK, receipts[id].at(round));
             std::lock_guard lock(m);
+            const QString expected = advance ? QStringLiteral("客户预收款余额不足结算本次单据，请取消使用预收款结算。")
+                                             : QStringLiteral("未结金额为 350.00");
             if (a.ok())
                 ++passed;
-            else if (a.outcome == Outcome::Refused && a.message.contains(QStringLiteral("未结金额为 350.00")))
+            else if (a.outcome == Outcome::Refused && a.message.contains(expected))
                 ++refused;
             else
                 failures[id] += a.message + u'\n';
@@ -400,6 +420,16 @@ void TestSettlement::twoWorkstationsOverAllocate()
     b.join();
     QVERIFY2(failures[0].isEmpty(), qPrintable(failures[0]));
     QVERIFY2(failures[1].isEmpty(), qPrintable(failures[1]));
+    if (advance) {
+        // 950 of advance: one 600 passes, every other finds 350 left.
+        QCOMPARE(passed, 1);
+        QCOMPARE(refused, 2 * Rounds - 1);
+        QCOMPARE(Money::fromVariant(scalar(dm, QStringLiteral("SELECT YsMoney FROM ZlCustom WHERE CusCode = 'K00001'"))),
+                 money("350"));
+        QCOMPARE(bank(dm, bankId), Money());
+        QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM SXSK WHERE IsSH = 1")), 1);
+        return;
+    }
     QCOMPARE(passed, Rounds);
     QCOMPARE(refused, Rounds);
     for (const QString &d : deliveries)
