@@ -201,7 +201,7 @@ QString allocationRefusal(const SettlementSide &side, const Document &doc, const
                           const SettledKind &kind, const SettledState &state)
 {
     const QString code = busBillCode(line);
-    const QString where = QStringLiteral("第%1行的%2 %3").arg(line.sh).arg(kind.billType, code);
+    const QString where = QStringLiteral("第%1行的%2 %3 ").arg(line.sh).arg(kind.billType, code);
     if (!state.found)
         return where + QStringLiteral("不存在，可能已被删除。");
     if (state.unitCode != doc.unitCode.trimmed())
