@@ -226,6 +226,20 @@ void TestSettlementForms::auditPostsTheStoredReceipt()
     QVERIFY(form.settlementModel()->setData(form.settlementModel()->index(0, SettlementEntry::ThisGet), QStringLiteral("300")));
     QCOMPARE(form.edtMoney->text(), QStringLiteral("300.00"));
     QVERIFY(!form.settlementModel()->setData(form.settlementModel()->index(0, SettlementEntry::ThisGet), QStringLiteral("3x")));
+    // Typed into the cell: letters are swallowed.
+    form.strGrid->setCurrentIndex(form.settlementModel()->index(0, SettlementEntry::ThisGet));
+    form.strGrid->edit(form.strGrid->currentIndex());
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *e : form.strGrid->viewport()->findChildren<QLineEdit *>())
+        if (e->isVisible())
+            editor = e;
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("3a0b0"));
+    QCOMPARE(editor->text(), QStringLiteral("300"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    form.strGrid->setCurrentIndex(form.settlementModel()->index(0, SettlementEntry::BusBillCode));
+    QCOMPARE(form.entry().row(0).thisGet, QStringLiteral("300"));
     {
         ModalDriver::MessageDriver driver({false}); // not audited now
         form.btnSave->click();

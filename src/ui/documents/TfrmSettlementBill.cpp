@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSqlQuery>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -49,6 +50,20 @@ BankText splitBank(const QString &text)
     b.number = parts.mid(2).join(u')');
     return b;
 }
+
+// The amount cell takes only digits, "-" and "." (other keys are swallowed).
+class AmountDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor); line && index.column() == SettlementEntry::ThisGet)
+            line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.]*")), line));
+        return editor;
+    }
+};
 
 } // namespace
 
@@ -94,7 +109,7 @@ TfrmSettlementBill::TfrmSettlementBill(Tdm &dm, const DocumentKind &kind, QWidge
     // The grid shows the settlement rows instead of goods.
     m_settleModel = new SettlementLinesModel(m_entry, this);
     strGrid->QTableView::setModel(m_settleModel);
-    strGrid->setItemDelegate(new QStyledItemDelegate(strGrid));
+    strGrid->setItemDelegate(new AmountDelegate(strGrid));
     const int widths[SettlementEntry::ColumnCount] = {45, 150, 85, 85, 75, 85, 85, 85, 90, 150};
     for (int c = 0; c < SettlementEntry::ColumnCount; ++c)
         strGrid->setColumnWidth(c, widths[c]);
