@@ -89,6 +89,7 @@ const CliCommand demo("demo", "--docs N [--seed S] [--end yyyy-MM-dd]   generate
                 << QString::number(s.milliseconds / 1000.0, 'f', 1) << " s ("
                 << QString::number(s.milliseconds > 0 ? s.documents * 1000.0 / s.milliseconds : 0, 'f', 0)
                 << " documents/s)\n";
+        ctx.out << "receipts and payments: " << s.settlements << " (" << s.settlementsAudited << " audited)\n";
         return 0;
     });
 

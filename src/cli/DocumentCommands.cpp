@@ -4,6 +4,7 @@
 #include "cli/CliCommand.h"
 
 #include "cli/CliOptions.h"
+#include "cli/SettlementCli.h"
 #include "data/sql/Statements.h"
 #include "domain/documents/DocumentJson.h"
 #include "domain/documents/DocumentService.h"
@@ -126,6 +127,7 @@ QJsonObject documentToJson(const Document &doc)
         lines.append(j);
     }
     o.insert(QStringLiteral("lines"), lines);
+    SettlementCli::addToJson(doc, o);
     return o;
 }
 
@@ -153,6 +155,8 @@ int save(CliContext &ctx, const QStringList &arguments)
         ctx.err << json.error() << "\n";
         return 1;
     }
+    if (SettlementCli::isSettlement(json.value()))
+        return SettlementCli::save(ctx, json.value(), alsoAudit);
     // The kind (and every field's form) before the set is opened.
     const auto read = DocumentJson::fromJson(json.value());
     if (!read) {

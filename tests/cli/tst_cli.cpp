@@ -83,6 +83,7 @@ private slots:
     void moneyBeyondTheRangeIsRefused();
     void returnsAndOrders();
     void warehouseDocuments();
+    void receiptsAndPayments();
     void accountSetFileCommands();
     void killedDemoDoesNotBlockTheNext_data();
     void killedDemoDoesNotBlockTheNext();
@@ -387,6 +388,53 @@ void TestCli::warehouseDocuments()
         "person": "张三", "lines": [{"goods": "S00001", "qty": "1", "price": "3"}]})"));
     QVERIFY(r.rc != 0);
     QVERIFY2(r.err.contains(QStringLiteral("调出与调入仓库相同")), qPrintable(r.err));
+    r = cli(home() << QStringLiteral("check"));
+    QVERIFY2(r.rc == 0, qPrintable(r.out + r.err));
+}
+
+// A delivery settled by a receipt through the tool: the open amount
+// proposed, the audit, the cancel, a receipt of more than is open refused,
+// and the check over all of it.
+void TestCli::receiptsAndPayments()
+{
+    auto save = [&](const QString &name, const QString &json) {
+        return cli(home() << QStringLiteral("doc-save") << writeFile(name, json.toUtf8()) << QStringLiteral("--audit"));
+    };
+    Run r = save(QStringLiteral("in.json"), QStringLiteral(R"({"kind": "CKJH", "partner": "K00002", "warehouse": 1,
+        "person": "张三", "lines": [{"goods": "S00001", "qty": "10", "price": "8"}]})"));
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    const QString in = r.out.trimmed();
+    r = save(QStringLiteral("out.json"), QStringLiteral(R"({"kind": "SXCH", "partner": "K00001", "warehouse": 1,
+        "person": "张三", "discount": "5", "lines": [{"goods": "S00001", "qty": "5", "price": "20", "jk": 1}]})"));
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    const QString out = r.out.trimmed();
+    QSqlQuery q = m_dm->query();
+    QVERIFY(q.exec(QStringLiteral("SELECT MIN(iID) FROM ZlBank")) && q.next());
+    const int bank = q.value(0).toInt();
+    q.finish();
+    r = save(QStringLiteral("sk.json"), QStringLiteral(R"({"kind": "SXSK", "partner": "K00001", "bank": %1,
+        "person": "张三", "lines": [{"document": "%2"}]})").arg(bank).arg(out));
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    const QString receipt = r.out.trimmed();
+    QVERIFY(receipt.startsWith(QStringLiteral("SK.")));
+    r = cli(home() << QStringLiteral("doc-show") << receipt);
+    QVERIFY2(r.rc == 0 && r.out.contains(out) && r.out.contains(QStringLiteral("\"total\": \"95\"")), qPrintable(r.out + r.err));
+    r = cli(home() << QStringLiteral("check"));
+    QVERIFY2(r.rc == 0, qPrintable(r.out + r.err));
+    // Nothing is left open: a second receipt of it is refused.
+    r = save(QStringLiteral("again.json"), QStringLiteral(R"({"kind": "SXSK", "partner": "K00001", "bank": %1,
+        "person": "张三", "lines": [{"document": "%2", "amount": "1"}]})").arg(bank).arg(out));
+    QVERIFY(r.rc != 0);
+    QVERIFY2(r.err.contains(QStringLiteral("已经结清")), qPrintable(r.err));
+    // The delivery keeps its audit while settled; the receipt's cancel frees it.
+    r = cli(home() << QStringLiteral("doc-cancel") << out);
+    QVERIFY(r.rc != 0);
+    r = cli(home() << QStringLiteral("doc-cancel") << receipt);
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    r = save(QStringLiteral("fk.json"), QStringLiteral(R"({"kind": "JHFK", "partner": "K00002", "bank": %1,
+        "person": "张三", "lines": [{"document": "%2", "amount": "30"}]})").arg(bank).arg(in));
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    QVERIFY(r.out.trimmed().startsWith(QStringLiteral("FK.")));
     r = cli(home() << QStringLiteral("check"));
     QVERIFY2(r.rc == 0, qPrintable(r.out + r.err));
 }

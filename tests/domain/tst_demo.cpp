@@ -128,8 +128,14 @@ void TestDemo::generatedSetIsConsistent()
     for (const auto &f : report.value().findings)
         lines.append(f.line());
     QVERIFY2(report.value().ok(), qPrintable(lines.mid(0, 10).join(u'\n')));
-    QCOMPARE(report.value().documents, 200);
-    QCOMPARE(report.value().journalRows, s.audited + 2 * s.cancelled);
+    // Receipts and payments settle the documents beyond them.
+    QVERIFY(s.settlements > 0);
+    QVERIFY(s.settlementsAudited > 0);
+    QCOMPARE(report.value().documents, 200 + s.settlements);
+    QCOMPARE(report.value().journalRows, s.audited + 2 * s.cancelled + s.settlementsAudited);
+    QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM SXSK")) + count(dm, QStringLiteral("SELECT COUNT(*) FROM JHFK")),
+             s.settlements);
+    QVERIFY(count(dm, QStringLiteral("SELECT COUNT(*) FROM SXCH WHERE GetedMoney > 0")) > 0);
     QVERIFY(report.value().stockRows > 0);
 
     QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo")), qint64(s.goods));

@@ -243,7 +243,7 @@ void TestIntegrity::damagedFilesAreReportedAndLeftAlone()
         auto r = Integrity::check(file.database(), Dialect(Dialect::Engine::SQLite));
         QVERIFY2(r.ok(), qPrintable(r.error()));
         QVERIFY2(r.value().ok(), qPrintable(findingLines(r.value()).join(u'\n')));
-        QCOMPARE(r.value().documents, 30);
+        QCOMPARE(r.value().documents, 30 + created.value().settlements); // with its receipts and payments
         QCOMPARE(fileHash(good), before);
     }
     // The log's files, if reading made them, went with the connection.

@@ -94,6 +94,20 @@ private slots:
                  Money::fromInt(130));
         QCOMPARE(Money::fromVariant(receipt.value()->value(0, receipt.value()->columnIndex(QStringLiteral("未收金额")))),
                  Money::fromInt(130));
+        // A line saved with its document's figures prints them, the discount
+        // under its own heading and the open amount after it.
+        QVERIFY(exec(dm, QStringLiteral("INSERT INTO SXSK_2 (BillCode, SH, BusBillCode, BillType, ThisGet, BillMoney,"
+                                        " NotGetMoney, GetedMoney) VALUES (?, 1, ?, ?, 900, 1000, 50, 40)"),
+                     {"SK.20261213-00002", code, "销售出货单"}));
+        auto saved = ReportBinding::documentLines(dm, btSXSK, QStringLiteral("SK.20261213-00002"));
+        QVERIFY2(saved.ok(), qPrintable(saved.error()));
+        auto figure = [&](const char *caption) {
+            return Money::fromVariant(saved.value()->value(0, saved.value()->columnIndex(QString::fromUtf8(caption))));
+        };
+        QCOMPARE(figure("单据金额"), Money::fromInt(1000));
+        QCOMPARE(figure("优惠金额"), Money::fromInt(50));
+        QCOMPARE(figure("已收金额"), Money::fromInt(40));
+        QCOMPARE(figure("未收金额"), Money::fromInt(910));
 
         // The delivery through its shipped template: both lines and the
         // warehouse name from GetCKName; RecordCount is the number of lines.

@@ -54,3 +54,4 @@ void shootDocuments(Shots &shots);
 void shootShell(Shots &shots);
 void shootLists(Shots &shots, int bigListRows);
 void shootQueries(Shots &shots); // QueryShots.cpp
+void shootSettlements(Shots &shots); // SettlementShots.cpp

@@ -33,7 +33,7 @@ int main(int argc, char **argv)
     args.addHelpOption();
     const QCommandLineOption rows(QStringLiteral("rows"), QStringLiteral("Also a list page over N generated goods."),
                                   QStringLiteral("N"));
-    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("One group: master, documents, shell, lists, queries."),
+    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("One group: master, documents, shell, lists, queries, settlements."),
                                   QStringLiteral("GROUP"));
     args.addOption(rows);
     args.addOption(only);
@@ -47,7 +47,7 @@ int main(int argc, char **argv)
     }
     const QString group = args.value(only);
     const QStringList groups = {QStringLiteral("master"), QStringLiteral("documents"), QStringLiteral("shell"),
-                                QStringLiteral("lists"), QStringLiteral("queries")};
+                                QStringLiteral("lists"), QStringLiteral("queries"), QStringLiteral("settlements")};
     if (!group.isEmpty() && !groups.contains(group)) {
         std::fprintf(stderr, "unknown group %s\n", qPrintable(group));
         return 2;
@@ -64,6 +64,8 @@ int main(int argc, char **argv)
         shootLists(shots, args.value(rows).toInt());
     if (wanted("queries"))
         shootQueries(shots);
+    if (wanted("settlements"))
+        shootSettlements(shots);
 
     for (const QString &name : shots.written())
         std::printf("%s\n", qPrintable(QDir(dir).filePath(name)));

@@ -33,6 +33,9 @@ const char *const StockLines =
     "SpQty F; SpPrice M; SpMoney M; SpNote T255;";
 const char *const MoneyLines =
     "BillCode T255; SH I; BusBillCode T255; BillType T255; ThisGet M; GetNote T255;";
+// What the settled document showed when the line was saved (the printed
+// receipt reads them): its amount, its discount and what was settled before.
+const char *const SettledFigures = "BillMoney M; NotGetMoney M; GetedMoney M;";
 const char *const FeeLines = "BillCode T255; SH I; FeeName T255; FeeMoney M; FeeNote T255;";
 const char *const BankColumns = "BankID I; BankName T50; BankCode T50;";
 
@@ -64,9 +67,9 @@ QList<TableDef> documentTables()
         {"CKDB", "DBMan", "DBNote", "OutCK I; InCK I; OutCKName T50; InCKName T50; BillQty M; BillMoney M;",
          QString(s(StockLines)).replace(QStringLiteral("SpQty F;"), QStringLiteral("SpQty M;"))},
         {"SXSK", "SKMan", "SKNote", "UnitCode T255; TheUnit T255;" + s(BankColumns) + "GetedMoney M; ISYS B; SKMoney M;",
-         s(MoneyLines)},
+         s(MoneyLines) + s(SettledFigures)},
         {"JHFK", "FKMan", "FKNote", "UnitCode T255; TheUnit T255;" + s(BankColumns) + "GetedMoney M; ISYF B; FKMoney M;",
-         s(MoneyLines)},
+         s(MoneyLines) + s(SettledFigures)},
         {"SRDJ", "SRMan", "SRNote,SRRemark", s(BankColumns) + "BillMoney M;", s(FeeLines)},
         {"ZCDJ", "ZCMan", "ZCNote,ZCRemark", s(BankColumns) + "BillMoney M;", s(FeeLines)},
     };

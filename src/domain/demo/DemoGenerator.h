@@ -47,6 +47,8 @@ struct Summary
     qint64 lines = 0;
     qint64 audited = 0;
     qint64 cancelled = 0; // audits cancelled and audited again
+    qint64 settlements = 0;        // receipts and payments saved (beyond `documents`)
+    qint64 settlementsAudited = 0; // of them audited
     qint64 milliseconds = 0;
 };
 

@@ -115,6 +115,8 @@ private:
     // Warehouse documents (DemoStock.cpp): one planned, and written with their own columns.
     PlannedDoc planStock(const QDate &day);
     Status insertStockDocs(const DocumentKind &kind, const QList<const Document *> &docs);
+    // Receipts and payments against the open documents (DemoSettlements.cpp).
+    Status settlements();
 
     Tdm &m_dm;
     Options m_opt;

@@ -201,9 +201,11 @@ QList<DocumentKind> buildKinds()
     kinds.append(db);
     DocumentKind sk = base("SXSK", "销售收款单", "销售收款单据管理", "SK.", "SKMan", "SKNote", "", "mmSXSK", "btSXSK");
     sk.partnerRole = PartnerRole::Customer;
+    KindRows::describeReceipt(sk);
     kinds.append(sk);
     DocumentKind fk = base("JHFK", "采购付款单", "采购付款单据管理", "FK.", "FKMan", "FKNote", "", "mmCKFK", "btCKFK");
     fk.partnerRole = PartnerRole::Supplier;
+    KindRows::describePayment(fk);
     kinds.append(fk);
     kinds.append(base("SRDJ", "日常收入单", "日常收入单据管理", "SR.", "SRMan", "SRNote,SRRemark", "", "mmSRDJ", "btSRDJ"));
     kinds.append(base("ZCDJ", "日常支出单", "日常支出单据管理", "ZC.", "ZCMan", "ZCNote,ZCRemark", "", "mmZCDJ", "btZCDJ"));

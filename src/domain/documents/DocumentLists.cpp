@@ -1,6 +1,8 @@
 #include "domain/documents/DocumentLists.h"
 
 #include "domain/documents/DocumentKind.h"
+#include "domain/documents/SettlementLists.h"
+#include "domain/documents/SettlementRules.h"
 
 #include <algorithm>
 
@@ -102,6 +104,8 @@ ListColumns lineColumns()
 
 ListColumns lineColumns(const DocumentKind &kind)
 {
+    if (const SettlementSide *side = SettlementSides::of(kind))
+        return SettlementLists::lineColumns(*side);
     ListColumns out = lineColumns();
     // Orders show what was delivered of each line before its quantity.
     if (kind.hasLineColumn(QStringLiteral("SpDHQty")))
@@ -122,6 +126,8 @@ ListColumns lineColumns(const DocumentKind &kind)
 
 ListSource lineSource(const DocumentKind &kind)
 {
+    if (const SettlementSide *side = SettlementSides::of(kind))
+        return SettlementLists::lineSource(*side);
     return {kind.linesTable, {}, QStringLiteral("SH")};
 }
 

@@ -10,6 +10,8 @@ void describePurchaseReturn(DocumentKind &k); // CKTH
 void describeSalesReturn(DocumentKind &k);    // SXTH
 void describePurchaseOrder(DocumentKind &k);  // CKJHD
 void describeSalesOrder(DocumentKind &k);     // SXCHD
+void describeReceipt(DocumentKind &k);        // SXSK
+void describePayment(DocumentKind &k);        // JHFK
 
 } // namespace KindRows
 

@@ -75,6 +75,9 @@ Result<Report> Checker::run()
         return s;
     if (Status s = compareStock(); !s)
         return s;
+    progress(QStringLiteral("检查结算与帐户"), 0, 0);
+    if (Status s = settlements(); !s)
+        return s;
     progress(QStringLiteral("检查订单到货"), 0, 0);
     for (const DocumentKind &k : kinds)
         if (k.hasLineColumn(QStringLiteral("SpDHQty")))

@@ -153,10 +153,12 @@ def fee_cols(money):
 
 
 def settle_cols(paid, open_, this):
-    return [col('序号', '序号', 9, 'haCenter'), col('业务单据号', '业务单据号', 38), col('单据类型', '单据类型', 24),
-            col('单据金额', '单据金额', 24, 'haRight', MONEY), col(paid, paid, 24, 'haRight', MONEY),
-            col(open_, open_, 24, 'haRight', MONEY), col(this, this, 26, 'haRight', MONEY, True),
-            col('备注', '备注', 21)]
+    # The discount has its own column: the open amount is what is left after
+    # the discount and what was settled before.
+    return [col('序号', '序号', 9, 'haCenter'), col('业务单据号', '业务单据号', 32), col('单据类型', '单据类型', 20),
+            col('单据金额', '单据金额', 22, 'haRight', MONEY), col('优惠金额', '优惠金额', 20, 'haRight', MONEY),
+            col(paid, paid, 22, 'haRight', MONEY), col(open_, open_, 22, 'haRight', MONEY),
+            col(this, this, 24, 'haRight', MONEY, True), col('备注', '备注', 19)]
 
 
 def document(title, fields, columns, money_field, signatures, paper=(210, 297), margins=(10, 10, 10, 10),

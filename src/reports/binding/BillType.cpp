@@ -89,17 +89,23 @@ QString goodsLines(const QString &table, const QString &columns)
 QString settlementLines(const QString &table, const QString &trade, const QString &ret, const QString &paidWord,
                         const QString &openWord, const QString &thisWord)
 {
+    // The figures the receipt's line was saved with (its settled document's
+    // amount, discount and what was settled before); lines saved before
+    // those columns existed (left 0) show the document as it is now.
+    const QString saved = QStringLiteral("COALESCE(a.BillMoney,0)<>0");
     return QStringLiteral(
                "SELECT a.BusBillCode AS 业务单据号,a.BillType AS 单据类型,"
-               "COALESCE(b.BillMoney-b.NotGetMoney,0-(t.BillMoney-t.NotGetMoney),z.BillMoney) AS 单据金额,"
-               "COALESCE(b.GetedMoney,0-t.GetedMoney,z.GetedMoney) AS %4,"
-               "COALESCE(b.BillMoney-b.NotGetMoney-b.GetedMoney,0-(t.BillMoney-t.NotGetMoney-t.GetedMoney),"
-               "z.BillMoney-z.GetedMoney) AS %5,"
+               "CASE WHEN %7 THEN a.BillMoney ELSE COALESCE(b.BillMoney,0-t.BillMoney,z.BillMoney) END AS 单据金额,"
+               "CASE WHEN %7 THEN COALESCE(a.NotGetMoney,0) ELSE COALESCE(b.NotGetMoney,0-t.NotGetMoney,0) END AS 优惠金额,"
+               "CASE WHEN %7 THEN COALESCE(a.GetedMoney,0) ELSE COALESCE(b.GetedMoney,0-t.GetedMoney,z.GetedMoney) END AS %4,"
+               "CASE WHEN %7 THEN a.BillMoney-COALESCE(a.NotGetMoney,0)-COALESCE(a.GetedMoney,0)"
+               " ELSE COALESCE(b.BillMoney-b.NotGetMoney-b.GetedMoney,0-(t.BillMoney-t.NotGetMoney-t.GetedMoney),"
+               "z.BillMoney-z.GetedMoney) END AS %5,"
                "a.ThisGet AS %6,a.GetNote AS 备注,a.SH AS 序号 FROM %1 a "
                "LEFT JOIN %2 b ON b.BillCode=a.BusBillCode LEFT JOIN %3 t ON t.BillCode=a.BusBillCode "
                "LEFT JOIN ZlInitMoney z ON z.BillCode=a.BusBillCode "
                "WHERE a.BillCode=? ORDER BY a.SH ASC")
-        .arg(table, trade, ret, paidWord, openWord, thisWord);
+        .arg(table, trade, ret, paidWord, openWord, thisWord, saved);
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include "ui/documents/TfrmSXCHD.h"
 #include "ui/documents/TfrmSXTH.h"
 #include "ui/documents/StockListPages.h"
+#include "ui/documents/TfrmSXSK.h"
+#include "ui/documents/TfrmJHFK.h"
 #include "ui/master/SmallMasterPages.h"
 #include "ui/master/TfrmGroup.h"
 #include "ui/master/TfrmMasterPage.h"
@@ -37,6 +39,10 @@ void registerSubsystemActions(ShellActions &actions)
                                             [](ShellContext &c) { return new TfrmCKTH(c.dm); }});
     actions.page(QStringLiteral("mmSXTH"), {QStringLiteral("TfrmSXTH"), QStringLiteral("mmSXTH"),
                                             [](ShellContext &c) { return new TfrmSXTH(c.dm); }});
+    actions.page(QStringLiteral("mmSXSK"), {QStringLiteral("TfrmSXSK"), QStringLiteral("mmSXSK"),
+                                            [](ShellContext &c) { return new TfrmSXSK(c.dm); }});
+    actions.page(QStringLiteral("mmCKFK"), {QStringLiteral("TfrmJHFK"), QStringLiteral("mmCKFK"),
+                                            [](ShellContext &c) { return new TfrmJHFK(c.dm); }});
     actions.page(QStringLiteral("mmSpInfo"), {QStringLiteral("TfrmZlSp"), QStringLiteral("mmSpInfo"), [](ShellContext &c) { return new TfrmZlSp(c.dm); }});
     actions.page(QStringLiteral("mmCustom"), {QStringLiteral("TfrmZlCustom"), QStringLiteral("mmCustom"), [](ShellContext &c) { return new TfrmZlCustom(c.dm); }});
     actions.page(QStringLiteral("mmEmp"), {QStringLiteral("TfrmZlEmployee"), QStringLiteral("mmEmp"), [](ShellContext &c) { return new TfrmZlEmployee(c.dm); }});

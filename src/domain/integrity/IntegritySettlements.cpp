@@ -1,0 +1,96 @@
+// Settled amounts and bank balances against the audited receipts and
+// payments that moved them.
+#include "domain/integrity/CheckerState.h"
+
+#include "domain/documents/SettlementRules.h"
+#include "domain/money/BankMovements.h"
+
+namespace Integrity::detail {
+
+Status Checker::settlements()
+{
+    for (const SettlementSide *side : {&SettlementSides::receipt(), &SettlementSides::payment()}) {
+        const QString lines = side->kindCode + QStringLiteral("_2");
+        if (!tableExists(side->kindCode) || !tableExists(lines))
+            continue;
+        // Each receipt's total is the sum of its lines.
+        {
+            auto r = query(QStringLiteral("SELECT h.BillCode, h.GetedMoney, s.t FROM %1 h LEFT JOIN (SELECT BillCode,"
+                                          " SUM(ThisGet) AS t FROM %2 GROUP BY BillCode) s ON s.BillCode = h.BillCode")
+                               .arg(side->kindCode, lines));
+            if (!r)
+                return r.status();
+            while (r.value().next()) {
+                const Money header = Money::fromVariant(r.value().value(1));
+                const Money sum = Money::fromVariant(r.value().value(2));
+                if (header != sum)
+                    find(QStringLiteral("结算金额"), side->kindCode, r.value().value(0).toString().trimmed(),
+                         QStringLiteral("GetedMoney = %1，明细本次金额合计 = %2").arg(header.toString(-1), sum.toString(-1)));
+            }
+        }
+        // Each settled document's GetedMoney is what the audited lines
+        // allocated to it.
+        for (const SettledKind &k : side->settles) {
+            if (!tableExists(k.table))
+                continue;
+            const QString sql = QStringLiteral(
+                "SELECT d.BillCode, d.GetedMoney, s.t FROM %1 d LEFT JOIN (SELECT l.BusBillCode, SUM(l.ThisGet) AS t"
+                " FROM %2 l JOIN %3 h ON h.BillCode = l.BillCode WHERE h.IsSH = 1 GROUP BY l.BusBillCode) s"
+                " ON s.BusBillCode = d.BillCode%4")
+                                    .arg(k.table, lines, side->kindCode,
+                                         k.isOpening() ? QStringLiteral(" WHERE d.BillType = ?") : QString());
+            auto r = k.isOpening() ? query(sql, {k.initType}) : query(sql);
+            if (!r)
+                return r.status();
+            while (r.value().next()) {
+                const Money settled = Money::fromVariant(r.value().value(1));
+                const Money lineSum = Money::fromVariant(r.value().value(2));
+                const Money allocated = k.sign < 0 ? -lineSum : lineSum;
+                if (settled != allocated)
+                    find(QStringLiteral("已结金额"), k.table, r.value().value(0).toString().trimmed(),
+                         QStringLiteral("GetedMoney = %1，已审核的%2分配合计 = %3")
+                             .arg(settled.toString(-1), side->kindCode, allocated.toString(-1)));
+            }
+        }
+    }
+    return bankBalances();
+}
+
+Status Checker::bankBalances()
+{
+    if (!tableExists(QStringLiteral("ZlBank")))
+        return Status::success();
+    QMap<int, Money> moved;
+    for (const BankMovements::Source &src : BankMovements::sources()) {
+        if (!tableExists(src.table))
+            continue;
+        auto r = query(QStringLiteral("SELECT BankID, SUM(%1) FROM %2 WHERE %3 GROUP BY BankID")
+                           .arg(src.amount, src.table, src.condition));
+        if (!r)
+            return r.status();
+        while (r.value().next()) {
+            const Money sum = Money::fromVariant(r.value().value(1));
+            moved[r.value().value(0).toInt()] += src.sign < 0 ? -sum : sum;
+        }
+    }
+    auto r = query(QStringLiteral("SELECT iID, BankName, BankMoney FROM ZlBank ORDER BY iID"));
+    if (!r)
+        return r.status();
+    QSet<int> known;
+    while (r.value().next()) {
+        const int id = r.value().value(0).toInt();
+        known.insert(id);
+        const Money stored = Money::fromVariant(r.value().value(2));
+        if (stored != moved.value(id))
+            find(QStringLiteral("帐户余额"), QStringLiteral("ZlBank"), QString::number(id),
+                 QStringLiteral("%1：BankMoney = %2，已审核单据的收付合计 = %3")
+                     .arg(r.value().value(1).toString().trimmed(), stored.toString(-1), moved.value(id).toString(-1)));
+    }
+    for (auto it = moved.cbegin(); it != moved.cend(); ++it)
+        if (!known.contains(it.key()) && !it.value().isZero())
+            find(QStringLiteral("帐户余额"), QStringLiteral("ZlBank"), QString::number(it.key()),
+                 QStringLiteral("已审核单据收付了不存在的帐户（合计 %1）").arg(it.value().toString(-1)));
+    return Status::success();
+}
+
+} // namespace Integrity::detail
