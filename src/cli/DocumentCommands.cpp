@@ -4,6 +4,7 @@
 #include "cli/CliCommand.h"
 
 #include "cli/CliOptions.h"
+#include "cli/MoneyCli.h"
 #include "data/sql/Statements.h"
 #include "domain/documents/DocumentJson.h"
 #include "domain/documents/DocumentService.h"
@@ -139,6 +140,8 @@ int save(CliContext &ctx, const QStringList &arguments)
         ctx.err << json.error() << "\n";
         return 1;
     }
+    if (MoneyCli::isCashKind(json.value())) // fee lines, not goods
+        return MoneyCli::saveCash(ctx, json.value(), alsoAudit);
     // The kind (and every field's form) before the set is opened.
     const auto read = DocumentJson::fromJson(json.value());
     if (!read) {

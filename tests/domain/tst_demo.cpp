@@ -128,8 +128,14 @@ void TestDemo::generatedSetIsConsistent()
     for (const auto &f : report.value().findings)
         lines.append(f.line());
     QVERIFY2(report.value().ok(), qPrintable(lines.mid(0, 10).join(u'\n')));
-    QCOMPARE(report.value().documents, 200);
-    QCOMPARE(report.value().journalRows, s.audited + 2 * s.cancelled);
+    // Beyond the trade documents: daily income and expense, audited through the journal.
+    const qint64 cash = count(dm, QStringLiteral("SELECT COUNT(*) FROM SRDJ")) + count(dm, QStringLiteral("SELECT COUNT(*) FROM ZCDJ"));
+    const qint64 cashAudited = count(dm, QStringLiteral("SELECT COUNT(*) FROM AuditJournal WHERE TableName IN ('SRDJ', 'ZCDJ')"));
+    QVERIFY(cash > 0 && cashAudited > 0);
+    QVERIFY(count(dm, QStringLiteral("SELECT COUNT(*) FROM YSYFMoney WHERE ISSH = 1")) > 0);
+    QVERIFY(count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlInitMoney")) > 0);
+    QCOMPARE(report.value().documents, 200 + cash);
+    QCOMPARE(report.value().journalRows, s.audited + 2 * s.cancelled + cashAudited);
     QVERIFY(report.value().stockRows > 0);
 
     QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo")), qint64(s.goods));

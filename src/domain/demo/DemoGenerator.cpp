@@ -69,6 +69,8 @@ Result<Summary> Generator::run()
     Status s = masterData();
     if (s)
         s = documents();
+    if (s)
+        s = moneyDocuments();
     if (m_opt.fastWrites)
         m_sql.execFixed(sqlite ? QStringLiteral("PRAGMA synchronous=FULL") : QStringLiteral("RESET synchronous_commit"));
     if (!s)

@@ -341,7 +341,7 @@ Status Generator::warehousesAndBanks()
             QStringLiteral("BankCode,BankName,BankAddr,BankMan,BankInitMoney,BankMoney,BankNote,InputDate,LastDate,OperMan")
                 .split(u','),
             {cash ? b.at(0) : QStringLiteral("6222") + digits(15), b.at(0), cash ? QString() : QStringLiteral("杭州市"),
-             personName(), init.toVariant(), init.toVariant(), QString(), stamp, stamp, Operator});
+             personName(), init.toVariant(), Money().toVariant(), QString(), stamp, stamp, Operator});
         if (!id)
             return id.status();
         ++m_sum.banks;

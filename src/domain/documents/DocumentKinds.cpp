@@ -201,8 +201,12 @@ QList<DocumentKind> buildKinds()
     DocumentKind fk = base("JHFK", "采购付款单", "采购付款单据管理", "FK.", "FKMan", "FKNote", "", "mmCKFK", "btCKFK");
     fk.partnerRole = PartnerRole::Supplier;
     kinds.append(fk);
-    kinds.append(base("SRDJ", "日常收入单", "日常收入单据管理", "SR.", "SRMan", "SRNote,SRRemark", "", "mmSRDJ", "btSRDJ"));
-    kinds.append(base("ZCDJ", "日常支出单", "日常支出单据管理", "ZC.", "ZCMan", "ZCNote,ZCRemark", "", "mmZCDJ", "btZCDJ"));
+    DocumentKind sr = base("SRDJ", "日常收入单", "日常收入单据管理", "SR.", "SRMan", "SRNote,SRRemark", "", "mmSRDJ", "btSRDJ");
+    KindRows::describeIncome(sr);
+    kinds.append(sr);
+    DocumentKind zc = base("ZCDJ", "日常支出单", "日常支出单据管理", "ZC.", "ZCMan", "ZCNote,ZCRemark", "", "mmZCDJ", "btZCDJ");
+    KindRows::describeExpense(zc);
+    kinds.append(zc);
     return kinds;
 }
 

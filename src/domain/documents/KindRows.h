@@ -10,5 +10,7 @@ void describePurchaseReturn(DocumentKind &k); // CKTH
 void describeSalesReturn(DocumentKind &k);    // SXTH
 void describePurchaseOrder(DocumentKind &k);  // CKJHD
 void describeSalesOrder(DocumentKind &k);     // SXCHD
+void describeIncome(DocumentKind &k);         // SRDJ (money/CashKinds.cpp)
+void describeExpense(DocumentKind &k);        // ZCDJ
 
 } // namespace KindRows

@@ -78,6 +78,9 @@ private:
     // Lines, headers and stock rows naming goods, partners or warehouses
     // that do not exist (IntegrityReferences.cpp).
     Status references();
+    // Bank balances and advance balances against the audited money
+    // documents (IntegrityMoney.cpp).
+    Status moneyBalances();
     Result<QSet<QString>> masterKeys(const QString &table, const QString &column);
     Status unknownUses(const QString &table, const QString &column, const QString &example,
                        const QSet<QString> &known, const QString &category, const QString &what);

@@ -75,6 +75,8 @@ Result<Report> Checker::run()
         return s;
     if (Status s = compareStock(); !s)
         return s;
+    if (Status s = moneyBalances(); !s)
+        return s;
     progress(QStringLiteral("检查订单到货"), 0, 0);
     for (const DocumentKind &k : kinds)
         if (k.hasLineColumn(QStringLiteral("SpDHQty")))
