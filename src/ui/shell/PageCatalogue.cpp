@@ -20,6 +20,7 @@
 #include "ui/master/SmallMasterPages.h"
 #include "ui/master/TfrmGroup.h"
 #include "ui/master/TfrmMasterPage.h"
+#include "ui/money/MoneyPages.h"
 #include "ui/query/QueryPages.h"
 
 void registerSubsystemActions(ShellActions &actions)
@@ -53,5 +54,6 @@ void registerSubsystemActions(ShellActions &actions)
     // The report pages (stock, movements) and the stock warning at start.
     QueryPages::registerAll(actions);
     AdminActions::registerAll(actions);
+    MoneyPages::registerAll(actions); // income, expense, advances, opening balances
     actions.page(QStringLiteral("mmFeeClass"), {QStringLiteral("TfrmZlFeeClass"), QStringLiteral("mmFeeClass"), [](ShellContext &c) { return new TfrmZlFeeClass(c.dm); }});
 }
