@@ -17,6 +17,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 using TestDatabases::Engine;
 
 class TestMoneyDocs : public QObject

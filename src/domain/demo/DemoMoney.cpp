@@ -9,6 +9,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace Demo::detail {
 
 Status Generator::moneyDocuments()

@@ -3,6 +3,8 @@
 
 #include <QMap>
 
+#include <iterator>
+
 namespace Integrity::detail {
 
 namespace {

@@ -18,6 +18,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int Rows = 20;
@@ -115,7 +117,7 @@ void TfrmCashBill::clearGrid()
 {
     const QSignalBlocker block(strGrid);
     strGrid->clearContents();
-    for (int r = 0; r < Rows; ++r) {
+    for (int r = 0; r < strGrid->rowCount(); ++r) {
         auto *sh = new QTableWidgetItem(QString::number(r + 1));
         sh->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         strGrid->setItem(r, 0, sh);
@@ -144,6 +146,7 @@ void TfrmCashBill::newBill()
     cbbBank->setCurrentIndex(0);
     edtSRNote->clear();
     edtRemark->clear();
+    strGrid->setRowCount(Rows);
     clearGrid();
     updateTotal();
     setSaved(false);
@@ -172,12 +175,11 @@ bool TfrmCashBill::load(const QString &billCode)
     if (cbbBank->findText(bank) < 0)
         cbbBank->addItem(bank);
     cbbBank->setCurrentText(bank);
+    strGrid->setRowCount(std::max<int>(Rows, int(b.lines.size()) + 5));
     clearGrid();
     const QSignalBlocker block(strGrid);
     int r = 0;
     for (const CashBill::Line &l : b.lines) {
-        if (r >= strGrid->rowCount())
-            strGrid->setRowCount(r + 1);
         strGrid->item(r, 0)->setText(QString::number(l.sh));
         strGrid->item(r, 1)->setText(l.feeName);
         strGrid->setItem(r, 2, new QTableWidgetItem(m_dm.settings().moneyFormat().round(Money::fromString(l.amount)).toString(2)));

@@ -39,6 +39,8 @@ public:
     int AddRecord();
     int EditRecord(const QString &billCode);
     int ViewRecord(const QString &billCode);
+    // The same without showing the form.
+    void prepareAdd() { newBill(); }
     bool prepareEdit(const QString &billCode);
 
     void btnSaveClick();

@@ -1,0 +1,139 @@
+// The income form and the advance dialog: the total is the sum of the lines
+// rounded as money, a cell keeps only what can be an amount and an amount
+// that is none is refused at save, the account is fixed once saved, the
+// audit posts the stored document and waits for unsaved changes; the
+// advance dialog fixes partner, account and amount once saved and audits
+// the stored row.
+#include "ModalDriver.h"
+#include "TestDatabases.h"
+#include "TestSql.h"
+
+#include "domain/documents/DocumentKind.h"
+#include "ui/money/TfrmCashBill.h"
+#include "ui/money/TfrmYsYfMoneyBill.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+using ModalDriver::MessageDriver;
+using TestDatabases::Engine;
+
+class TestMoneyForms : public QObject
+{
+    Q_OBJECT
+private slots:
+    void incomeForm();
+    void advanceDialog();
+};
+
+namespace {
+
+int seed(Tdm &dm)
+{
+    TestSql::exec(dm, QStringLiteral("INSERT INTO ZlBank (BankCode, BankName, BankInitMoney, BankMoney) VALUES ('6222-1', '基本户', 0, 0),"
+                                     " ('6222-2', '现金', 0, 0)"));
+    TestSql::exec(dm, QStringLiteral("INSERT INTO ZlCustom (CusCode, CusName, YsMoney, YfMoney) VALUES ('K00001', '东方商贸', 0, 0)"));
+    dm.appState().OperatorName = QStringLiteral("测试员");
+    return TestSql::count(dm, QStringLiteral("SELECT iID FROM ZlBank WHERE BankCode = '6222-1'"));
+}
+
+Money bankMoney(Tdm &dm, int id)
+{
+    return Money::fromVariant(TestSql::scalar(dm, QStringLiteral("SELECT BankMoney FROM ZlBank WHERE iID = ?"), {id}));
+}
+
+} // namespace
+
+void TestMoneyForms::incomeForm()
+{
+    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
+    Tdm &dm = db.dm();
+    const int bank = seed(dm);
+    TfrmCashBill form(dm, *DocumentKinds::find(QStringLiteral("SRDJ")));
+    form.prepareAdd();
+    form.edtEmp->setText(QStringLiteral("张三"));
+    form.cbbBank->setCurrentIndex(1);
+    form.strGrid->item(0, 1)->setText(QStringLiteral("房租"));
+    form.strGrid->setItem(0, 2, new QTableWidgetItem(QStringLiteral("10.004")));
+    form.strGrid->item(1, 1)->setText(QStringLiteral("水电"));
+    // Typed into the amount cell: the letter never arrives.
+    form.show();
+    form.strGrid->setCurrentCell(1, 2);
+    form.strGrid->setItem(1, 2, new QTableWidgetItem);
+    form.strGrid->editItem(form.strGrid->item(1, 2));
+    auto *editor = form.strGrid->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("5a-5"));
+    QCOMPARE(editor->text(), QStringLiteral("5-5"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(form.strGrid->item(1, 2)->text(), QStringLiteral("5-5"));
+    {
+        MessageDriver driver;
+        form.btnSaveClick();
+        QVERIFY2(driver.seen.value(0).contains(QStringLiteral("不是有效的数字")), qPrintable(driver.seen.join(u'|')));
+    }
+    QVERIFY(form.storedCode().isEmpty());
+    form.strGrid->item(1, 2)->setText(QStringLiteral("10.004"));
+    QCOMPARE(form.edtMoney->text(), QStringLiteral("20.00"));
+    {
+        MessageDriver driver;
+        form.btnSaveClick();
+    }
+    QVERIFY(form.storedCode().startsWith(QStringLiteral("SR.")));
+    QVERIFY(!form.cbbBank->isEnabled());
+    // A change not saved yet: the audit waits for the save.
+    form.strGrid->item(0, 2)->setText(QStringLiteral("99"));
+    {
+        MessageDriver driver;
+        form.btnShClick();
+        QCOMPARE(driver.seen.value(0), QStringLiteral("单据已修改，请先保存后再审核。"));
+    }
+    QCOMPARE(bankMoney(dm, bank), Money());
+    form.strGrid->item(0, 2)->setText(QStringLiteral("10.004"));
+    {
+        MessageDriver driver;
+        form.btnSaveClick();
+        form.btnShClick();
+        QCOMPARE(driver.seen.value(1), QStringLiteral("单据审核成功。"));
+    }
+    QCOMPARE(bankMoney(dm, bank), Money::fromString(u"20.00"));
+    QVERIFY(!form.btnSh->isEnabled());
+    form.hide();
+}
+
+void TestMoneyForms::advanceDialog()
+{
+    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
+    Tdm &dm = db.dm();
+    const int bank = seed(dm);
+    TfrmYsYfMoneyBill d(dm, 1);
+    bool fixed = false;
+    QString code;
+    MessageDriver driver;
+    ModalDriver::onNextModal([&](QWidget *) {
+        d.btnSHClick(); // not saved yet
+        d.edtBank->setText(QString::number(bank) + QStringLiteral(")基本户)6222-1"));
+        d.edtCustom->setText(QStringLiteral("K00001)东方商贸"));
+        d.edtMan->setText(QStringLiteral("张三"));
+        d.edtMoney->setText(QStringLiteral("500"));
+        d.btnSave->click();
+        code = d.edtCode->text();
+        fixed = d.edtMoney->isReadOnly();
+        d.btnSH->click();
+        d.reject();
+    });
+    d.showAdd();
+    QCOMPARE(driver.seen.value(0), QStringLiteral("单据未保存，不能执行审核过程。"));
+    QVERIFY(code.startsWith(QStringLiteral("RS.")));
+    QVERIFY(fixed);
+    QCOMPARE(bankMoney(dm, bank), Money::fromInt(500));
+    QCOMPARE(Money::fromVariant(TestSql::scalar(dm, QStringLiteral("SELECT YsMoney FROM ZlCustom WHERE CusCode = 'K00001'"))),
+             Money::fromInt(500));
+}
+
+QTEST_MAIN(TestMoneyForms)
+#include "tst_moneyforms.moc"
