@@ -13,6 +13,7 @@
 #include "ui/money/TfrmYsYfMoneyBill.h"
 
 #include <QComboBox>
+#include <QAbstractItemDelegate>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -56,7 +57,8 @@ void TestMoneyForms::incomeForm()
     TfrmCashBill form(dm, *DocumentKinds::find(QStringLiteral("SRDJ")));
     form.prepareAdd();
     form.edtEmp->setText(QStringLiteral("张三"));
-    form.cbbBank->setCurrentIndex(1);
+    form.cbbBank->setCurrentIndex(form.cbbBank->findText(QString::number(bank) + QStringLiteral(")基本户)6222-1")));
+    QVERIFY(form.cbbBank->currentIndex() > 0);
     form.strGrid->item(0, 1)->setText(QStringLiteral("房租"));
     form.strGrid->setItem(0, 2, new QTableWidgetItem(QStringLiteral("10.004")));
     form.strGrid->item(1, 1)->setText(QStringLiteral("水电"));
@@ -69,7 +71,8 @@ void TestMoneyForms::incomeForm()
     QVERIFY(editor);
     QTest::keyClicks(editor, QStringLiteral("5a-5"));
     QCOMPARE(editor->text(), QStringLiteral("5-5"));
-    QTest::keyClick(editor, Qt::Key_Return);
+    // Committed as the grid commits an edited cell.
+    emit form.strGrid->itemDelegateForColumn(2)->commitData(editor);
     QCOMPARE(form.strGrid->item(1, 2)->text(), QStringLiteral("5-5"));
     {
         MessageDriver driver;

@@ -42,7 +42,7 @@ const Source PaidSources[] = {
 
 bool usable(const Source &s)
 {
-    const Schema::TableDef *t = Schema::findTable(QString::fromLatin1(s.table));
+    const TableDef *t = Schema::findTable(QString::fromLatin1(s.table));
     if (!t)
         return false;
     // A settlement flag an older schema lacks: that movement is not counted.

@@ -107,8 +107,13 @@ DocResult OpeningBalanceService::save(OpeningBalanceRow &row, bool isNew)
             if (!settled.value().isEmpty())
                 return DocResult::failure(Outcome::Settled, settled.value());
         }
-        auto same = sql.exec(QStringLiteral("SELECT BillCode FROM ZlInitMoney WHERE UnitCode = ? AND BillType = ? AND BillCode <> ?"),
-                             {unit, row.billType, code});
+        // A new row has no number yet (a null text would compare as unknown).
+        QVariantList sameValues = {unit, row.billType};
+        if (!isNew)
+            sameValues.append(code);
+        auto same = sql.exec(QStringLiteral("SELECT BillCode FROM ZlInitMoney WHERE UnitCode = ? AND BillType = ?%1")
+                                 .arg(isNew ? QString() : QStringLiteral(" AND BillCode <> ?")),
+                             sameValues);
         if (!same)
             return dbError(same.error());
         const bool taken = same.value()->next();

@@ -30,7 +30,7 @@ TfrmAdvancePage::TfrmAdvancePage(Tdm &dm, int billType, QWidget *parent)
         columns << col("SHMan", "审核人") << col("OperMan", "操作员");
     else
         columns << col("OperMan", "操作员") << col("SHMan", "审核人");
-    declareList(columns, {QStringLiteral("YSYFMoney"), {}, QStringLiteral("BillCode")});
+    declareList(columns, {QStringLiteral("YSYFMoney"), {}, QStringLiteral("BillCode"), {}});
     btnRefresh->setVisible(true);
     ToolButton1 = ttBar->addAction(QStringLiteral("审核"));
     ToolButton1->setObjectName(QStringLiteral("ToolButton1"));

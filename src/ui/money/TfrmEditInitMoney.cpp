@@ -6,6 +6,7 @@
 #include "ui/money/MoneyFields.h"
 
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 

@@ -32,7 +32,7 @@ TfrmInitMoney::TfrmInitMoney(Tdm &dm, int billType, QWidget *parent)
                  col("InMan", "经办人"), col("UnitCode", "往来单位编码"), col("TheUnit", "往来单位名称", ColumnKind::Text, 160),
                  col("InputDate", "录入时间", ColumnKind::DateTime, 140), col("LastDate", "最后修改时间", ColumnKind::DateTime, 140),
                  shMan, col("InNote", "备注", ColumnKind::Text, 120), amount, geted, isSh, col("OperMan", "操作员")},
-                {QStringLiteral("ZlInitMoney"), {}, QStringLiteral("BillCode")});
+                {QStringLiteral("ZlInitMoney"), {}, QStringLiteral("BillCode"), {}});
     btnRefresh->setVisible(true);
 }
 
