@@ -42,6 +42,7 @@ private slots:
     void openingOnePerPartner();
     void checkFindsBalances_data() { TestDatabases::engineRows(); }
     void checkFindsBalances();
+    void descriptors();
 };
 
 namespace {
@@ -410,6 +411,24 @@ void TestMoneyDocs::checkFindsBalances()
     const QString all = findings(dm).join(u'\n');
     QVERIFY2(all.contains(QStringLiteral("BankMoney = -59")), qPrintable(all));
     QVERIFY2(all.contains(QStringLiteral("YfMoney = 61")), qPrintable(all));
+}
+
+void TestMoneyDocs::descriptors()
+{
+    for (const char *code : {"SRDJ", "ZCDJ"}) {
+        const DocumentKind *k = DocumentKinds::find(QLatin1String(code));
+        QVERIFY(k && k->posting);
+        QCOMPARE(k->listColumns.size(), 15);
+        for (const KindListColumn &c : k->listColumns)
+            QVERIFY2(k->hasColumn(c.column), qPrintable(c.column));
+        for (const SearchColumn &c : k->searchColumns)
+            QVERIFY2(k->hasColumn(c.column), qPrintable(c.column));
+        QCOMPARE(k->footerSums, QStringList{QStringLiteral("单据金额")});
+    }
+    QCOMPARE(DocumentKinds::find(QStringLiteral("SRDJ"))->messages.noDocument, QStringLiteral("当前没有收入单据记录。"));
+    QCOMPARE(DocumentKinds::find(QStringLiteral("ZCDJ"))->messages.auditedCannotModify,
+             QStringLiteral("本单据已审核，修改失败，请作去审处理后再修改。"));
+    QCOMPARE(DocumentKinds::byBillCode(QStringLiteral("ZC.20260101-00001"))->code, QStringLiteral("ZCDJ"));
 }
 
 QTEST_GUILESS_MAIN(TestMoneyDocs)
