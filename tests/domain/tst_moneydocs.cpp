@@ -17,7 +17,10 @@
 
 #include <QTest>
 
+#include <barrier>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 using TestDatabases::Engine;
 
@@ -43,6 +46,8 @@ private slots:
     void checkFindsBalances_data() { TestDatabases::engineRows(); }
     void checkFindsBalances();
     void descriptors();
+    void twoWorkstationsAuditOnce_data() { TestDatabases::engineRows(); }
+    void twoWorkstationsAuditOnce();
 };
 
 namespace {
@@ -429,6 +434,64 @@ void TestMoneyDocs::descriptors()
     QCOMPARE(DocumentKinds::find(QStringLiteral("ZCDJ"))->messages.auditedCannotModify,
              QStringLiteral("本单据已审核，修改失败，请作去审处理后再修改。"));
     QCOMPARE(DocumentKinds::byBillCode(QStringLiteral("ZC.20260101-00001"))->code, QStringLiteral("ZCDJ"));
+}
+
+// Two workstations audit the same income document and the same advance at
+// once, round after round with a cancel between: each is posted once.
+void TestMoneyDocs::twoWorkstationsAuditOnce()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(set, engine);
+    Tdm &dm = set.dm();
+    const int id = seed(dm);
+    CashBill b = cashBill("SRDJ", id, {QStringLiteral("30")});
+    QVERIFY(CashBillService(dm).saveNew(b).ok());
+    AdvanceBill a = advanceBill(AdvanceBill::Received, id, "70");
+    QVERIFY(AdvanceService(dm).saveNew(a).ok());
+    constexpr int Rounds = 3;
+    const ConnectionConfig config = set.config();
+    std::barrier sync(2);
+    std::barrier done(2);
+    int passed = 0;
+    QString failures[2];
+    std::mutex mx;
+    auto workstation = [&](int w) {
+        Tdm ws;
+        const Status c = ws.ConnToAccount(config);
+        ws.appState().OperatorName = QStringLiteral("测试员");
+        for (int r = 0; r < Rounds; ++r) {
+            if (w == 0 && c && r > 0) {
+                DocumentService(ws).cancel(*b.kind, b.billCode);
+                AdvanceService(ws).cancel(a.billCode);
+            }
+            sync.arrive_and_wait();
+            if (c) {
+                const DocResult x = DocumentService(ws).audit(*b.kind, b.billCode);
+                const DocResult y = AdvanceService(ws).audit(a.billCode);
+                std::lock_guard lock(mx);
+                for (const DocResult &d : {x, y}) {
+                    if (d.ok())
+                        ++passed;
+                    else if (d.outcome != DocResult::Outcome::AlreadyAudited)
+                        failures[w] += d.message + u'\n';
+                }
+            } else {
+                failures[w] = c.error();
+            }
+            done.arrive_and_wait();
+        }
+        ws.close();
+    };
+    std::thread one(workstation, 0);
+    std::thread two(workstation, 1);
+    one.join();
+    two.join();
+    QVERIFY2(failures[0].isEmpty(), qPrintable(failures[0]));
+    QVERIFY2(failures[1].isEmpty(), qPrintable(failures[1]));
+    QCOMPARE(passed, 2 * Rounds);
+    QCOMPARE(bank(dm, id), money("100"));
+    QCOMPARE(advance(dm, "YsMoney", "K00001"), money("70"));
+    QVERIFY2(findings(dm).isEmpty(), qPrintable(findings(dm).join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(TestMoneyDocs)

@@ -105,6 +105,12 @@ void TestMoneyForms::incomeForm()
     }
     QCOMPARE(bankMoney(dm, bank), Money::fromString(u"20.00"));
     QVERIFY(!form.btnSh->isEnabled());
+    // With QINGHE_REPORT_SAMPLES set, a picture of the saved and audited form.
+    const QString out = QString::fromLocal8Bit(qgetenv("QINGHE_REPORT_SAMPLES"));
+    if (!out.isEmpty()) {
+        form.resize(760, 620);
+        QVERIFY(form.grab().save(out + QStringLiteral("/income-form.png")));
+    }
     form.hide();
 }
 
