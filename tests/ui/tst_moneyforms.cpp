@@ -87,6 +87,9 @@ void TestMoneyForms::incomeForm()
         form.btnSaveClick();
     }
     QVERIFY(form.storedCode().startsWith(QStringLiteral("SR.")));
+    // The grid shows what was stored: each line rounded as money.
+    QCOMPARE(form.strGrid->item(0, 2)->text(), QStringLiteral("10.00"));
+    QCOMPARE(form.strGrid->item(1, 2)->text(), QStringLiteral("10.00"));
     QVERIFY(!form.cbbBank->isEnabled());
     // A change not saved yet: the audit waits for the save.
     form.strGrid->item(0, 2)->setText(QStringLiteral("99"));

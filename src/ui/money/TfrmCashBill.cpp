@@ -7,7 +7,9 @@
 #include "domain/money/MoneyText.h"
 #include "ui/common/MsgDialog.h"
 #include "ui/master/TfrmSelectFee.h"
+#include "reports/binding/BillType.h"
 #include "ui/money/MoneyFields.h"
+#include "ui/printing/TfrmReport.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -108,6 +110,10 @@ TfrmCashBill::TfrmCashBill(Tdm &dm, const DocumentKind &kind, QWidget *parent) :
     btnSh = new QPushButton(QStringLiteral("审核(&Y)"), this);
     btnSh->setObjectName(QStringLiteral("btnSh"));
     addButton(btnSh);
+    btnPrint = new QPushButton(QStringLiteral("打印(&P)"), this);
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    addButton(btnPrint);
+    connect(btnPrint, &QPushButton::clicked, this, &TfrmCashBill::PrintBill);
     btnAdd->setText(QStringLiteral("新增(&A)"));
     connect(btnSave, &QPushButton::clicked, this, &TfrmCashBill::btnSaveClick);
     connect(btnSh, &QPushButton::clicked, this, &TfrmCashBill::btnShClick);
@@ -282,6 +288,16 @@ void TfrmCashBill::btnSaveClick()
     }
     m_stored = b.billCode;
     edtCode->setText(b.billCode);
+    // The amounts as stored: each rounded as money.
+    {
+        const QSignalBlocker block(strGrid);
+        const DisplayFormat money = m_dm.settings().moneyFormat();
+        for (int r = 0; r < strGrid->rowCount(); ++r)
+            if (QTableWidgetItem *i = strGrid->item(r, 2); i && !cell(strGrid, r, 1).isEmpty())
+                if (const auto amount = MoneyText::amount(i->text()))
+                    i->setText(money.format(money.round(*amount)));
+    }
+    updateTotal();
     if (FOpt == otAdd)
         FOpt = otEdit;
     setSaved(true);
@@ -316,4 +332,14 @@ void TfrmCashBill::btnShClick()
     btnSh->setEnabled(false);
     btnSave->setEnabled(false);
     ShowInfo(DocumentMessages::auditSuccess());
+}
+
+void TfrmCashBill::PrintBill()
+{
+    if (m_stored.isEmpty()) {
+        ShowWarning(QStringLiteral("不能执行打印，系统找不到该单据，请保存本单据再执行打印。"));
+        return;
+    }
+    if (const auto type = BillTypes::fromName(m_kind.printKind))
+        TfrmReport::ShowReport(m_dm, *type, m_stored, nullptr, 0, this);
 }

@@ -31,6 +31,7 @@ public:
     QTableWidget *strGrid = nullptr;
     QToolButton *btnSelectSP = nullptr;
     QPushButton *btnSh = nullptr;
+    QPushButton *btnPrint = nullptr;
 
     enum TOpType { otAdd, otEdit, otView };
     TOpType FOpt = otAdd;
@@ -45,6 +46,7 @@ public:
 
     void btnSaveClick();
     void btnShClick();
+    void PrintBill();
     void chooseFee();
     // edtMoney from the grid.
     void updateTotal();
