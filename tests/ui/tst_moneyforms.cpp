@@ -4,12 +4,20 @@
 // audit posts the stored document and waits for unsaved changes; the
 // advance dialog fixes partner, account and amount once saved and audits
 // the stored row.
+#include "EngineRows.h"
 #include "ModalDriver.h"
 #include "TestDatabases.h"
 #include "TestSql.h"
 
 #include "domain/documents/DocumentKind.h"
 #include "ui/money/TfrmCashBill.h"
+#include "data/models/ListModel.h"
+#include "domain/money/AdvanceService.h"
+#include "domain/money/CashBillService.h"
+#include "domain/money/OpeningBalanceService.h"
+#include "ui/money/TfrmAdvancePage.h"
+#include "ui/money/TfrmCashPage.h"
+#include "ui/money/TfrmInitMoney.h"
 #include "ui/money/TfrmYsYfMoneyBill.h"
 
 #include <QComboBox>
@@ -20,6 +28,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <memory>
+
 using ModalDriver::MessageDriver;
 using TestDatabases::Engine;
 
@@ -29,6 +39,8 @@ class TestMoneyForms : public QObject
 private slots:
     void incomeForm();
     void advanceDialog();
+    void pagesList_data();
+    void pagesList();
 };
 
 namespace {
@@ -145,6 +157,70 @@ void TestMoneyForms::advanceDialog()
     QCOMPARE(bankMoney(dm, bank), Money::fromInt(500));
     QCOMPARE(Money::fromVariant(TestSql::scalar(dm, QStringLiteral("SELECT YsMoney FROM ZlCustom WHERE CusCode = 'K00001'"))),
              Money::fromInt(500));
+}
+
+void TestMoneyForms::pagesList_data()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::addColumn<QString>("page");
+    for (Engine e : TestDatabases::allEngines())
+        for (const char *page : {"frmSRDJ", "frmZCDJ", "frmYsYfMoney", "frmRfMoney", "frmYsMoney", "frmYfMoney"})
+            QTest::addRow("%s: %s", TestDatabases::engineName(e), page) << e << QString::fromLatin1(page);
+}
+
+// Each list page lists its own kind's rows (one of each kind is stored),
+// with the footer sum over them, on both engines.
+void TestMoneyForms::pagesList()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, page);
+    QH_OPEN_ACCOUNT_SET(db, engine);
+    Tdm &dm = db.dm();
+    const int bank = seed(dm);
+    TestSql::exec(dm, QStringLiteral("INSERT INTO ZlCustom (CusCode, CusName, YsMoney, YfMoney) VALUES ('K00002', '西山工厂', 0, 0)"));
+    for (const char *kind : {"SRDJ", "ZCDJ"}) {
+        CashBill b;
+        b.kind = DocumentKinds::find(QLatin1String(kind));
+        b.person = QStringLiteral("张三");
+        b.bankId = bank;
+        b.dDate = QDate::currentDate();
+        b.lines = {{1, QStringLiteral("房租"), QStringLiteral("12.5"), QString()}};
+        QVERIFY(CashBillService(dm).saveNew(b).ok());
+    }
+    for (int type : {1, 2}) {
+        AdvanceBill a;
+        a.billType = type;
+        a.cusCode = type == 1 ? QStringLiteral("K00001") : QStringLiteral("K00002");
+        a.bankId = bank;
+        a.man = QStringLiteral("张三");
+        a.amount = QStringLiteral("40");
+        QVERIFY(AdvanceService(dm).saveNew(a).ok());
+        OpeningBalanceRow o;
+        o.billType = type;
+        o.unitCode = a.cusCode;
+        o.inMan = a.man;
+        o.amount = QStringLiteral("300");
+        QVERIFY(OpeningBalanceService(dm).saveNew(o).ok());
+    }
+    std::unique_ptr<QWidget> w;
+    QString prefix;
+    if (page == u"frmSRDJ" || page == u"frmZCDJ") {
+        w = std::make_unique<TfrmCashPage>(dm, *DocumentKinds::find(page.mid(3)));
+        prefix = DocumentKinds::find(page.mid(3))->prefix;
+    } else if (page == u"frmYsYfMoney" || page == u"frmRfMoney") {
+        w = std::make_unique<TfrmAdvancePage>(dm, page == u"frmRfMoney" ? 2 : 1);
+        prefix = page == u"frmRfMoney" ? QStringLiteral("RF.") : QStringLiteral("RS.");
+    } else {
+        w = std::make_unique<TfrmInitMoney>(dm, page == u"frmYfMoney" ? 2 : 1);
+        prefix = page == u"frmYfMoney" ? QStringLiteral("YF.") : QStringLiteral("YS.");
+    }
+    QCOMPARE(w->objectName(), page);
+    w->show();
+    auto *list = static_cast<TfrmBaseBaseInfoManager *>(w.get());
+    QTRY_COMPARE(list->model()->rowCount(), 1);
+    QVERIFY2(list->model()->lastStatus().ok(), qPrintable(list->model()->lastStatus().error()));
+    QVERIFY(list->currentValue(QStringLiteral("BillCode")).toString().startsWith(prefix));
+    w->hide();
 }
 
 QTEST_MAIN(TestMoneyForms)
