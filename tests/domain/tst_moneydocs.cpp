@@ -48,6 +48,8 @@ private slots:
     void descriptors();
     void twoWorkstationsAuditOnce_data() { TestDatabases::engineRows(); }
     void twoWorkstationsAuditOnce();
+    void twoWorkstationsOneOpening_data() { TestDatabases::engineRows(); }
+    void twoWorkstationsOneOpening();
 };
 
 namespace {
@@ -492,6 +494,60 @@ void TestMoneyDocs::twoWorkstationsAuditOnce()
     QCOMPARE(bank(dm, id), money("100"));
     QCOMPARE(advance(dm, "YsMoney", "K00001"), money("70"));
     QVERIFY2(findings(dm).isEmpty(), qPrintable(findings(dm).join(u'\n')));
+}
+
+// Two workstations enter an opening receivable for the same partner at
+// once, round after round: one is stored, the other refused.
+void TestMoneyDocs::twoWorkstationsOneOpening()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(set, engine);
+    Tdm &dm = set.dm();
+    seed(dm);
+    constexpr int Rounds = 3;
+    const ConnectionConfig config = set.config();
+    std::barrier sync(2);
+    std::barrier done(2);
+    int stored = 0, refused = 0;
+    QString failures[2];
+    std::mutex mx;
+    auto workstation = [&](int w) {
+        Tdm ws;
+        const Status c = ws.ConnToAccount(config);
+        ws.appState().OperatorName = QStringLiteral("测试员");
+        for (int r = 0; r < Rounds; ++r) {
+            if (w == 0 && c)
+                TestSql::exec(ws, QStringLiteral("DELETE FROM ZlInitMoney"));
+            sync.arrive_and_wait();
+            if (c) {
+                OpeningBalanceRow row;
+                row.unitCode = QStringLiteral("K00001");
+                row.inMan = QStringLiteral("张三");
+                row.amount = QString::number(100 + w);
+                const DocResult d = OpeningBalanceService(ws).saveNew(row);
+                std::lock_guard lock(mx);
+                if (d.ok())
+                    ++stored;
+                else if (d.message.contains(QStringLiteral("期初金额已经录入")))
+                    ++refused;
+                else
+                    failures[w] += d.message + u'\n';
+            } else {
+                failures[w] = c.error();
+            }
+            done.arrive_and_wait();
+        }
+        ws.close();
+    };
+    std::thread one(workstation, 0);
+    std::thread two(workstation, 1);
+    one.join();
+    two.join();
+    QVERIFY2(failures[0].isEmpty(), qPrintable(failures[0]));
+    QVERIFY2(failures[1].isEmpty(), qPrintable(failures[1]));
+    QCOMPARE(stored, Rounds);
+    QCOMPARE(refused, Rounds);
+    QCOMPARE(TestSql::count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlInitMoney")), 1);
 }
 
 QTEST_GUILESS_MAIN(TestMoneyDocs)
