@@ -220,6 +220,8 @@ void TestMoneyForms::pagesList()
     QTRY_COMPARE(list->model()->rowCount(), 1);
     QVERIFY2(list->model()->lastStatus().ok(), qPrintable(list->model()->lastStatus().error()));
     QVERIFY(list->currentValue(QStringLiteral("BillCode")).toString().startsWith(prefix));
+    if (auto *cash = qobject_cast<TfrmCashPage *>(w.get())) // the current document's lines below
+        QTRY_COMPARE(cash->detailModel()->rowCount(), 1);
     w->hide();
 }
 

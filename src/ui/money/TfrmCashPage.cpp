@@ -5,11 +5,14 @@
 #include "domain/documents/DocumentService.h"
 #include "reports/binding/BillType.h"
 #include "ui/common/MsgDialog.h"
+#include "ui/framework/ListGrid.h"
 #include "ui/money/TfrmCashBill.h"
 #include "ui/printing/TfrmReport.h"
 #include "ui/shell/Rights.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
+#include <QVBoxLayout>
 #include <QToolBar>
 
 TfrmCashPage::TfrmCashPage(Tdm &dm, const DocumentKind &kind, QWidget *parent)
@@ -26,6 +29,37 @@ TfrmCashPage::TfrmCashPage(Tdm &dm, const DocumentKind &kind, QWidget *parent)
     btnNoSh->setObjectName(QStringLiteral("btnNoSh"));
     connect(btnSh, &QAction::triggered, this, &TfrmCashPage::ConfirRecord);
     connect(btnNoSh, &QAction::triggered, this, &TfrmCashPage::CancelRecord);
+
+    DBGridDetail = new ListGrid(this);
+    DBGridDetail->setObjectName(QStringLiteral("DBGridDetail"));
+    m_detail = new ListModel(dm, this);
+    DBGridDetail->setListModel(m_detail);
+    DBGridDetail->setContextMenuPolicy(Qt::NoContextMenu);
+    ListColumn amount = col(QStringLiteral("FeeMoney"), QStringLiteral("金额"), ColumnKind::Money, 100);
+    amount.sum = true;
+    m_detail->setColumns({col(QStringLiteral("SH"), QStringLiteral("序号"), ColumnKind::Integer, 50),
+                          col(QStringLiteral("FeeName"), QStringLiteral("费用项目"), ColumnKind::Text, 180), amount,
+                          col(QStringLiteral("FeeNote"), QStringLiteral("备注"), ColumnKind::Text, 200)});
+    m_detail->setSource({kind.linesTable, {}, QStringLiteral("SH"), {}});
+    m_detail->setFilter(DocumentLists::linesOf({}));
+    DBGridDetail->applyColumnDefaults();
+    pageLayout()->addWidget(DBGridDetail, 0);
+    pageLayout()->addWidget(DBGridDetail->footer());
+    DBGridDetail->setMaximumHeight(180);
+    connect(m_detail, &ListModel::loadFailed, this, [](const QString &message) { ShowError(message); });
+    connect(DBGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { refreshDetail(); });
+}
+
+void TfrmCashPage::RefreshRecord(const SqlCondition &AWhere)
+{
+    TfrmBaseBaseInfoNotLeftManager::RefreshRecord(AWhere);
+    refreshDetail();
+}
+
+void TfrmCashPage::refreshDetail()
+{
+    m_detail->setFilter(DocumentLists::linesOf(currentValue(QStringLiteral("BillCode")).toString().trimmed()));
+    m_detail->reload();
 }
 
 void TfrmCashPage::applyRights()

@@ -15,6 +15,8 @@ public:
 
     QAction *btnSh = nullptr;
     QAction *btnNoSh = nullptr;
+    ListGrid *DBGridDetail = nullptr; // the current document's fee lines
+    ListModel *detailModel() const { return m_detail; }
 
     void AddRecord() override;
     void EditRecord() override;
@@ -23,6 +25,8 @@ public:
     void PrintRecord() override;
     void ConfirRecord();
     void CancelRecord();
+    void RefreshRecord(const SqlCondition &AWhere) override;
+    void refreshDetail();
 
 protected:
     void applyRights() override;
@@ -32,4 +36,5 @@ private:
     bool current(const QString &noRow, QString *code) const;
     void reloadAt(int row);
     const DocumentKind &m_kind;
+    ListModel *m_detail = nullptr;
 };
