@@ -110,12 +110,26 @@ bool TfrmEditInitMoney::CheckRecord()
     return false;
 }
 
+namespace {
+
+// A database failure as the base reports it: the base puts its own
+// "保存失败，错误信息：" / "修改失败，错误信息：" before the message.
+QString databaseMessage(QString message)
+{
+    for (const char *prefix : {"保存失败，错误信息：", "修改失败，错误信息："})
+        if (message.startsWith(QString::fromUtf8(prefix)))
+            return message.mid(QString::fromUtf8(prefix).size());
+    return message;
+}
+
+} // namespace
+
 TfrmBaseBaseInfoInput::WriteResult TfrmEditInitMoney::InsertRecord()
 {
     OpeningBalanceRow r = row();
     const DocResult saved = OpeningBalanceService(m_dm).saveNew(r);
     if (saved.outcome == DocResult::Outcome::DatabaseError)
-        return WriteResult::failure(saved.message);
+        return WriteResult::failure(databaseMessage(saved.message));
     if (!saved.ok()) {
         ShowWarning(saved.message);
         return false;
@@ -128,7 +142,7 @@ TfrmBaseBaseInfoInput::WriteResult TfrmEditInitMoney::UpdateRecord()
     OpeningBalanceRow r = row();
     const DocResult saved = OpeningBalanceService(m_dm).saveExisting(r);
     if (saved.outcome == DocResult::Outcome::DatabaseError)
-        return WriteResult::failure(saved.message);
+        return WriteResult::failure(databaseMessage(saved.message));
     if (!saved.ok()) {
         ShowWarning(saved.message);
         return false;
