@@ -85,6 +85,7 @@ private slots:
     void accountSetFileCommands();
     void killedDemoDoesNotBlockTheNext_data();
     void killedDemoDoesNotBlockTheNext();
+    void moneyDocuments_data() { TestDatabases::engineRows(); }
     void moneyDocuments();
 
 private:
@@ -507,11 +508,33 @@ void TestCli::killedDemoDoesNotBlockTheNext()
 // partner) through the tool, cancels, and the check over the balances.
 void TestCli::moneyDocuments()
 {
-    QVERIFY(TestSql::exec(*m_dm, QStringLiteral("INSERT INTO ZlBank (BankCode, BankName, BankInitMoney, BankMoney)"
-                                                " VALUES ('6222-1', '基本户', 100, 0)")));
-    const int bank = TestSql::count(*m_dm, QStringLiteral("SELECT iID FROM ZlBank WHERE BankCode = '6222-1'"));
+    QFETCH(Engine, engine);
+    QStringList target = home();
+    Tdm *set = m_dm.get();
+    std::unique_ptr<Tdm> pg;
+    QString database;
+    if (engine == Engine::PostgreSQL) {
+        if (TestDatabases::postgresConnInfo().isEmpty()) {
+            if (TestDatabases::ciRequiresPostgres())
+                QFAIL("QINGHE_TEST_PG is not set");
+            QSKIP("QINGHE_TEST_PG is not set");
+        }
+        database = QStringLiteral("qh_test_money_%1").arg(QRandomGenerator::global()->generate64() % 1000000000);
+        target << QStringLiteral("--pg") << pgConnInfo(database);
+        const Run init = cli(QStringList(target) << QStringLiteral("init"));
+        QVERIFY2(init.rc == 0, qPrintable(init.err));
+        pg = std::make_unique<Tdm>();
+        QVERIFY(pg->ConnToAccount(ConnectionConfig::fromConnInfo(pgConnInfo(database))).ok());
+        QVERIFY(TestSql::exec(*pg, QStringLiteral("INSERT INTO ZlCustom (CusCode, CusName, YsMoney, YfMoney)"
+                                                  " VALUES ('K00001', '东方商贸', 0, 0)")));
+        set = pg.get();
+    }
+    auto home = [&target] { return QStringList(target); };
+    QVERIFY(TestSql::exec(*set, QStringLiteral("INSERT INTO ZlBank (BankCode, BankName, BankInitMoney, BankMoney)"
+                                               " VALUES ('6222-1', '基本户', 100, 0)")));
+    const int bank = TestSql::count(*set, QStringLiteral("SELECT iID FROM ZlBank WHERE BankCode = '6222-1'"));
     auto bankMoney = [&] {
-        return Money::fromVariant(TestSql::scalar(*m_dm, QStringLiteral("SELECT BankMoney FROM ZlBank WHERE iID = ?"), {bank}));
+        return Money::fromVariant(TestSql::scalar(*set, QStringLiteral("SELECT BankMoney FROM ZlBank WHERE iID = ?"), {bank}));
     };
     const QString income = QStringLiteral(R"({"kind": "SRDJ", "person": "张三", "bank": %1, "note": "房租",
         "lines": [{"fee": "房租", "amount": "10.004"}, {"fee": "水电", "amount": %2}]})");
@@ -536,7 +559,7 @@ void TestCli::moneyDocuments()
     const QString rs = r.out.trimmed();
     QVERIFY(rs.startsWith(QStringLiteral("RS.")));
     QCOMPARE(bankMoney(), Money::fromString(u"520.00"));
-    QCOMPARE(Money::fromVariant(TestSql::scalar(*m_dm, QStringLiteral("SELECT YsMoney FROM ZlCustom WHERE CusCode = 'K00001'"))),
+    QCOMPARE(Money::fromVariant(TestSql::scalar(*set, QStringLiteral("SELECT YsMoney FROM ZlCustom WHERE CusCode = 'K00001'"))),
              Money::fromInt(500));
 
     const QStringList opening = {QStringLiteral("opening-save"), QStringLiteral("--type"), QStringLiteral("receivable"),
@@ -557,6 +580,13 @@ void TestCli::moneyDocuments()
     QCOMPARE(bankMoney(), Money());
     r = cli(home() << QStringLiteral("check"));
     QVERIFY2(r.rc == 0, qPrintable(r.out + r.err));
+    if (pg) {
+        pg->close();
+        pg.reset();
+        Connection con;
+        QVERIFY(con.open(ConnectionConfig::fromConnInfo(pgConnInfo(QStringLiteral("postgres")))));
+        QSqlQuery(con.database()).exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(database));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCli)
