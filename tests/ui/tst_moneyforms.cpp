@@ -216,12 +216,24 @@ void TestMoneyForms::pagesList()
     }
     QCOMPARE(w->objectName(), page);
     w->show();
-    auto *list = static_cast<TfrmBaseBaseInfoManager *>(w.get());
-    QTRY_COMPARE(list->model()->rowCount(), 1);
-    QVERIFY2(list->model()->lastStatus().ok(), qPrintable(list->model()->lastStatus().error()));
-    QVERIFY(list->currentValue(QStringLiteral("BillCode")).toString().startsWith(prefix));
-    if (auto *cash = qobject_cast<TfrmCashPage *>(w.get())) // the current document's lines below
+    if (auto *cash = qobject_cast<TfrmCashPage *>(w.get())) {
+        // This month's documents, the current one's lines below.
+        QTRY_COMPARE(cash->mainModel()->rowCount(), 1);
+        QVERIFY2(cash->mainModel()->lastStatus().ok(), qPrintable(cash->mainModel()->lastStatus().error()));
+        QVERIFY(cash->currentBillCode().startsWith(prefix));
         QTRY_COMPARE(cash->detailModel()->rowCount(), 1);
+        QVERIFY2(cash->detailModel()->lastStatus().ok(), qPrintable(cash->detailModel()->lastStatus().error()));
+        const QString out = QString::fromLocal8Bit(qgetenv("QINGHE_REPORT_SAMPLES"));
+        if (!out.isEmpty() && engine == Engine::SQLite) {
+            w->resize(1100, 600);
+            QVERIFY(w->grab().save(out + QStringLiteral("/%1.png").arg(page)));
+        }
+    } else {
+        auto *list = static_cast<TfrmBaseBaseInfoManager *>(w.get());
+        QTRY_COMPARE(list->model()->rowCount(), 1);
+        QVERIFY2(list->model()->lastStatus().ok(), qPrintable(list->model()->lastStatus().error()));
+        QVERIFY(list->currentValue(QStringLiteral("BillCode")).toString().startsWith(prefix));
+    }
     w->hide();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/money/TfrmCashPage.h"
 
+#include "data/Tdm.h"
 #include "data/models/ListModel.h"
 #include "domain/documents/DocumentLists.h"
 #include "domain/documents/DocumentService.h"
@@ -11,30 +12,20 @@
 #include "ui/shell/Rights.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QItemSelectionModel>
-#include <QVBoxLayout>
-#include <QToolBar>
 
 TfrmCashPage::TfrmCashPage(Tdm &dm, const DocumentKind &kind, QWidget *parent)
-    : TfrmBaseBaseInfoNotLeftManager(dm, parent), m_kind(kind)
+    : TfrmBaseDataLeftManager(dm, parent), m_kind(kind)
 {
     setObjectName(QStringLiteral("frm") + kind.code);
     setWindowTitle(kind.listTitle);
-    declareList(DocumentLists::headerColumns(kind), DocumentLists::headerSource(kind));
-    btnRefresh->setVisible(true);
-    btnPrint->setVisible(true);
-    btnSh = ttBar->addAction(QStringLiteral("审核"));
-    btnSh->setObjectName(QStringLiteral("btnSh"));
-    btnNoSh = ttBar->addAction(QStringLiteral("去审"));
-    btnNoSh->setObjectName(QStringLiteral("btnNoSh"));
-    connect(btnSh, &QAction::triggered, this, &TfrmCashPage::ConfirRecord);
-    connect(btnNoSh, &QAction::triggered, this, &TfrmCashPage::CancelRecord);
+    FSearch = DocumentSearchState::thisMonth();
+    m_main->setColumns(DocumentLists::headerColumns(kind));
+    m_main->setSource(DocumentLists::headerSource(kind));
+    m_main->sort(DocumentLists::defaultSortColumn(kind), Qt::AscendingOrder);
+    DBGridMain->applyColumnDefaults();
 
-    DBGridDetail = new ListGrid(this);
-    DBGridDetail->setObjectName(QStringLiteral("DBGridDetail"));
-    m_detail = new ListModel(dm, this);
-    DBGridDetail->setListModel(m_detail);
-    DBGridDetail->setContextMenuPolicy(Qt::NoContextMenu);
     ListColumn amount = col(QStringLiteral("FeeMoney"), QStringLiteral("金额"), ColumnKind::Money, 100);
     amount.sum = true;
     m_detail->setColumns({col(QStringLiteral("SH"), QStringLiteral("序号"), ColumnKind::Integer, 50),
@@ -43,23 +34,7 @@ TfrmCashPage::TfrmCashPage(Tdm &dm, const DocumentKind &kind, QWidget *parent)
     m_detail->setSource({kind.linesTable, {}, QStringLiteral("SH"), {}});
     m_detail->setFilter(DocumentLists::linesOf({}));
     DBGridDetail->applyColumnDefaults();
-    pageLayout()->addWidget(DBGridDetail, 0);
-    pageLayout()->addWidget(DBGridDetail->footer());
-    DBGridDetail->setMaximumHeight(180);
-    connect(m_detail, &ListModel::loadFailed, this, [](const QString &message) { ShowError(message); });
-    connect(DBGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { refreshDetail(); });
-}
-
-void TfrmCashPage::RefreshRecord(const SqlCondition &AWhere)
-{
-    TfrmBaseBaseInfoNotLeftManager::RefreshRecord(AWhere);
-    refreshDetail();
-}
-
-void TfrmCashPage::refreshDetail()
-{
-    m_detail->setFilter(DocumentLists::linesOf(currentValue(QStringLiteral("BillCode")).toString().trimmed()));
-    m_detail->reload();
+    connect(DBGridMain->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { refreshDetail(); });
 }
 
 void TfrmCashPage::applyRights()
@@ -67,60 +42,100 @@ void TfrmCashPage::applyRights()
     ModuleIfTrue(m_dm, m_kind.permissionEntry, this);
 }
 
-void TfrmCashPage::firstShow()
+QString TfrmCashPage::currentBillCode() const
 {
-    TfrmBaseBaseInfoNotLeftManager::firstShow();
-    RefreshRecord({});
+    return hasRows() ? currentValue(QStringLiteral("BillCode")).toString().trimmed() : QString();
 }
 
-bool TfrmCashPage::current(const QString &noRow, QString *code) const
+void TfrmCashPage::refreshDetail()
 {
-    return currentCode(QStringLiteral("BillCode"), noRow, code);
+    m_detail->setFilter(DocumentLists::linesOf(currentBillCode()));
+    m_detail->reload();
 }
 
-void TfrmCashPage::reloadAt(int row)
+void TfrmCashPage::FillComboBoxField()
 {
-    RefreshRecord({});
-    if (row >= 0 && row < model()->rowCount())
-        setCurrentRow(row);
+    for (const TFieldObj &f : DocumentSearch::fields(m_kind))
+        addSearchField(f);
+}
+
+void TfrmCashPage::SearchRecord(const DocumentSearchState &state)
+{
+    const Result<SqlCondition> where = DocumentSearch::condition(m_kind, state, m_dm.dialect());
+    if (!where) {
+        ShowWarning(where.error());
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_main->setFilter(where.value());
+    const Status s = m_main->reload();
+    QApplication::restoreOverrideCursor();
+    if (s.ok() && m_main->rowCount() > 0)
+        setCurrentRow(0);
+    refreshDetail();
+}
+
+void TfrmCashPage::RefreshRecord()
+{
+    FSearch = DocumentSearchState::thisMonth();
+    SearchRecord(FSearch);
+}
+
+void TfrmCashPage::reloadAt(const QString &billCode)
+{
+    const int keep = currentRow();
+    SearchRecord(FSearch);
+    const QString code = billCode.trimmed();
+    for (int r = 0; !code.isEmpty() && r < m_main->rowCount() && r < 5000; ++r)
+        if (m_main->value(r, QStringLiteral("BillCode")).toString().trimmed() == code) {
+            setCurrentRow(r);
+            return;
+        }
+    if (keep >= 0 && keep < m_main->rowCount())
+        setCurrentRow(keep);
 }
 
 void TfrmCashPage::AddRecord()
 {
     TfrmCashBill form(m_dm, m_kind, this);
     form.AddRecord();
-    RefreshRecord({});
+    reloadAt(form.storedCode());
 }
 
 void TfrmCashPage::EditRecord()
 {
-    QString code;
-    if (!current(m_kind.messages.noDocument, &code))
+    const QString code = currentBillCode();
+    if (code.isEmpty()) {
+        ShowWarning(m_kind.messages.noDocument);
         return;
+    }
     if (currentValue(QStringLiteral("IsSH")).toInt() != 0) {
         ShowWarning(m_kind.messages.auditedCannotModify);
         return;
     }
-    const int row = currentRow();
     TfrmCashBill form(m_dm, m_kind, this);
     form.EditRecord(code);
-    reloadAt(row);
+    reloadAt(code);
 }
 
 void TfrmCashPage::ViewRecord()
 {
-    QString code;
-    if (!current(m_kind.messages.noDocument, &code))
+    const QString code = currentBillCode();
+    if (code.isEmpty()) {
+        ShowWarning(m_kind.messages.noDocument);
         return;
+    }
     TfrmCashBill form(m_dm, m_kind, this);
     form.ViewRecord(code);
 }
 
 void TfrmCashPage::DelRecord()
 {
-    QString code;
-    if (!current(m_kind.messages.noDocument, &code))
+    const QString code = currentBillCode();
+    if (code.isEmpty()) {
+        ShowWarning(m_kind.messages.noDocument);
         return;
+    }
     if (currentValue(QStringLiteral("IsSH")).toInt() != 0) {
         ShowWarning(m_kind.messages.auditedCannotDelete);
         return;
@@ -130,46 +145,44 @@ void TfrmCashPage::DelRecord()
     const DocResult r = DocumentService(m_dm).remove(m_kind, code);
     if (!r.ok())
         ShowError(r.message);
-    RefreshRecord({});
+    reloadAt(QString());
 }
 
 void TfrmCashPage::PrintRecord()
 {
-    QString code;
-    if (!current(QStringLiteral("没有数据可打印。"), &code))
+    const QString code = currentBillCode();
+    if (code.isEmpty()) {
+        ShowWarning(QStringLiteral("没有数据可打印。"));
         return;
+    }
     if (const auto type = BillTypes::fromName(m_kind.printKind))
         TfrmReport::ShowReport(m_dm, *type, code, nullptr, 0, this);
 }
 
 void TfrmCashPage::ConfirRecord()
 {
-    QString code;
-    if (!current(m_kind.messages.noDocumentForAudit, &code))
-        return;
-    const int row = currentRow();
-    const DocResult r = DocumentService(m_dm).audit(m_kind, code);
-    if (r.ok())
-        ShowInfo(DocumentMessages::auditSuccess());
-    else if (r.outcome == DocResult::Outcome::AlreadyAudited || r.outcome == DocResult::Outcome::Refused)
-        ShowWarning(r.message);
-    else
-        ShowError(r.message);
-    reloadAt(row);
+    lifeCycle(true);
 }
 
 void TfrmCashPage::CancelRecord()
 {
-    QString code;
-    if (!current(m_kind.messages.noDocumentForCancel, &code))
+    lifeCycle(false);
+}
+
+void TfrmCashPage::lifeCycle(bool audit)
+{
+    const QString code = currentBillCode();
+    if (code.isEmpty()) {
+        ShowInfo(audit ? m_kind.messages.noDocumentForAudit : m_kind.messages.noDocumentForCancel);
         return;
-    const int row = currentRow();
-    const DocResult r = DocumentService(m_dm).cancel(m_kind, code);
+    }
+    DocumentService service(m_dm);
+    const DocResult r = audit ? service.audit(m_kind, code) : service.cancel(m_kind, code);
     if (r.ok())
-        ShowInfo(DocumentMessages::cancelSuccess());
-    else if (r.outcome == DocResult::Outcome::NotAudited || r.outcome == DocResult::Outcome::Refused)
-        ShowWarning(r.message);
-    else
+        ShowInfo(audit ? DocumentMessages::auditSuccess() : DocumentMessages::cancelSuccess());
+    else if (r.outcome == DocResult::Outcome::DatabaseError)
         ShowError(r.message);
-    reloadAt(row);
+    else
+        ShowWarning(r.message);
+    reloadAt(code);
 }
