@@ -5,6 +5,7 @@
 
 #include "cli/CliOptions.h"
 #include "cli/SettlementCli.h"
+#include "cli/MoneyCli.h"
 #include "data/sql/Statements.h"
 #include "domain/documents/DocumentJson.h"
 #include "domain/documents/DocumentService.h"
@@ -157,6 +158,8 @@ int save(CliContext &ctx, const QStringList &arguments)
     }
     if (SettlementCli::isSettlement(json.value()))
         return SettlementCli::save(ctx, json.value(), alsoAudit);
+    if (MoneyCli::isCashKind(json.value())) // fee lines, not goods
+        return MoneyCli::saveCash(ctx, json.value(), alsoAudit);
     // The kind (and every field's form) before the set is opened.
     const auto read = DocumentJson::fromJson(json.value());
     if (!read) {

@@ -87,6 +87,8 @@ private slots:
     void accountSetFileCommands();
     void killedDemoDoesNotBlockTheNext_data();
     void killedDemoDoesNotBlockTheNext();
+    void moneyDocuments_data() { TestDatabases::engineRows(); }
+    void moneyDocuments();
 
 private:
     QStringList home() const { return {QStringLiteral("--home"), m_dir->path() + QStringLiteral("/home/")}; }
@@ -595,6 +597,92 @@ void TestCli::killedDemoDoesNotBlockTheNext()
         QCOMPARE(databases(database), QStringList{database});
         Connection con;
         QVERIFY(con.open(server));
+        QSqlQuery(con.database()).exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(database));
+    }
+}
+
+// Daily income (lines rounded as money, the total their sum), an amount
+// that is no number refused, an advance and an opening balance (one per
+// partner) through the tool, cancels, and the check over the balances.
+void TestCli::moneyDocuments()
+{
+    QFETCH(Engine, engine);
+    QStringList target = home();
+    Tdm *set = m_dm.get();
+    std::unique_ptr<Tdm> pg;
+    QString database;
+    if (engine == Engine::PostgreSQL) {
+        if (TestDatabases::postgresConnInfo().isEmpty()) {
+            if (TestDatabases::ciRequiresPostgres())
+                QFAIL("QINGHE_TEST_PG is not set");
+            QSKIP("QINGHE_TEST_PG is not set");
+        }
+        database = QStringLiteral("qh_test_money_%1").arg(QRandomGenerator::global()->generate64() % 1000000000);
+        target << QStringLiteral("--pg") << pgConnInfo(database);
+        const Run init = cli(QStringList(target) << QStringLiteral("init"));
+        QVERIFY2(init.rc == 0, qPrintable(init.err));
+        pg = std::make_unique<Tdm>();
+        QVERIFY(pg->ConnToAccount(ConnectionConfig::fromConnInfo(pgConnInfo(database))).ok());
+        QVERIFY(TestSql::exec(*pg, QStringLiteral("INSERT INTO ZlCustom (CusCode, CusName, YsMoney, YfMoney)"
+                                                  " VALUES ('K00001', '东方商贸', 0, 0)")));
+        set = pg.get();
+    }
+    auto home = [&target] { return QStringList(target); };
+    QVERIFY(TestSql::exec(*set, QStringLiteral("INSERT INTO ZlBank (BankCode, BankName, BankInitMoney, BankMoney)"
+                                               " VALUES ('6222-1', '基本户', 100, 0)")));
+    const int bank = TestSql::count(*set, QStringLiteral("SELECT iID FROM ZlBank WHERE BankCode = '6222-1'"));
+    auto bankMoney = [&] {
+        return Money::fromVariant(TestSql::scalar(*set, QStringLiteral("SELECT BankMoney FROM ZlBank WHERE iID = ?"), {bank}));
+    };
+    const QString income = QStringLiteral(R"({"kind": "SRDJ", "person": "张三", "bank": %1, "note": "房租",
+        "lines": [{"fee": "房租", "amount": "10.004"}, {"fee": "水电", "amount": %2}]})");
+    Run r = cli(home() << QStringLiteral("doc-save")
+                       << writeFile(QStringLiteral("bad.json"), income.arg(bank).arg(QStringLiteral("\"5-5\"")).toUtf8()));
+    QCOMPARE(r.rc, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("不是有效的数字")), qPrintable(r.err));
+    r = cli(home() << QStringLiteral("doc-save") << writeFile(QStringLiteral("in.json"), income.arg(bank).arg(QStringLiteral("\"10.004\"")).toUtf8())
+                   << QStringLiteral("--audit"));
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    const QString sr = r.out.trimmed();
+    QVERIFY(sr.startsWith(QStringLiteral("SR.")));
+    QCOMPARE(bankMoney(), Money::fromString(u"20.00"));
+    r = cli(home() << QStringLiteral("cash-show") << sr);
+    QVERIFY2(r.rc == 0 && r.out.contains(QStringLiteral("\"billMoney\": \"20")), qPrintable(r.out + r.err));
+
+    r = cli(home() << QStringLiteral("advance-save") << QStringLiteral("--type") << QStringLiteral("received")
+                   << QStringLiteral("--partner") << QStringLiteral("K00001") << QStringLiteral("--bank") << QString::number(bank)
+                   << QStringLiteral("--amount") << QStringLiteral("500") << QStringLiteral("--person") << QStringLiteral("张三")
+                   << QStringLiteral("--audit"));
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    const QString rs = r.out.trimmed();
+    QVERIFY(rs.startsWith(QStringLiteral("RS.")));
+    QCOMPARE(bankMoney(), Money::fromString(u"520.00"));
+    QCOMPARE(Money::fromVariant(TestSql::scalar(*set, QStringLiteral("SELECT YsMoney FROM ZlCustom WHERE CusCode = 'K00001'"))),
+             Money::fromInt(500));
+
+    const QStringList opening = {QStringLiteral("opening-save"), QStringLiteral("--type"), QStringLiteral("receivable"),
+                                 QStringLiteral("--partner"), QStringLiteral("K00001"), QStringLiteral("--amount"),
+                                 QStringLiteral("2000"), QStringLiteral("--person"), QStringLiteral("张三")};
+    r = cli(home() << opening);
+    QVERIFY2(r.rc == 0 && r.out.startsWith(QStringLiteral("YS.")), qPrintable(r.out + r.err));
+    r = cli(home() << opening);
+    QCOMPARE(r.rc, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("此往来单位的期初金额已经录入")), qPrintable(r.err));
+
+    r = cli(home() << QStringLiteral("check"));
+    QVERIFY2(r.rc == 0, qPrintable(r.out + r.err));
+    r = cli(home() << QStringLiteral("doc-cancel") << sr);
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    r = cli(home() << QStringLiteral("advance-cancel") << rs);
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    QCOMPARE(bankMoney(), Money());
+    r = cli(home() << QStringLiteral("check"));
+    QVERIFY2(r.rc == 0, qPrintable(r.out + r.err));
+    if (pg) {
+        pg->close();
+        pg.reset();
+        Connection con;
+        QVERIFY(con.open(ConnectionConfig::fromConnInfo(pgConnInfo(QStringLiteral("postgres")))));
         QSqlQuery(con.database()).exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(database));
     }
 }

@@ -131,11 +131,17 @@ void TestDemo::generatedSetIsConsistent()
     // Receipts and payments settle the documents beyond them.
     QVERIFY(s.settlements > 0);
     QVERIFY(s.settlementsAudited > 0);
-    QCOMPARE(report.value().documents, 200 + s.settlements);
-    QCOMPARE(report.value().journalRows, s.audited + 2 * s.cancelled + s.settlementsAudited);
     QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM SXSK")) + count(dm, QStringLiteral("SELECT COUNT(*) FROM JHFK")),
              s.settlements);
     QVERIFY(count(dm, QStringLiteral("SELECT COUNT(*) FROM SXCH WHERE GetedMoney > 0")) > 0);
+    // Beyond the trade documents: daily income and expense, audited through the journal.
+    const qint64 cash = count(dm, QStringLiteral("SELECT COUNT(*) FROM SRDJ")) + count(dm, QStringLiteral("SELECT COUNT(*) FROM ZCDJ"));
+    const qint64 cashAudited = count(dm, QStringLiteral("SELECT COUNT(*) FROM AuditJournal WHERE TableName IN ('SRDJ', 'ZCDJ')"));
+    QVERIFY(cash > 0 && cashAudited > 0);
+    QVERIFY(count(dm, QStringLiteral("SELECT COUNT(*) FROM YSYFMoney WHERE ISSH = 1")) > 0);
+    QVERIFY(count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlInitMoney")) > 0);
+    QCOMPARE(report.value().documents, 200 + s.settlements + cash);
+    QCOMPARE(report.value().journalRows, s.audited + 2 * s.cancelled + s.settlementsAudited + cashAudited);
     QVERIFY(report.value().stockRows > 0);
 
     QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo")), qint64(s.goods));

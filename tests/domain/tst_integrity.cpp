@@ -243,7 +243,13 @@ void TestIntegrity::damagedFilesAreReportedAndLeftAlone()
         auto r = Integrity::check(file.database(), Dialect(Dialect::Engine::SQLite));
         QVERIFY2(r.ok(), qPrintable(r.error()));
         QVERIFY2(r.value().ok(), qPrintable(findingLines(r.value()).join(u'\n')));
-        QCOMPARE(r.value().documents, 30 + created.value().settlements); // with its receipts and payments
+        // The trade documents, their receipts and payments, and the demo's
+        // daily income and expense.
+        QSqlQuery cash(file.database());
+        QVERIFY(cash.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM SRDJ) + (SELECT COUNT(*) FROM ZCDJ)")) && cash.next());
+        QVERIFY(cash.value(0).toInt() > 0);
+        QCOMPARE(r.value().documents, 30 + created.value().settlements + cash.value(0).toInt());
+        cash.finish();
         QCOMPARE(fileHash(good), before);
     }
     // The log's files, if reading made them, went with the connection.

@@ -71,6 +71,8 @@ Result<Summary> Generator::run()
         s = documents();
     if (s)
         s = settlements();
+    if (s)
+        s = moneyDocuments();
     if (m_opt.fastWrites)
         m_sql.execFixed(sqlite ? QStringLiteral("PRAGMA synchronous=FULL") : QStringLiteral("RESET synchronous_commit"));
     if (!s)

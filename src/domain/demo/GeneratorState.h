@@ -102,6 +102,7 @@ private:
     Status warehousesAndBanks();
     Status dictionaries();
     Status documents();
+    Status moneyDocuments(); // DemoMoney.cpp
     PlannedDoc plan(qint64 index, const QDate &day);
     // A purchase or sales return of goods the warehouse holds.
     PlannedDoc planReturn(const QDate &day, bool purchase);

@@ -207,8 +207,12 @@ QList<DocumentKind> buildKinds()
     fk.partnerRole = PartnerRole::Supplier;
     KindRows::describePayment(fk);
     kinds.append(fk);
-    kinds.append(base("SRDJ", "日常收入单", "日常收入单据管理", "SR.", "SRMan", "SRNote,SRRemark", "", "mmSRDJ", "btSRDJ"));
-    kinds.append(base("ZCDJ", "日常支出单", "日常支出单据管理", "ZC.", "ZCMan", "ZCNote,ZCRemark", "", "mmZCDJ", "btZCDJ"));
+    DocumentKind sr = base("SRDJ", "日常收入单", "日常收入单据管理", "SR.", "SRMan", "SRNote,SRRemark", "", "mmSRDJ", "btSRDJ");
+    KindRows::describeIncome(sr);
+    kinds.append(sr);
+    DocumentKind zc = base("ZCDJ", "日常支出单", "日常支出单据管理", "ZC.", "ZCMan", "ZCNote,ZCRemark", "", "mmZCDJ", "btZCDJ");
+    KindRows::describeExpense(zc);
+    kinds.append(zc);
     return kinds;
 }
 

@@ -12,6 +12,8 @@ void describePurchaseOrder(DocumentKind &k);  // CKJHD
 void describeSalesOrder(DocumentKind &k);     // SXCHD
 void describeReceipt(DocumentKind &k);        // SXSK
 void describePayment(DocumentKind &k);        // JHFK
+void describeIncome(DocumentKind &k);         // SRDJ (money/CashKinds.cpp)
+void describeExpense(DocumentKind &k);        // ZCDJ
 
 } // namespace KindRows
 

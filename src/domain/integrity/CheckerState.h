@@ -78,10 +78,12 @@ private:
     // Lines, headers and stock rows naming goods, partners or warehouses
     // that do not exist (IntegrityReferences.cpp).
     Status references();
-    // Settled amounts against the audited receipts and payments, and bank
-    // balances against the documents that moved them (IntegritySettlements.cpp).
+    // Settled amounts against the audited receipts and payments
+    // (IntegritySettlements.cpp).
     Status settlements();
-    Status bankBalances();
+    // Bank balances and advance balances against the audited money
+    // documents that moved them (IntegrityMoney.cpp).
+    Status moneyBalances();
     Result<QSet<QString>> masterKeys(const QString &table, const QString &column);
     Status unknownUses(const QString &table, const QString &column, const QString &example,
                        const QSet<QString> &known, const QString &category, const QString &what);

@@ -78,6 +78,8 @@ Result<Report> Checker::run()
     progress(QStringLiteral("检查结算与帐户"), 0, 0);
     if (Status s = settlements(); !s)
         return s;
+    if (Status s = moneyBalances(); !s)
+        return s;
     progress(QStringLiteral("检查订单到货"), 0, 0);
     for (const DocumentKind &k : kinds)
         if (k.hasLineColumn(QStringLiteral("SpDHQty")))

@@ -1,9 +1,8 @@
-// Settled amounts and bank balances against the audited receipts and
-// payments that moved them.
+// Settled amounts against the audited receipts and payments that moved
+// them (bank balances: IntegrityMoney.cpp).
 #include "domain/integrity/CheckerState.h"
 
 #include "domain/documents/SettlementRules.h"
-#include "domain/money/BankMovements.h"
 
 namespace Integrity::detail {
 
@@ -53,43 +52,6 @@ Status Checker::settlements()
             }
         }
     }
-    return bankBalances();
-}
-
-Status Checker::bankBalances()
-{
-    if (!tableExists(QStringLiteral("ZlBank")))
-        return Status::success();
-    QMap<int, Money> moved;
-    for (const BankMovements::Source &src : BankMovements::sources()) {
-        if (!tableExists(src.table))
-            continue;
-        auto r = query(QStringLiteral("SELECT BankID, SUM(%1) FROM %2 WHERE %3 GROUP BY BankID")
-                           .arg(src.amount, src.table, src.condition));
-        if (!r)
-            return r.status();
-        while (r.value().next()) {
-            const Money sum = Money::fromVariant(r.value().value(1));
-            moved[r.value().value(0).toInt()] += src.sign < 0 ? -sum : sum;
-        }
-    }
-    auto r = query(QStringLiteral("SELECT iID, BankName, BankMoney FROM ZlBank ORDER BY iID"));
-    if (!r)
-        return r.status();
-    QSet<int> known;
-    while (r.value().next()) {
-        const int id = r.value().value(0).toInt();
-        known.insert(id);
-        const Money stored = Money::fromVariant(r.value().value(2));
-        if (stored != moved.value(id))
-            find(QStringLiteral("帐户余额"), QStringLiteral("ZlBank"), QString::number(id),
-                 QStringLiteral("%1：BankMoney = %2，已审核单据的收付合计 = %3")
-                     .arg(r.value().value(1).toString().trimmed(), stored.toString(-1), moved.value(id).toString(-1)));
-    }
-    for (auto it = moved.cbegin(); it != moved.cend(); ++it)
-        if (!known.contains(it.key()) && !it.value().isZero())
-            find(QStringLiteral("帐户余额"), QStringLiteral("ZlBank"), QString::number(it.key()),
-                 QStringLiteral("已审核单据收付了不存在的帐户（合计 %1）").arg(it.value().toString(-1)));
     return Status::success();
 }
 

@@ -23,6 +23,7 @@
 #include "ui/master/SmallMasterPages.h"
 #include "ui/master/TfrmGroup.h"
 #include "ui/master/TfrmMasterPage.h"
+#include "ui/money/MoneyPages.h"
 #include "ui/query/QueryPages.h"
 
 void registerSubsystemActions(ShellActions &actions)
@@ -64,5 +65,6 @@ void registerSubsystemActions(ShellActions &actions)
     actions.page(QStringLiteral("mmCKDJ"), {QStringLiteral("TfrmSPCK"), QStringLiteral("mmCKDJ"), [](ShellContext &c) { return new TfrmSPCK(c.dm); }});
     actions.page(QStringLiteral("mmKCPD"), {QStringLiteral("TfrmKCPD"), QStringLiteral("mmKCPD"), [](ShellContext &c) { return new TfrmKCPD(c.dm); }});
     actions.page(QStringLiteral("mmCKDB"), {QStringLiteral("TfrmCKDB"), QStringLiteral("mmCKDB"), [](ShellContext &c) { return new TfrmCKDB(c.dm); }});
+    MoneyPages::registerAll(actions); // income, expense, advances, opening balances
     actions.page(QStringLiteral("mmFeeClass"), {QStringLiteral("TfrmZlFeeClass"), QStringLiteral("mmFeeClass"), [](ShellContext &c) { return new TfrmZlFeeClass(c.dm); }});
 }
