@@ -6,6 +6,7 @@
 // refused; a killed demo does not block the next. (That a saved document is
 // the one the entry form saves is shown in tests/ui/tst_formandtool.)
 #include "../domain/DocumentFixture.h"
+#include "SourceTree.h"
 #include "TestSql.h"
 
 #include "core/IniFile.h"
@@ -89,6 +90,8 @@ private slots:
     void killedDemoDoesNotBlockTheNext();
     void moneyDocuments_data() { TestDatabases::engineRows(); }
     void moneyDocuments();
+    void collectionFlowScript_data() { TestDatabases::engineRows(); }
+    void collectionFlowScript();
 
 private:
     QStringList home() const { return {QStringLiteral("--home"), m_dir->path() + QStringLiteral("/home/")}; }
@@ -681,6 +684,48 @@ void TestCli::moneyDocuments()
     if (pg) {
         pg->close();
         pg.reset();
+        Connection con;
+        QVERIFY(con.open(ConnectionConfig::fromConnInfo(pgConnInfo(QStringLiteral("postgres")))));
+        QSqlQuery(con.database()).exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(database));
+    }
+}
+
+// The shipped flow script (delivery → receipt → cancel → part receipt →
+// refused over-payment → advance → receipt from the advance → check) on a
+// small demo set of each engine.
+void TestCli::collectionFlowScript()
+{
+    QFETCH(Engine, engine);
+    QStringList target;
+    QString database;
+    if (engine == Engine::PostgreSQL) {
+        if (TestDatabases::postgresConnInfo().isEmpty()) {
+            if (TestDatabases::ciRequiresPostgres())
+                QFAIL("QINGHE_TEST_PG is not set");
+            QSKIP("QINGHE_TEST_PG is not set");
+        }
+        database = QStringLiteral("qh_test_flow_%1").arg(QRandomGenerator::global()->generate64() % 1000000000);
+        target << QStringLiteral("--pg") << pgConnInfo(database);
+    } else {
+        target << QStringLiteral("--home") << m_dir->path() + QStringLiteral("/flow/") << QStringLiteral("--set")
+               << QStringLiteral("演示账套");
+    }
+    Run r = cli(QStringList(target) << QStringLiteral("demo") << QStringLiteral("--docs") << QStringLiteral("10"));
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+
+    QProcess flow;
+    flow.start(QStringLiteral("bash"), QStringList{SourceTree::path(QStringLiteral("tools/flows/delivery-to-receipt.sh")),
+                                                   QStringLiteral(QINGHE_CLI)}
+                                           + target);
+    QVERIFY(flow.waitForFinished(240000));
+    const QString out = QString::fromUtf8(flow.readAllStandardOutput());
+    const QString err = QString::fromUtf8(flow.readAllStandardError());
+    QVERIFY2(flow.exitStatus() == QProcess::NormalExit && flow.exitCode() == 0, qPrintable(out + err));
+    QVERIFY2(out.contains(QStringLiteral("receipt of 40 refused")), qPrintable(out));
+    QVERIFY2(out.contains(QRegularExpression(QStringLiteral("from the advance: delivery settled 95"))), qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("no discrepancy")), qPrintable(out));
+
+    if (!database.isEmpty()) {
         Connection con;
         QVERIFY(con.open(ConnectionConfig::fromConnInfo(pgConnInfo(QStringLiteral("postgres")))));
         QSqlQuery(con.database()).exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(database));

@@ -2,7 +2,8 @@
 # Selling and collecting through the tool: stock received, a delivery with a
 # discount, a receipt of its open amount (audited, then its audit cancelled),
 # a second receipt of part of it, a receipt of more than is open (refused),
-# then the account set's consistency check.
+# an advance received from the customer and the rest of the delivery settled
+# from it, then the account set's consistency check.
 #
 #   tools/flows/delivery-to-receipt.sh CLI ACCOUNT-SET-ARGS...
 #   e.g. tools/flows/delivery-to-receipt.sh build/src/cli/qinghe-cli --home /tmp/qh --set 演示账套
@@ -44,5 +45,12 @@ if save "{\"kind\":\"SXSK\",\"partner\":\"K00001\",\"person\":\"$person\",\"bank
   echo "a receipt of more than is open was saved" >&2; exit 1
 fi
 echo "receipt of 40 refused: $(cat "$work/err")"
+
+advance=$("$cli" "$@" advance-save --type received --partner K00001 --bank "$bank" --amount 50 \
+  --person "$person" --audit)
+echo "advance $advance of 50 received"
+rest=$(save "{\"kind\":\"SXSK\",\"partner\":\"K00001\",\"person\":\"$person\",\"bank\":$bank,\"useAdvance\":true,
+  \"lines\":[{\"document\":\"$out\",\"amount\":\"35\"}]}" "$@")
+echo "receipt $rest of 35 from the advance: delivery settled $(settled "$out")"
 
 "$cli" "$@" check
