@@ -112,8 +112,9 @@ Status addMissingModules(QSqlDatabase db)
     if (!present)
         return present.status();
     QSet<int> keys;
-    while (present->next())
-        keys.insert(present->value(0).toInt());
+    QSqlQuery &read = present.value();
+    while (read.next())
+        keys.insert(read.value(0).toInt());
     QSqlQuery q(db);
     if (Status s = Sql::prepare(q, QStringLiteral("INSERT INTO ZlFunModule (MainKey, UpKey, ModuleEnName, ModuleChName, IfForm) "
                                                   "VALUES (?, ?, ?, ?, ?)"));
