@@ -3,6 +3,7 @@
 #include "data/Transaction.h"
 #include "data/backup/AccountSetCopy.h"
 #include "data/schema/SchemaBuilder.h"
+#include "data/schema/SeedRows.h"
 #include "data/sql/Statements.h"
 
 #include "core/SettingsFile.h"
@@ -44,6 +45,8 @@ Status Tdm::ConnToAccount(const ConnectionConfig &config)
     // workstation without the right to create them still works, only slower.
     if (Status s = SchemaBuilder::addMissingTablesAndColumns(m_con.database(), dialect(), Schema::accountSetTables()); !s)
         qWarning("qinghe: account set not brought up to date: %s", qPrintable(s.error()));
+    if (Status s = SeedRows::addMissingModules(m_con.database()); !s)
+        qWarning("qinghe: rights catalogue not brought up to date: %s", qPrintable(s.error()));
     if (Status s = SchemaBuilder::addMissingIndexes(m_con.database(), dialect(), Schema::accountSetTables()); !s)
         qWarning("qinghe: index not added: %s", qPrintable(s.error()));
     showWaits(*this);

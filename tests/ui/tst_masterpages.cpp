@@ -25,6 +25,7 @@
 #include "ui/master/TfrmSelectFee.h"
 #include "ui/master/TfrmSelectSp.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,6 +44,9 @@
 #include <QTimer>
 #include <QScopeGuard>
 #include <QToolButton>
+
+#include <functional>
+#include <tuple>
 
 using ModalDriver::MessageDriver;
 using TestDatabases::Engine;
@@ -81,6 +85,31 @@ void fillGoods(Tdm &dm)
               QString::fromUtf8(g.im), QString::fromUtf8(g.state), classes[g.cls], Money::fromInt(2).toVariant(),
               Money::fromInt(3).toVariant()});
 }
+
+// Like MessageDriver, but records "title: text", so an error is told from a
+// warning; answers in turn (none left: yes).
+class TitledDriver : public QObject
+{
+public:
+    explicit TitledDriver(QList<bool> answers = {}) : m_answers(std::move(answers))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget *dlg = QApplication::activeModalWidget();
+            if (!dlg || !dlg->inherits("TfrmMsgDialog"))
+                return;
+            auto *msg = dlg->findChild<QLabel *>(QStringLiteral("lbMsg"));
+            seen.append(dlg->windowTitle() + QStringLiteral(": ") + (msg ? msg->text() : QString()));
+            const bool yes = m_answers.isEmpty() ? true : m_answers.takeFirst();
+            QMetaObject::invokeMethod(dlg, yes ? "accept" : "reject");
+        });
+        m_timer.start(5);
+    }
+    QStringList seen;
+
+private:
+    QTimer m_timer;
+    QList<bool> m_answers;
+};
 
 QStringList listedCodes(const TfrmMasterChooser &c)
 {
@@ -124,6 +153,8 @@ private slots:
     void pinyinCodesOfTheFilteredList();
     void newRecordStartsInTheChosenClass();
     void warehouseListShowsTheDefault();
+    void pageTexts_data();
+    void pageTexts();
 };
 
 void TestMasterPages::goodsChooserSearchesAsTyped_data()
@@ -818,6 +849,157 @@ void TestMasterPages::warehouseListShowsTheDefault()
     dm.settings().DefaultCK = QStringLiteral("二号仓库");
     page.RefreshRecord({});
     QCOMPARE(marks(), (QStringList{QStringLiteral("主仓库=否"), QStringLiteral("二号仓库=是")}));
+}
+
+// The texts of the small master pages, the dictionary dialog, the partner
+// code change and the class tree's menu, each as the operator sees it.
+namespace {
+
+using TextCase = std::function<QStringList(Tdm &)>;
+
+// Runs `action` on a shown small page over `table`, emptied first when
+// `empty`; returns what the message boxes said (answering `answers`).
+template <typename Page>
+QStringList onSmallPage(Tdm &dm, const char *table, bool empty, void (TfrmSmallPage::*action)(),
+                        QList<bool> answers = {false})
+{
+    if (empty)
+        exec(dm, QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    Page page(dm);
+    page.resize(900, 500);
+    page.show();
+    if (!QTest::qWaitForWindowExposed(&page))
+        return {QStringLiteral("<not shown>")};
+    if (!empty) {
+        if (!QTest::qWaitFor([&page] { return page.model()->rowCount() > 0; }))
+            return {QStringLiteral("<no rows>")};
+        page.setCurrentRow(0);
+    }
+    TitledDriver driver(std::move(answers));
+    (page.*action)();
+    QTest::qWaitFor([&driver] { return !driver.seen.isEmpty(); }, 2000);
+    QTest::qWait(50);
+    return driver.seen;
+}
+
+QStringList onGroup(Tdm &dm, void (TfrmGroup::*action)(), const QString &answer, QList<bool> answers = {false})
+{
+    QStringList asked;
+    TfrmGroup::setPrompt([&asked, answer](QWidget *, const QString &title, const QString &label, const QString &) {
+        asked << title + QStringLiteral(" / ") + label;
+        return std::optional<QString>(answer);
+    });
+    const auto restore = qScopeGuard([] { TfrmGroup::setPrompt({}); });
+    TfrmGroup d(dm);
+    if (!d.load(1))
+        return {QStringLiteral("<not loaded>")};
+    d.DBGrid->setCurrentCell(0, 0);
+    TitledDriver driver(std::move(answers));
+    (d.*action)();
+    QTest::qWait(50);
+    return asked + driver.seen;
+}
+
+QStringList classMenu(Tdm &dm)
+{
+    TfrmZlSp page(dm);
+    QStringList items;
+    for (const char *name : {"N16", "N17", "N18", "N19"}) {
+        auto *a = page.findChild<QAction *>(QLatin1String(name));
+        items << QLatin1String(name) + QStringLiteral(" ") + (a ? a->text() : QStringLiteral("<none>"));
+    }
+    return items;
+}
+
+QStringList partnerCodeChange(Tdm &dm)
+{
+    exec(dm, QStringLiteral("INSERT INTO ZlCustom (CusCode, CusName, ClassID, CusState) VALUES ('K00001', '甲商行', 0, '启用')"));
+    TfrmMasterEdit::setCodePrompt([](QWidget *) { return std::optional<QString>(QStringLiteral("K00009")); });
+    const auto restore = qScopeGuard([] { TfrmMasterEdit::setCodePrompt({}); });
+    TfrmEditCustom d(dm);
+    TitledDriver driver;
+    QTimer::singleShot(0, &d, [&d] { d.btn1->click(); });
+    d.showEdit(QStringLiteral("K00001"));
+    return driver.seen.mid(1); // after the question
+}
+
+QList<std::tuple<const char *, TextCase, QStringList>> textCases()
+{
+    const QString warn = QStringLiteral("系统警告: ");
+    const QString ask = QStringLiteral("系统询问: ");
+    const QString err = QStringLiteral("错误提示: ");
+    using P = TfrmSmallPage;
+    return {
+        {"warehouse modify, none", [](Tdm &dm) { return onSmallPage<TfrmZlCKInfo>(dm, "ZlCKInfo", true, &P::EditRecord); },
+         {warn + QStringLiteral("当前没有仓库位置管理记录。")}},
+        {"warehouse view, none", [](Tdm &dm) { return onSmallPage<TfrmZlCKInfo>(dm, "ZlCKInfo", true, &P::ViewRecord); },
+         {warn + QStringLiteral("当前没有仓库位置管理记录。")}},
+        {"warehouse delete, none", [](Tdm &dm) { return onSmallPage<TfrmZlCKInfo>(dm, "ZlCKInfo", true, &P::DelRecord); },
+         {warn + QStringLiteral("当前没有仓库位置管理记录。")}},
+        {"warehouse delete question",
+         [](Tdm &dm) { return onSmallPage<TfrmZlCKInfo>(dm, "ZlCKInfo", false, &P::DelRecord); },
+         {ask + QStringLiteral("是否真的要删除当前选中的仓库位置管理记录。")}},
+        {"warehouse in use: refused before the question",
+         [](Tdm &dm) {
+             exec(dm, QStringLiteral("INSERT INTO CKJH (BillCode, CKid) SELECT 'JH1', MIN(ID) FROM ZlCKInfo"));
+             return onSmallPage<TfrmZlCKInfo>(dm, "ZlCKInfo", false, &P::DelRecord);
+         },
+         {warn + QStringLiteral("该仓库已经开始在使用，不能删除，如不使用请修改为停用状态。")}},
+        {"bank modify, none", [](Tdm &dm) { return onSmallPage<TfrmZlBank>(dm, "ZlBank", true, &P::EditRecord); },
+         {warn + QStringLiteral("当前没有银行帐户信息。")}},
+        {"bank delete, none", [](Tdm &dm) { return onSmallPage<TfrmZlBank>(dm, "ZlBank", true, &P::DelRecord); },
+         {warn + QStringLiteral("当前没有银行帐户信息。")}},
+        {"bank delete question", [](Tdm &dm) { return onSmallPage<TfrmZlBank>(dm, "ZlBank", false, &P::DelRecord); },
+         {ask + QStringLiteral("是否真的要删除当前选中的银行帐户信息。")}},
+        {"fee modify, none", [](Tdm &dm) { return onSmallPage<TfrmZlFeeClass>(dm, "ZlFeeClass", true, &P::EditRecord); },
+         {warn + QStringLiteral("当前没有费用项目记录。")}},
+        {"fee view, none", [](Tdm &dm) { return onSmallPage<TfrmZlFeeClass>(dm, "ZlFeeClass", true, &P::ViewRecord); },
+         {warn + QStringLiteral("当前没有费用项目类别记录。")}},
+        {"fee delete, none", [](Tdm &dm) { return onSmallPage<TfrmZlFeeClass>(dm, "ZlFeeClass", true, &P::DelRecord); },
+         {warn + QStringLiteral("当前没有费用项目类别记录。")}},
+        {"dictionary add", [](Tdm &dm) { return onGroup(dm, &TfrmGroup::btnAddClick, QStringLiteral("天蓝")); },
+         {QStringLiteral("新增记录 / 新增商品颜色")}},
+        {"dictionary add, name there",
+         [](Tdm &dm) {
+             exec(dm, QStringLiteral("INSERT INTO ZlSpColor (SpColor) VALUES ('天蓝')"));
+             return onGroup(dm, &TfrmGroup::btnAddClick, QStringLiteral(" 天蓝 "));
+         },
+         {QStringLiteral("新增记录 / 新增商品颜色"), err + QStringLiteral("已存在该名称，请重新输入。")}},
+        {"dictionary modify",
+         [](Tdm &dm) {
+             exec(dm, QStringLiteral("INSERT INTO ZlSpColor (SpColor) VALUES ('天蓝')"));
+             return onGroup(dm, &TfrmGroup::btnModClick, QStringLiteral("湖蓝"));
+         },
+         {QStringLiteral("修改记录 / 输入新的商品颜色")}},
+        {"dictionary delete",
+         [](Tdm &dm) {
+             exec(dm, QStringLiteral("INSERT INTO ZlSpColor (SpColor) VALUES ('天蓝')"));
+             return onGroup(dm, &TfrmGroup::btnDelClick, QString());
+         },
+         {ask + QStringLiteral("确定要删除吗？")}},
+        {"partner code change", partnerCodeChange, {QStringLiteral("友情提示: 编码更新成功，将关闭该窗口。")}},
+        {"class tree menu", classMenu,
+         {QStringLiteral("N16 刷新类别"), QStringLiteral("N17 新增同级类别"), QStringLiteral("N18 新增下级类别"),
+          QStringLiteral("N19 修改当前类别")}},
+    };
+}
+
+} // namespace
+
+void TestMasterPages::pageTexts_data()
+{
+    QTest::addColumn<int>("index");
+    const auto all = textCases();
+    for (int i = 0; i < all.size(); ++i)
+        QTest::newRow(std::get<0>(all[i])) << i;
+}
+
+void TestMasterPages::pageTexts()
+{
+    QFETCH(int, index);
+    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
+    const auto c = textCases().at(index);
+    QCOMPARE(std::get<1>(c)(db.dm()), std::get<2>(c));
 }
 
 QTEST_MAIN(TestMasterPages)

@@ -8,7 +8,10 @@
 #include "ui/printing/TfrmReport.h"
 #include "ui/printing/TfrmReportDesigner.h"
 
+#include "EngineRows.h"
 #include "TestDatabases.h"
+
+#include "domain/operators/RightsService.h"
 
 #include "reports/binding/ReportBinding.h"
 
@@ -19,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -31,6 +35,24 @@ namespace {
 QString fixture()
 {
     return SourceTree::path(QStringLiteral("tests/printing/fixtures/small.fr3"));
+}
+
+QVariant scalar(Tdm &dm, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery q = dm.query();
+    q.prepare(sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    return q.exec() && q.next() ? q.value(0) : QVariant();
+}
+
+void exec(Tdm &dm, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery q = dm.query();
+    q.prepare(sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    QVERIFY2(q.exec(), qPrintable(sql));
 }
 
 // Answers the next modal dialogs in turn: true presses "是", false "否".
@@ -183,6 +205,65 @@ private slots:
         QFile again(path);
         QVERIFY(again.open(QIODevice::ReadOnly));
         QCOMPARE(again.readAll(), QByteArray("<TfrxReport>\n<TfrxReportPage>\n"));
+    }
+
+    // The design right is a catalogue row like any other: a new set holds
+    // it, an older set gets it (admin granted, others not) when opened, and
+    // only an operator it was granted to may design.
+    void designRight_data()
+    {
+        QTest::addColumn<TestDatabases::Engine>("engine");
+        QTest::addColumn<bool>("older");
+        QTest::addColumn<bool>("granted");
+        for (TestDatabases::Engine e : TestDatabases::allEngines())
+            for (bool older : {false, true})
+                for (bool granted : {false, true})
+                    QTest::addRow("%s %s %s", TestDatabases::engineName(e), older ? "older set" : "new set",
+                                  granted ? "granted" : "not granted")
+                        << e << older << granted;
+    }
+    void designRight()
+    {
+        QFETCH(TestDatabases::Engine, engine);
+        QFETCH(bool, older);
+        QFETCH(bool, granted);
+        QH_OPEN_ACCOUNT_SET(set, engine);
+        Tdm &dm = set.dm();
+        const QString right = QStringLiteral("mmDesReport");
+        exec(dm, QStringLiteral("INSERT INTO ZlUserInfo (UserCode, UserName, UserPassWord, UseState, UserWenTi, UserDaan, "
+                                "UserNote) VALUES ('u1', 'u1', '', 1, 'q', 'a', '')"));
+        exec(dm, QStringLiteral("INSERT INTO ZlUserModule (UserCode, MainKey, UpKey, ModuleEnName, ModuleChName, IfForm, "
+                                "CanPop) SELECT 'u1', MainKey, UpKey, ModuleEnName, ModuleChName, IfForm, 0 FROM ZlFunModule"));
+        if (older) {
+            exec(dm, QStringLiteral("DELETE FROM ZlUserModule WHERE ModuleEnName=?"), {right});
+            exec(dm, QStringLiteral("DELETE FROM ZlFunModule WHERE ModuleEnName=?"), {right});
+            const Status reopened = dm.ConnToAccount(set.config());
+            QVERIFY2(reopened.ok(), qPrintable(reopened.error()));
+        }
+        // One row, after the system menu's items, under the system menu.
+        QCOMPARE(scalar(dm, QStringLiteral("SELECT count(*) FROM ZlFunModule WHERE ModuleEnName=?"), {right}).toInt(), 1);
+        QCOMPARE(scalar(dm, QStringLiteral("SELECT MainKey FROM ZlFunModule WHERE ModuleEnName=?"), {right}).toInt(), 109);
+        QCOMPARE(scalar(dm, QStringLiteral("SELECT ModuleChName FROM ZlFunModule WHERE ModuleEnName=?"), {right}).toString(),
+                 QStringLiteral("设计单据"));
+        QCOMPARE(scalar(dm, QStringLiteral("SELECT MainKey FROM ZlFunModule WHERE ModuleEnName='mmClean'")).toInt(), 108);
+        QCOMPARE(scalar(dm, QStringLiteral("SELECT CanPop FROM ZlUserModule WHERE UserCode='admin' AND ModuleEnName=?"), {right})
+                     .toInt(),
+                 1);
+        QCOMPARE(scalar(dm, QStringLiteral("SELECT count(*) FROM ZlUserModule WHERE ModuleEnName=?"), {right}).toInt(), 2);
+
+        dm.appState().OperatorCode = QStringLiteral("admin");
+        RightsService rights(dm);
+        QHash<int, bool> ticks;
+        for (const RightsService::Node &n : rights.load(QStringLiteral("u1")))
+            if (n.enName == right)
+                ticks.insert(n.mainKey, granted);
+        QCOMPARE(ticks.size(), 1);
+        QVERIFY(rights.save(QStringLiteral("u1"), ticks).ok());
+
+        dm.appState().OperatorCode = QStringLiteral("u1");
+        TfrmReport form(dm);
+        QCOMPARE(form.mayDesign(), granted);
+        QCOMPARE(form.btnDes->isEnabled(), granted);
     }
 
     void reportWindow()

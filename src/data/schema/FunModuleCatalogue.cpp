@@ -27,7 +27,10 @@ const QList<Menu> &menus()
         {"N38", "系统管理",
          {{"mmSysSet", "系统全局参数设置"}, {"mmNetConn", "服务器连接设置"}, {"mmOperMan", "系统操作员管理"},
           {"mmBackup", "备份当前账套数据"}, {"mmRest", "恢复旧的账套数据"}, {"mmReBuildData", "压缩整理当前账套"},
-          {"mmSQL", "SQL命令维护工具"}, {"mmClean", "系统状态初始化管理"}}},
+          {"mmSQL", "SQL命令维护工具"}, {"mmClean", "系统状态初始化管理"},
+          // Not a menu item: the print window's "设计单据" button. Appended
+          // last so the keys of the items before it stay as they were.
+          {"mmDesReport", "设计单据"}}},
         {"N15", "基础资料",
          {{"mmCustomClass", "客户供应商分类"}, {"mmCustom", "客户供应商管理"}, {"mmEmpClass", "职员分类管理"},
           {"mmEmp", "公司职员管理"}, {"mmSpClass", "商品分类管理"}, {"mmPinPai", "商品品牌管理"},

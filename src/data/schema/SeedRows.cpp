@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QSqlError>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace SeedRows {
@@ -103,6 +104,39 @@ Status insertInitialRows(QSqlDatabase db, const Dialect &dialect)
     if (Status s = Sql::run(q, QStringLiteral("INSERT INTO ZlCompany (CompanyName) VALUES (?)"), {QStringLiteral("我的公司")}); !s)
         return fail("ZlCompany", s);
     return insertStarterRows(q, dialect);
+}
+
+Status addMissingModules(QSqlDatabase db)
+{
+    Result<QSqlQuery> present = Sql::rows(db, QStringLiteral("SELECT MainKey FROM ZlFunModule"));
+    if (!present)
+        return present.status();
+    QSet<int> keys;
+    QSqlQuery &read = present.value();
+    while (read.next())
+        keys.insert(read.value(0).toInt());
+    QSqlQuery q(db);
+    if (Status s = Sql::prepare(q, QStringLiteral("INSERT INTO ZlFunModule (MainKey, UpKey, ModuleEnName, ModuleChName, IfForm) "
+                                                  "VALUES (?, ?, ?, ?, ?)"));
+        !s)
+        return s;
+    bool added = false;
+    for (const FunModule &m : FunModuleCatalogue::rows()) {
+        if (keys.contains(m.mainKey))
+            continue;
+        if (Status s = Sql::exec(q, {m.mainKey, m.upKey, m.enName, m.chName, m.ifForm}); !s)
+            return s;
+        added = true;
+    }
+    if (!added)
+        return Status::success();
+    return Sql::run(db,
+                    QStringLiteral("INSERT INTO ZlUserModule (UserCode, MainKey, UpKey, ModuleEnName, ModuleChName, IfForm, "
+                                   "CanPop) SELECT u.UserCode, f.MainKey, f.UpKey, f.ModuleEnName, f.ModuleChName, f.IfForm, "
+                                   "CASE WHEN u.UserCode=? THEN 1 ELSE 0 END FROM ZlUserInfo u, ZlFunModule f "
+                                   "WHERE NOT EXISTS (SELECT 1 FROM ZlUserModule m WHERE m.UserCode=u.UserCode "
+                                   "AND m.MainKey=f.MainKey)"),
+                    {QStringLiteral("admin")});
 }
 
 } // namespace SeedRows

@@ -16,4 +16,9 @@ namespace SeedRows {
 
 Status insertInitialRows(QSqlDatabase db, const Dialect &dialect);
 
+// Sets made by an earlier version lack the catalogue rows added since: they
+// are added, with a row for every operator (granted to admin, not to others),
+// so the rights tree can grant them. Rows present are left as they are.
+Status addMissingModules(QSqlDatabase db);
+
 } // namespace SeedRows

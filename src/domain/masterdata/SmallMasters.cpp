@@ -9,6 +9,7 @@
 #include "domain/masterdata/MasterText.h"
 
 #include <QDateTime>
+#include <functional>
 #include <QSqlQuery>
 
 namespace MasterData {
@@ -47,20 +48,29 @@ Result<int> lastId(Tdm &dm, const QString &table, const QString &idColumn, const
     return q.value(0).toInt();
 }
 
+// The refusal to delete a row in use, or success; a failed read is returned
+// as it is.
+Status refuseIfUsed(Tdm &dm, const QList<Holder> &holders, int id, const QString &inUse,
+                    const std::function<Status()> &extra)
+{
+    const auto use = Store::findUse(dm, holders, id);
+    if (!use)
+        return use.status();
+    if (use->has_value())
+        return Status::failure(inUse);
+    return extra ? extra() : Status::success();
+}
+
+// The check is repeated inside the transaction: another workstation may
+// have started using the row since the page asked.
 Status deleteUnused(Tdm &dm, const QString &table, const QString &idColumn, int id, const QList<Holder> &holders,
                     const QString &inUse, const std::function<Status()> &extra = {})
 {
     Transaction tx(dm.ADOCon(), dm.dialect());
     if (!tx.isActive())
         return Status::failure(tx.error());
-    const auto use = Store::findUse(dm, holders, id);
-    if (!use)
-        return use.status();
-    if (use->has_value())
-        return Status::failure(inUse);
-    if (extra)
-        if (Status s = extra(); !s)
-            return s;
+    if (Status s = refuseIfUsed(dm, holders, id, inUse, extra); !s)
+        return s;
     QSqlQuery q = dm.query();
     if (Status s = Sql::run(q, QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table, idColumn),
                                {id});
@@ -163,10 +173,18 @@ Status update(Tdm &dm, const WarehouseRecord &record, bool makeDefault)
     return Status::success();
 }
 
+namespace {
+const QString WarehouseInUse = QStringLiteral("该仓库已经开始在使用，不能删除，如不使用请修改为停用状态。");
+}
+
+Status checkDelete(Tdm &dm, int id)
+{
+    return refuseIfUsed(dm, warehouseHolders(), id, WarehouseInUse, {});
+}
+
 Status remove(Tdm &dm, int id)
 {
-    return deleteUnused(dm, QStringLiteral("ZlCKInfo"), QStringLiteral("ID"), id, warehouseHolders(),
-                        QStringLiteral("该仓库已经开始在使用，不能删除，如不使用请修改为停用状态。"));
+    return deleteUnused(dm, QStringLiteral("ZlCKInfo"), QStringLiteral("ID"), id, warehouseHolders(), WarehouseInUse);
 }
 
 QString isDefaultExpression()
@@ -248,19 +266,32 @@ Status update(Tdm &dm, const BankRecord &record)
     return tx.commit();
 }
 
+namespace {
+const QString BankInUse = QStringLiteral("该银行帐户已经开始在使用，不能删除，如不使用本帐户请修改为停止状态。");
+
+// An account still holding money keeps its history readable.
+std::function<Status()> balanceIsZero(Tdm &dm, int id)
+{
+    return [&dm, id]() {
+        QSqlQuery q = dm.query();
+        if (Status s = Sql::run(q, QStringLiteral("SELECT BankMoney FROM ZlBank WHERE iID=?"), {id}); !s)
+            return s;
+        if (q.next() && !Money::fromVariant(q.value(0)).isZero())
+            return Status::failure(QStringLiteral("该银行帐户还有余额，不能删除。"));
+        return Status::success();
+    };
+}
+} // namespace
+
+Status checkDelete(Tdm &dm, int id)
+{
+    return refuseIfUsed(dm, bankHolders(), id, BankInUse, balanceIsZero(dm, id));
+}
+
 Status remove(Tdm &dm, int id)
 {
-    return deleteUnused(dm, QStringLiteral("ZlBank"), QStringLiteral("iID"), id, bankHolders(),
-                        QStringLiteral("该银行帐户已经开始在使用，不能删除，如不使用本帐户请修改为停止状态。"), [&dm, id]() {
-                            QSqlQuery q = dm.query();
-                            if (Status s = Sql::run(q, QStringLiteral("SELECT BankMoney FROM ZlBank WHERE iID=?"),
-                                                       {id});
-                                !s)
-                                return s;
-                            if (q.next() && !Money::fromVariant(q.value(0)).isZero())
-                                return Status::failure(QStringLiteral("该银行帐户还有余额，不能删除。"));
-                            return Status::success();
-                        });
+    return deleteUnused(dm, QStringLiteral("ZlBank"), QStringLiteral("iID"), id, bankHolders(), BankInUse,
+                        balanceIsZero(dm, id));
 }
 
 } // namespace BankService

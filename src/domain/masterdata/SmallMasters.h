@@ -30,6 +30,9 @@ Result<int> insert(Tdm &dm, const WarehouseRecord &record, bool makeDefault);
 // A rename keeps names unique; the default warehouse follows its rename.
 Status update(Tdm &dm, const WarehouseRecord &record, bool makeDefault);
 // Refused while any document, order, transfer or stock row uses the warehouse.
+// checkDelete gives the same refusal without deleting (asked before the
+// operator is); remove checks again as it deletes.
+Status checkDelete(Tdm &dm, int id);
 Status remove(Tdm &dm, int id);
 // A list column's expression: 1 for the default warehouse, else 0; its one
 // value is the name the setting DefaultCK holds.
@@ -42,7 +45,8 @@ CheckResult check(Tdm &dm, BankRecord &record, EditMode mode);
 Result<int> insert(Tdm &dm, const BankRecord &record);
 Status update(Tdm &dm, const BankRecord &record);
 // Refused while any money document or advance uses the account, or while
-// its balance is not zero.
+// its balance is not zero (checkDelete: the same refusal, nothing deleted).
+Status checkDelete(Tdm &dm, int id);
 Status remove(Tdm &dm, int id);
 } // namespace BankService
 

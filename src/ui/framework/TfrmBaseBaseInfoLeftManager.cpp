@@ -136,15 +136,22 @@ void TfrmBaseBaseInfoLeftManager::refillFields()
 void TfrmBaseBaseInfoLeftManager::addClassCommands()
 {
     PopupMenu1->insertSeparator(N16);
-    const std::pair<QString, std::function<void()>> commands[] = {
-        {QStringLiteral("新增同级分类"), [this] { ClassTreeUi::AddSameLevelClass(m_dm, tvClass, this); }},
-        {QStringLiteral("新增下级分类"), [this] { ClassTreeUi::AddSubClass(m_dm, tvClass, this); }},
-        {QStringLiteral("修改当前分类"), [this] { ClassTreeUi::RenameClass(m_dm, tvClass, this); }},
-        {QStringLiteral("删除当前分类"), [this] { ClassTreeUi::DeleteClass(m_dm, tvClass, m_masterTable, this); }},
+    struct Command
+    {
+        const char *name;
+        QString caption;
+        std::function<void()> run;
     };
-    for (const auto &[caption, run] : commands) {
-        auto *a = new QAction(caption, PopupMenu1);
-        connect(a, &QAction::triggered, this, run);
+    const Command commands[] = {
+        {"N17", QStringLiteral("新增同级类别"), [this] { ClassTreeUi::AddSameLevelClass(m_dm, tvClass, this); }},
+        {"N18", QStringLiteral("新增下级类别"), [this] { ClassTreeUi::AddSubClass(m_dm, tvClass, this); }},
+        {"N19", QStringLiteral("修改当前类别"), [this] { ClassTreeUi::RenameClass(m_dm, tvClass, this); }},
+        {"N20", QStringLiteral("删除当前类别"), [this] { ClassTreeUi::DeleteClass(m_dm, tvClass, m_masterTable, this); }},
+    };
+    for (const Command &c : commands) {
+        auto *a = new QAction(c.caption, PopupMenu1);
+        a->setObjectName(QLatin1String(c.name));
+        connect(a, &QAction::triggered, this, c.run);
         PopupMenu1->insertAction(PopupMenu1->actions().at(PopupMenu1->actions().size() - 2), a);
     }
 }

@@ -55,7 +55,7 @@ protected:
     // The search column chosen when the page opens (a column name); the
     // first one offered when empty or not offered.
     void setDefaultSearchField(const QString &column) { m_defaultField = column; }
-    // Adds "新增同级分类" … "删除当前分类" to the tree's menu.
+    // Adds "新增同级类别" … "删除当前类别" to the tree's menu.
     void addClassCommands();
     // The rows of the selected class and its sub-classes (all for the root).
     virtual void classChanged();

@@ -194,7 +194,7 @@ EditSpec TfrmEditCustom::partnerSpec()
         return fromPartner(*r);
     };
     s.changeCode = [](Tdm &dm, const QString &o, const QString &n) { return PartnerService::changeCode(dm, o, n); };
-    s.changedMessage = QStringLiteral("编码更新成功。将关闭该窗口");
+    s.changedMessage = QStringLiteral("编码更新成功，将关闭该窗口。");
     return s;
 }
 

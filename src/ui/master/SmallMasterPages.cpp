@@ -199,8 +199,18 @@ void TfrmSmallPage::AddRecord()
 
 void TfrmSmallPage::EditRecord()
 {
+    editCurrent(m_spec.modifyNotFoundMessage.isEmpty() ? m_spec.notFoundMessage : m_spec.modifyNotFoundMessage);
+}
+
+void TfrmSmallPage::ViewRecord()
+{
+    editCurrent(m_spec.notFoundMessage);
+}
+
+void TfrmSmallPage::editCurrent(const QString &notFound)
+{
     QString code;
-    if (!currentCode(m_spec.idColumn, m_spec.notFoundMessage, &code))
+    if (!currentCode(m_spec.idColumn, notFound, &code))
         return;
     TfrmSmallEdit d(m_dm, m_spec, this);
     const int row = currentRow();
@@ -210,20 +220,21 @@ void TfrmSmallPage::EditRecord()
         setCurrentRow(row);
 }
 
-void TfrmSmallPage::ViewRecord()
-{
-    EditRecord();
-}
-
 void TfrmSmallPage::DelRecord()
 {
     QString code;
     if (!currentCode(m_spec.idColumn, m_spec.notFoundMessage, &code))
         return;
+    // A row in use is refused before the question, so the answer is never wasted.
+    if (m_spec.checkDelete)
+        if (Status s = m_spec.checkDelete(m_dm, code.toInt()); !s) {
+            ShowWarning(s.error());
+            return;
+        }
     if (!AskYesNo(m_spec.deleteQuestion))
         return;
     if (Status s = m_spec.remove(m_dm, code.toInt()); !s) {
-        ShowWarning(s.error());
+        ShowError(QStringLiteral("删除失败。错误信息：") + s.error());
         return;
     }
     RefreshRecord({});
@@ -253,8 +264,8 @@ SmallSpec TfrmZlCKInfo::warehouseSpec()
                 {"edtPhone", "联系电话", "CKPhone"},              {"edtAddr", "所在位置", "CKAddr"},
                 {"edtNote", "备注说明", "CKNote"}};
     s.defaultCaption = QStringLiteral("设为默认仓库");
-    s.notFoundMessage = QStringLiteral("当前没有仓库记录。");
-    s.deleteQuestion = QStringLiteral("是否真的要删除当前选中的仓库资料。");
+    s.notFoundMessage = QStringLiteral("当前没有仓库位置管理记录。");
+    s.deleteQuestion = QStringLiteral("是否真的要删除当前选中的仓库位置管理记录。");
     auto rec = [](const QVariantMap &m) {
         WarehouseRecord r;
         r.ID = m.value("ID").toInt();
@@ -272,6 +283,7 @@ SmallSpec TfrmZlCKInfo::warehouseSpec()
     s.update = [rec](Tdm &dm, const QVariantMap &m) {
         return WarehouseService::update(dm, rec(m), m.value(QStringLiteral("__default")).toBool());
     };
+    s.checkDelete = [](Tdm &dm, int id) { return WarehouseService::checkDelete(dm, id); };
     s.remove = [](Tdm &dm, int id) { return WarehouseService::remove(dm, id); };
     s.isDefault = [](const Settings &st, const QVariantMap &m) {
         return !st.DefaultCK.trimmed().isEmpty() && st.DefaultCK.trimmed() == text(m, "CKName");
@@ -320,8 +332,8 @@ SmallSpec TfrmZlBank::bankSpec()
     s.fields = {{"edtName", "帐户名称", "BankName"}, {"edtAddr", "开户地址", "BankAddr"},
                 {"edtMan", "开  户  人", "BankMan"}, {"edtInitMoney", "帐户余额", "BankInitMoney", true},
                 {"edtNote", "备注说明", "BankNote"}};
-    s.notFoundMessage = QStringLiteral("当前没有银行帐户记录。");
-    s.deleteQuestion = QStringLiteral("是否真的要删除当前选中的银行帐户。");
+    s.notFoundMessage = QStringLiteral("当前没有银行帐户信息。");
+    s.deleteQuestion = QStringLiteral("是否真的要删除当前选中的银行帐户信息。");
     auto rec = [](const QVariantMap &m) {
         BankRecord r;
         r.iID = m.value("iID").toInt();
@@ -338,6 +350,7 @@ SmallSpec TfrmZlBank::bankSpec()
     };
     s.insert = [rec](Tdm &dm, const QVariantMap &m) { return BankService::insert(dm, rec(m)); };
     s.update = [rec](Tdm &dm, const QVariantMap &m) { return BankService::update(dm, rec(m)); };
+    s.checkDelete = [](Tdm &dm, int id) { return BankService::checkDelete(dm, id); };
     s.remove = [](Tdm &dm, int id) { return BankService::remove(dm, id); };
     return s;
 }
@@ -360,7 +373,8 @@ SmallSpec TfrmZlFeeClass::feeSpec()
                  col("InputDate", "录入时间", ColumnKind::DateTime, 140)};
     s.codeCaption = QStringLiteral("费用名称");
     s.codeColumn = QStringLiteral("FeeName");
-    s.notFoundMessage = QStringLiteral("当前没有费用项目记录。");
+    s.notFoundMessage = QStringLiteral("当前没有费用项目类别记录。");
+    s.modifyNotFoundMessage = QStringLiteral("当前没有费用项目记录。");
     s.deleteQuestion = QStringLiteral("是否真的要删除当前选中的费用项目类别。");
     s.check = [](Tdm &dm, QVariantMap &m, EditMode mode) {
         QString name = m.value(QStringLiteral("FeeName")).toString();

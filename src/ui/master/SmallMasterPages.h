@@ -32,9 +32,11 @@ struct SmallSpec
     QList<SmallField> fields;
     QString defaultCaption;          // "设为默认仓库"
     QString notFoundMessage, deleteQuestion;
+    QString modifyNotFoundMessage;   // when modify words it apart from view and delete
     std::function<MasterData::CheckResult(Tdm &, QVariantMap &, MasterData::EditMode)> check;
     std::function<Result<int>(Tdm &, const QVariantMap &)> insert;
     std::function<Status(Tdm &, const QVariantMap &)> update;
+    std::function<Status(Tdm &, int id)> checkDelete; // refusal before asking; none: no check
     std::function<Status(Tdm &, int id)> remove;
     std::function<bool(const Settings &, const QVariantMap &)> isDefault;
 };
@@ -79,6 +81,7 @@ protected:
 
 private:
     QVariantMap currentValues() const;
+    void editCurrent(const QString &notFound);
     SmallSpec m_spec;
 };
 

@@ -110,11 +110,12 @@ void TfrmGroup::btnAddClick()
     const Dictionary::Type *t = Dictionary::type(FTableType);
     if (!t)
         return;
-    const auto name = prompt()(this, t->addPrompt, t->modifyPrompt, QString());
+    const auto name = prompt()(this, QStringLiteral("新增记录"), t->addPrompt, QString());
     if (!name || name->trimmed().isEmpty())
         return;
+    // A name already there is an error like any failed post.
     if (Status s = Dictionary::add(m_dm, FTableType, *name); !s) {
-        ShowWarning(s.error());
+        ShowError(s.error());
         return;
     }
     load(FTableType);
@@ -126,11 +127,11 @@ void TfrmGroup::btnModClick()
     const QString old = currentName();
     if (!t || old.isEmpty())
         return;
-    const auto name = prompt()(this, t->caption, t->modifyPrompt, old);
+    const auto name = prompt()(this, QStringLiteral("修改记录"), t->modifyPrompt, old);
     if (!name || name->trimmed().isEmpty())
         return;
     if (Status s = Dictionary::rename(m_dm, FTableType, old, *name); !s) {
-        ShowWarning(s.error());
+        ShowError(s.error());
         return;
     }
     load(FTableType);
@@ -139,10 +140,10 @@ void TfrmGroup::btnModClick()
 void TfrmGroup::btnDelClick()
 {
     const QString old = currentName();
-    if (old.isEmpty() || !AskYesNo(QStringLiteral("是否真的要删除当前选中的记录？")))
+    if (old.isEmpty() || !AskYesNo(QStringLiteral("确定要删除吗？")))
         return;
     if (Status s = Dictionary::remove(m_dm, FTableType, old); !s) {
-        ShowError(QStringLiteral("删除失败。错误信息：") + s.error());
+        ShowError(s.error());
         return;
     }
     load(FTableType);
