@@ -98,6 +98,19 @@ void TestDocumentsCrash::killedAuditIsAllOrNothing()
         QThread::msleep(60 + QRandomGenerator::global()->bounded(250));
         child.kill(); // SIGKILL: no destructor, no rollback by the program
         QVERIFY(child.waitForFinished(20000));
+        // The killed program may have sent its whole audit, commit included,
+        // before it died: the server finishes (or rolls back) that work on its
+        // own. Read only once the dead program's session is gone, or the
+        // state and the stock could be read on either side of its commit.
+        if (!config.isSQLite()) {
+            QElapsedTimer waited;
+            waited.start();
+            while (count(dm, QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database()"
+                                            " AND pid <> pg_backend_pid()"))
+                       > 0
+                   && waited.elapsed() < 20000)
+                QThread::msleep(20);
+        }
 
         // Stock agrees with the stored audit state, line by line.
         const auto stored = service.load(SX, delivery.billCode);
