@@ -310,8 +310,7 @@ bool TfrmCashBill::enterPressed(QWidget *focus)
     case 1:
         if (FOpt != otView)
             chooseFee(); // moves on to the amount once a fee is chosen
-        if (strGrid->currentColumn() == 1)
-            goTo(row, 2);
+        goTo(row, 2); // with the amount's editor open, ready for typing
         break;
     case 2: goTo(row, 3); break;
     case 3:
