@@ -20,6 +20,7 @@
 #include "ui/money/TfrmInitMoney.h"
 #include "ui/money/TfrmYsYfMoneyBill.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QAbstractItemDelegate>
 #include <QLineEdit>
@@ -38,6 +39,7 @@ class TestMoneyForms : public QObject
     Q_OBJECT
 private slots:
     void incomeForm();
+    void incomeFormKeys();
     void advanceDialog();
     void pagesList_data();
     void pagesList();
@@ -126,6 +128,56 @@ void TestMoneyForms::incomeForm()
         form.resize(760, 620);
         QVERIFY(form.grab().save(out + QStringLiteral("/income-form.png")));
     }
+    form.hide();
+}
+
+// By keyboard alone: Tab reaches the employee chooser's button (the edit is
+// read-only), Enter leads from the last header field into the grid and then
+// from the amount to the remark to the next row, keeping what was typed.
+void TestMoneyForms::incomeFormKeys()
+{
+    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
+    Tdm &dm = db.dm();
+    seed(dm);
+    TfrmCashBill form(dm, *DocumentKinds::find(QStringLiteral("SRDJ")));
+    form.prepareAdd();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QApplication::setActiveWindow(&form);
+    bool buttonReached = false;
+    for (QWidget *w = form.edtEmp->nextInFocusChain(); w && w != form.cbbBank && w != form.edtEmp;
+         w = w->nextInFocusChain())
+        if (auto *b = qobject_cast<QToolButton *>(w); b && (b->focusPolicy() & Qt::TabFocus))
+            buttonReached = b->text() == QStringLiteral("...");
+    QVERIFY(buttonReached);
+
+    form.edtRemark->setFocus();
+    QTest::keyClick(form.edtRemark, Qt::Key_Return);
+    QCOMPARE(form.strGrid->currentRow(), 0);
+    QCOMPARE(form.strGrid->currentColumn(), 1);
+
+    form.strGrid->item(0, 1)->setText(QStringLiteral("房租"));
+    form.strGrid->setCurrentCell(0, 2);
+    form.strGrid->setItem(0, 2, new QTableWidgetItem);
+    form.strGrid->editItem(form.strGrid->item(0, 2));
+    const auto typeAndEnter = [&](const QString &text) {
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *e : form.strGrid->viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                editor = e;
+        QVERIFY(editor);
+        editor->setFocus();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    };
+    typeAndEnter(QStringLiteral("12.5"));
+    QCOMPARE(form.strGrid->item(0, 2)->text(), QStringLiteral("12.5"));
+    QCOMPARE(form.edtMoney->text(), QStringLiteral("12.50"));
+    QCOMPARE(form.strGrid->currentColumn(), 3);
+    typeAndEnter(QStringLiteral("march"));
+    QCOMPARE(form.strGrid->item(0, 3)->text(), QStringLiteral("march"));
+    QCOMPARE(form.strGrid->currentRow(), 1);
+    QCOMPARE(form.strGrid->currentColumn(), 1);
     form.hide();
 }
 

@@ -110,6 +110,8 @@ class TestStockForms : public QObject
 private slots:
     void transferForm();
     void stockTakeForm();
+    void enterWalksTheLine_data();
+    void enterWalksTheLine();
 };
 
 void TestStockForms::transferForm()
@@ -204,6 +206,61 @@ void TestStockForms::stockTakeForm()
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     page.RefreshRecord();
     QCOMPARE(page.currentBillCode(), code);
+}
+
+void TestStockForms::enterWalksTheLine_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QList<int>>("fields"); // the fields Enter visits after the goods code
+    const auto f = [](EntryField e) { return static_cast<int>(e); };
+    QTest::newRow("transfer") << "CKDB" << QList<int>{f(EntryField::Qty), f(EntryField::Price)};
+    QTest::newRow("receipt") << "SPRK" << QList<int>{f(EntryField::Qty), f(EntryField::Price)};
+    QTest::newRow("issue") << "SPCK" << QList<int>{f(EntryField::Qty), f(EntryField::Price)};
+    QTest::newRow("count") << "KCPD" << QList<int>{f(EntryField::Qty), f(EntryField::Note)};
+}
+
+// Enter walks a line's editable cells and then leads to the next row's code
+// cell; it must never stop on a cell the form's grid does not have.
+void TestStockForms::enterWalksTheLine()
+{
+    QFETCH(QString, kind);
+    QFETCH(QList<int>, fields);
+    QH_OPEN_ACCOUNT_SET(set, Engine::SQLite);
+    Tdm &dm = set.dm();
+    QVERIFY(seed(dm));
+    std::unique_ptr<TfrmStockBillInput> form;
+    if (kind == u"CKDB")
+        form = std::make_unique<TfrmCKDBBill>(dm);
+    else if (kind == u"SPRK")
+        form = std::make_unique<TfrmSPRKBill>(dm);
+    else if (kind == u"SPCK")
+        form = std::make_unique<TfrmSPCKBill>(dm);
+    else
+        form = std::make_unique<TfrmKCPDBill>(dm);
+    QVERIFY(form->prepareAdd());
+    if (kind == u"CKDB") {
+        choose(form->cbbOutCK, QStringLiteral("1)主仓库"));
+        choose(form->cbbInCK, QStringLiteral("2)分仓库"));
+    } else {
+        choose(form->cbbInStock, QStringLiteral("1)主仓库"));
+    }
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QApplication::setActiveWindow(form.get());
+    EntryLinesModel *model = form->linesModel();
+    form->strGrid->goTo(0, model->columnOf(EntryField::SpCode));
+    pickInChooser({QStringLiteral("S00001")});
+    QVERIFY(typeCell(form->strGrid, QStringLiteral("S00001")));
+    for (int field : fields) {
+        const QModelIndex at = form->strGrid->currentIndex();
+        QCOMPARE(at.row(), 0);
+        QCOMPARE(static_cast<int>(model->fieldAt(at.column())), field);
+        QVERIFY(typeCell(form->strGrid, field == static_cast<int>(EntryField::Note) ? QStringLiteral("x")
+                                                                                    : QStringLiteral("2")));
+    }
+    QCOMPARE(form->strGrid->currentIndex().row(), 1);
+    QCOMPARE(model->fieldAt(form->strGrid->currentIndex().column()), EntryField::SpCode);
+    form->hide();
 }
 
 QTEST_MAIN(TestStockForms)

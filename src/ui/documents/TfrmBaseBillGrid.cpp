@@ -146,12 +146,29 @@ void TfrmBaseBillInput::gridEnter()
             searchGoods(key);
         break;
     }
-    case EntryField::Qty: strGrid->goTo(row, m_model->columnOf(EntryField::Price)); break;
-    case EntryField::Price: strGrid->goTo(row, m_model->columnOf(EntryField::Discount)); break;
-    case EntryField::Discount: strGrid->goTo(row, m_model->columnOf(EntryField::Note)); break;
-    case EntryField::Note: nextRow(); break;
-    default: break;
+    default: {
+        const QList<EntryField> order = enterFields();
+        const int at = order.indexOf(f);
+        if (at < 0)
+            break;
+        // A field this form's grid lacks is passed over rather than left
+        // as a dead end where Enter does nothing.
+        for (int next = at + 1; next < order.size(); ++next) {
+            const int column = m_model->columnOf(order.at(next));
+            if (column >= 0) {
+                strGrid->goTo(row, column);
+                return;
+            }
+        }
+        nextRow();
+        break;
     }
+    }
+}
+
+QList<EntryField> TfrmBaseBillInput::enterFields() const
+{
+    return {EntryField::Qty, EntryField::Price, EntryField::Discount, EntryField::Note};
 }
 
 bool TfrmBaseBillInput::enterPressed(QWidget *focus)

@@ -136,6 +136,9 @@ protected:
     // The field chain Enter follows through the header, the last one leading
     // into the grid.
     virtual QList<QWidget *> enterChain() const;
+    // The line fields Enter walks through, in order; Enter in the last one
+    // goes to the next row (or saves on the last row).
+    virtual QList<EntryField> enterFields() const;
 
     // Places a caption and a control in the header grid (row, pair column 0..2).
     void placeField(int row, int column, QLabel *caption, QWidget *control, int span = 1);

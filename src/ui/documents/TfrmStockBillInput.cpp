@@ -168,6 +168,15 @@ QList<QWidget *> TfrmStockBillInput::enterChain() const
     return chain;
 }
 
+QList<EntryField> TfrmStockBillInput::enterFields() const
+{
+    // A count needs only the counted quantity and a remark; the other
+    // warehouse documents leave the remark to the mouse.
+    if (isStockTake())
+        return {EntryField::Qty, EntryField::Note};
+    return {EntryField::Qty, EntryField::Price};
+}
+
 int TfrmStockBillInput::warehouseId() const
 {
     return idOf(isTransfer() ? cbbOutCK : cbbInStock);

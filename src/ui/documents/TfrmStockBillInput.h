@@ -61,6 +61,7 @@ protected:
     void scanBarcode() override;
     QList<QWidget *> headerControls() const override;
     QList<QWidget *> enterChain() const override;
+    QList<EntryField> enterFields() const override;
     void updateTotals() override;
 
 private:

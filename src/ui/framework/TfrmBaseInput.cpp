@@ -90,6 +90,13 @@ void TfrmBaseInput::addField(const QString &caption, QWidget *control, int row, 
     // Tab (and Enter) order: the fields in the order added, then the buttons.
     QWidget::setTabOrder(m_lastField, control);
     m_lastField = control;
+    // A field made of an edit and its buttons: the buttons follow the edit.
+    if (control->focusProxy())
+        for (auto *b : control->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly))
+            if (b->focusPolicy() & Qt::TabFocus) {
+                QWidget::setTabOrder(m_lastField, b);
+                m_lastField = b;
+            }
 }
 
 void TfrmBaseInput::addButton(QPushButton *button)

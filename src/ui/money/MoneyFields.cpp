@@ -45,7 +45,9 @@ QWidget *withChooser(QWidget *parent, QLineEdit *edit, const std::function<void(
     h->setSpacing(2);
     auto *b = new QToolButton(box);
     b->setText(QStringLiteral("..."));
-    b->setFocusPolicy(Qt::NoFocus);
+    // The edit is read-only, so the keyboard reaches the chooser through
+    // the button: Tab to it, Space opens it.
+    b->setFocusPolicy(Qt::TabFocus);
     edit->setReadOnly(true);
     h->addWidget(edit, 1);
     h->addWidget(b);

@@ -3,10 +3,12 @@
 #include "data/models/ListModel.h"
 #include "domain/money/AdvanceService.h"
 #include "ui/common/MsgDialog.h"
+#include "ui/framework/PageToolBar.h"
 #include "ui/money/TfrmYsYfMoneyBill.h"
 #include "ui/shell/Rights.h"
 
 #include <QAction>
+#include <QStyle>
 #include <QToolBar>
 
 TfrmAdvancePage::TfrmAdvancePage(Tdm &dm, int billType, QWidget *parent)
@@ -24,7 +26,7 @@ TfrmAdvancePage::TfrmAdvancePage(Tdm &dm, int billType, QWidget *parent)
     ListColumns columns = {col("BillCode", "单据编号", ColumnKind::Text, 150), col("dDate", "业务日期", ColumnKind::Date),
                            col("yyMan", "经手人"), col("CusCode", paid ? "供应商编码" : "客户编码"),
                            col("CusName", paid ? "供应商名称" : "客户名称", ColumnKind::Text, 160), type, amount, bankId,
-                           col("BankCode", paid ? "银行帐号" : "银行帐户", ColumnKind::Text, 140), col("BankName", "银行名称"),
+                           col("BankCode", paid ? "银行帐号" : "银行帐户", ColumnKind::Text, 140), col("BankName", "银行名称", ColumnKind::Text, 160),
                            col("yyNote", "备注", ColumnKind::Text, 120), col("ISSH", "审核状态", ColumnKind::Bit)};
     if (paid)
         columns << col("SHMan", "审核人") << col("OperMan", "操作员");
@@ -32,10 +34,12 @@ TfrmAdvancePage::TfrmAdvancePage(Tdm &dm, int billType, QWidget *parent)
         columns << col("OperMan", "操作员") << col("SHMan", "审核人");
     declareList(columns, {QStringLiteral("YSYFMoney"), {}, QStringLiteral("BillCode"), {}});
     btnRefresh->setVisible(true);
-    ToolButton1 = ttBar->addAction(QStringLiteral("审核"));
-    ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
-    ToolButton2 = ttBar->addAction(QStringLiteral("去审"));
-    ToolButton2->setObjectName(QStringLiteral("ToolButton2"));
+    // With the same pictures as the document lists' audit buttons, so the
+    // two do not stand bare beside the pictured buttons.
+    ToolButton1 = PageToolBar::addButton(ttBar, "ToolButton1", QStringLiteral("审核"), QStringLiteral("过帐(审核)当前记录"),
+                                         QStyle::SP_DialogApplyButton);
+    ToolButton2 = PageToolBar::addButton(ttBar, "ToolButton2", QStringLiteral("去审"), QStringLiteral("出帐(去审)当前记录"),
+                                         QStyle::SP_DialogCancelButton);
     connect(ToolButton1, &QAction::triggered, this, &TfrmAdvancePage::ConfirRecord);
     connect(ToolButton2, &QAction::triggered, this, &TfrmAdvancePage::CancelRecord);
 }

@@ -11,6 +11,7 @@
 #include "ui/money/MoneyFields.h"
 #include "ui/printing/TfrmReport.h"
 
+#include <QAbstractItemDelegate>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
@@ -87,7 +88,12 @@ TfrmCashBill::TfrmCashBill(Tdm &dm, const DocumentKind &kind, QWidget *parent) :
                                         income ? QStringLiteral("收入金额") : QStringLiteral("支出金额"), QStringLiteral("备注")});
     strGrid->verticalHeader()->setVisible(false);
     strGrid->horizontalHeader()->setStretchLastSection(true);
-    strGrid->setColumnWidth(1, 180);
+    // Four columns side by side without a sideways scroll bar.
+    strGrid->verticalHeader()->setDefaultSectionSize(24);
+    strGrid->setColumnWidth(0, 48);
+    strGrid->setColumnWidth(1, 160);
+    strGrid->setColumnWidth(2, 100);
+    strGrid->setMinimumWidth(440);
     strGrid->setItemDelegateForColumn(2, new AmountDelegate(strGrid));
     strGrid->setMinimumHeight(220);
     btnSelectSP = new QToolButton(this);
@@ -272,6 +278,50 @@ void TfrmCashBill::chooseFee()
     setModified(true);
     strGrid->setCurrentCell(row, 2);
     strGrid->setFocus();
+}
+
+bool TfrmCashBill::enterPressed(QWidget *focus)
+{
+    const auto goTo = [this](int row, int column) {
+        strGrid->setFocus();
+        strGrid->setCurrentCell(row, column);
+        if (column < 2 || FOpt == otView)
+            return;
+        if (!strGrid->item(row, column)) {
+            const QSignalBlocker block(strGrid); // an empty cell is no change
+            strGrid->setItem(row, column, new QTableWidgetItem());
+        }
+        strGrid->editItem(strGrid->item(row, column));
+    };
+    if (focus == edtRemark) {
+        goTo(0, 1);
+        return true;
+    }
+    if (focus != strGrid && !strGrid->isAncestorOf(focus))
+        return TfrmBaseInput::enterPressed(focus);
+    // Enter never reaches an open cell editor here: keep what was typed.
+    if (focus != strGrid && strGrid->viewport()->isAncestorOf(focus))
+        if (QAbstractItemDelegate *d = strGrid->itemDelegateForIndex(strGrid->currentIndex())) {
+            emit d->commitData(focus);
+            emit d->closeEditor(focus);
+        }
+    const int row = std::max(0, strGrid->currentRow());
+    switch (strGrid->currentColumn()) {
+    case 1:
+        if (FOpt != otView)
+            chooseFee(); // moves on to the amount once a fee is chosen
+        goTo(row, 2); // with the amount's editor open, ready for typing
+        break;
+    case 2: goTo(row, 3); break;
+    case 3:
+        if (row + 1 < strGrid->rowCount())
+            goTo(row + 1, 1);
+        else if (btnSave->isEnabled() && !btnSave->isHidden())
+            btnSaveClick();
+        break;
+    default: goTo(row, 1); break;
+    }
+    return true;
 }
 
 void TfrmCashBill::btnSaveClick()

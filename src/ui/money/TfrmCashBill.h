@@ -55,6 +55,9 @@ public:
 
 protected:
     bool saveBeforeClose() override;
+    // Enter walks the header into the grid, and in the grid the fee, its
+    // amount and its remark, row by row; on the last row it saves.
+    bool enterPressed(QWidget *focus) override;
     bool tracksChanges() const override { return FOpt != otView; }
 
 private:
