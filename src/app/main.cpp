@@ -75,7 +75,7 @@ int main(int argc, char *argv[])
     int multiDB = CodeOff, dbType = CodeOff;
     SettingsFile(settingsFile).readEditionCodes(&multiDB, &dbType);
     const bool network = dbType == CodeOn && options.pgConnInfo.isEmpty();
-    if (StartUp::showsChooser(settingsFile, options)) {
+    if (StartUp::showsChooser(multiDB, dbType, options)) {
         const Result<ConnectionConfig> server =
             network ? StartUp::serverConnection(settingsFile) : Result<ConnectionConfig>(ConnectionConfig());
         if (!server)

@@ -40,12 +40,10 @@ Result<ConnectionConfig> serverConnection(const QString &settingsFile)
     return config;
 }
 
-bool showsChooser(const QString &settingsFile, const StartOptions &options)
+bool showsChooser(int multiDB, int dbType, const StartOptions &options)
 {
     if (!options.accountSet.trimmed().isEmpty() || !options.pgConnInfo.isEmpty())
         return false;
-    int multiDB = CodeOff, dbType = CodeOff;
-    SettingsFile(settingsFile).readEditionCodes(&multiDB, &dbType);
     return multiDB == CodeOn || dbType == CodeOn;
 }
 

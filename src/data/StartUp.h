@@ -23,8 +23,9 @@ Status prepareHome(Tdm &dm, const StartOptions &options);
 // with LinkFlag 2 its address is looked up first.
 Result<ConnectionConfig> serverConnection(const QString &settingsFile);
 // True when start-up shows the account-set chooser: several sets, or the
-// network edition, and no set named on the command line.
-bool showsChooser(const QString &settingsFile, const StartOptions &options);
+// network edition (the codes of SysSet.ini), and no set named on the
+// command line.
+bool showsChooser(int multiDB, int dbType, const StartOptions &options);
 
 // Opens the account set named in dm.appState() (or options.pgConnInfo) and
 // loads the settings and company details.

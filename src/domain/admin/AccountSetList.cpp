@@ -38,6 +38,23 @@ private:
     Status m_status;
 };
 
+Result<bool> isListed(const QSqlDatabase &db, const QString &name)
+{
+    const Result<Sql::Row> row = Sql::firstRow(db, QStringLiteral("SELECT DBName FROM MultiDBTable WHERE DBName = ?"), {name});
+    if (!row)
+        return row.status();
+    return row->found;
+}
+
+// A list row stamped with the current time; `storedPassword` as kept (a
+// hash, or empty for none).
+Status addRow(const QSqlDatabase &db, const QString &name, const QString &storedPassword, const QString &note)
+{
+    return Sql::run(db, QStringLiteral("INSERT INTO MultiDBTable (DBName, DBData, DBPwd, DBNote) VALUES (?, ?, ?, ?)"),
+                    {name, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), storedPassword,
+                     note});
+}
+
 Result<QString> storedPassword(const QSqlDatabase &db, const QString &name)
 {
     const Result<Sql::Row> row =
@@ -73,16 +90,12 @@ Status AccountSetList::registerOnServer(const ConnectionConfig &accountSet, cons
     Connection con;
     if (Status s = con.open(listConfig); !s)
         return s;
-    const Result<Sql::Row> listed = Sql::firstRow(
-        con.database(), QStringLiteral("SELECT DBName FROM MultiDBTable WHERE DBName = ?"), {accountSet.database});
+    const Result<bool> listed = isListed(con.database(), accountSet.database);
     if (!listed)
         return listed.status();
-    if (listed->found)
+    if (*listed)
         return Status::success();
-    return Sql::run(con.database(),
-                    QStringLiteral("INSERT INTO MultiDBTable (DBName, DBData, DBPwd, DBNote) VALUES (?, ?, '', ?)"),
-                    {accountSet.database, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
-                     note});
+    return addRow(con.database(), accountSet.database, QString(), note);
 }
 
 bool AccountSetList::fileExists(const QString &name) const
@@ -137,18 +150,15 @@ Status AccountSetList::create(const QString &rawName, const QString &password, c
     ListConnection con(m_appPath, m_network);
     if (!con.status())
         return Status::failure(CreateFailed + con.status().error());
-    const Result<Sql::Row> listed =
-        Sql::firstRow(con.database(), QStringLiteral("SELECT DBName FROM MultiDBTable WHERE DBName = ?"), {name});
+    const Result<bool> listed = isListed(con.database(), name);
     if (!listed)
         return Status::failure(CreateFailed + listed.status().error());
-    if (listed->found)
+    if (*listed)
         return Status::failure(QStringLiteral("该账套文件已存在，请重新输入。"));
     if (Status s = AccountSetFiles::createFromTemplate(m_appPath, name); !s)
         return Status::failure(CreateFailed + s.error());
     const QString stored = password.trimmed().isEmpty() ? QString() : PasswordHash::hash(password.trimmed());
-    const Status added = Sql::run(
-        con.database(), QStringLiteral("INSERT INTO MultiDBTable (DBName, DBData, DBPwd, DBNote) VALUES (?, ?, ?, ?)"),
-        {name, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), stored, note.trimmed()});
+    const Status added = addRow(con.database(), name, stored, note.trimmed());
     if (!added) {
         // A file no list row names would only confuse the next "该账套文件已存在".
         AccountSetFiles::removeDatabaseFiles(AccountSetFiles::accountSetPath(m_appPath, name));
@@ -162,15 +172,12 @@ Status AccountSetList::addExisting(const QString &name, const QString &note) con
     ListConnection con(m_appPath, m_network);
     if (!con.status())
         return con.status();
-    const Result<Sql::Row> listed =
-        Sql::firstRow(con.database(), QStringLiteral("SELECT DBName FROM MultiDBTable WHERE DBName = ?"), {name});
+    const Result<bool> listed = isListed(con.database(), name);
     if (!listed)
         return listed.status();
-    if (listed->found)
+    if (*listed)
         return Status::success();
-    return Sql::run(con.database(),
-                    QStringLiteral("INSERT INTO MultiDBTable (DBName, DBData, DBPwd, DBNote) VALUES (?, ?, '', ?)"),
-                    {name, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), note});
+    return addRow(con.database(), name, QString(), note);
 }
 
 Status AccountSetList::checkDeletable(const QString &name, int rowCount) const
