@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libsodium-dev libpq-dev libsqlite3-dev libzint-dev libxlsxwriter-dev libfreexl-dev libzip-dev
   postgresql sqlite3 fonts-noto-cjk xvfb xauth
 )

@@ -7,6 +7,11 @@ const QList<Report> &all()
     static const QList<Report> reports = [] {
         QList<Report> out;
         out += stockReports();
+        out += countReports();
+        out += detailReports();
+        out += salesReports();
+        out += ledgerReports();
+        out += bankReports();
         return out;
     }();
     return reports;

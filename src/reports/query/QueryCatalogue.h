@@ -7,7 +7,12 @@
 // in all().
 namespace Query {
 
-QList<Report> stockReports(); // StockReports.cpp
+QList<Report> stockReports();  // StockReports.cpp
+QList<Report> countReports();  // CountReports.cpp: document counts
+QList<Report> detailReports(); // DetailReports.cpp: document lines
+QList<Report> salesReports();  // SalesReports.cpp: sales by period, ranking, profit
+QList<Report> ledgerReports(); // LedgerReports.cpp: receivables and payables
+QList<Report> bankReports();   // BankReports.cpp: bank account movements
 
 // The expression of a stock row's list key (warehouse and goods in one
 // text), over the StockInfo alias given ("b.").
