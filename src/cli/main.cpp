@@ -64,9 +64,11 @@ bool CliContext::openAccountSet()
 
 int main(int argc, char *argv[])
 {
-    // "print" lays text out with fonts, which needs a GUI application
-    // (offscreen when no display is asked for).
-    const bool gui = std::any_of(argv + 1, argv + argc, [](const char *a) { return std::strcmp(a, "print") == 0; });
+    // "print" and "report --pdf" lay text out with fonts, which needs a GUI
+    // application (offscreen when no display is asked for).
+    const bool gui = std::any_of(argv + 1, argv + argc, [](const char *a) {
+        return std::strcmp(a, "print") == 0 || std::strcmp(a, "--pdf") == 0;
+    });
     if (gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> appHolder(gui ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));

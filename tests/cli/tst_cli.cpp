@@ -21,6 +21,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -395,6 +396,24 @@ void TestCli::warehouseDocuments()
     QVERIFY2(r.err.contains(QStringLiteral("调出与调入仓库相同")), qPrintable(r.err));
     r = cli(home() << QStringLiteral("check"));
     QVERIFY2(r.rc == 0, qPrintable(r.out + r.err));
+
+    // The movements as a report: text, CSV, spreadsheet and the printed PDF
+    // (which needs fonts: the tool starts a GUI application for --pdf).
+    const QStringList movements = home() << QStringLiteral("report") << QStringLiteral("stock-movement-detail")
+                                         << QStringLiteral("--audit") << QStringLiteral("all");
+    r = cli(movements);
+    QVERIFY2(r.rc == 0 && r.out.contains(transfer), qPrintable(r.out + r.err));
+    for (const QString format : {QStringLiteral("csv"), QStringLiteral("xlsx"), QStringLiteral("pdf")}) {
+        const QString path = m_dir->filePath(QStringLiteral("movements.") + format);
+        r = cli(QStringList(movements) << QStringLiteral("--") + format << path);
+        QVERIFY2(r.rc == 0, qPrintable(format + u' ' + r.err));
+        QVERIFY2(QFileInfo(path).size() > 0, qPrintable(path));
+    }
+    r = cli(QStringList(movements) << QStringLiteral("--csv") << m_dir->filePath(QStringLiteral("a.csv"))
+                                   << QStringLiteral("--pdf") << m_dir->filePath(QStringLiteral("a.pdf")));
+    QCOMPARE(r.rc, 2);
+    r = cli(QStringList(movements) << QStringLiteral("--shape") << QStringLiteral("7"));
+    QCOMPARE(r.rc, 2);
 }
 
 // A delivery settled by a receipt through the tool: the open amount
