@@ -3,20 +3,20 @@
 // statement run raw through the client API in the same run.
 #include "BenchCase.h"
 #include "RawTiming.h"
+#include "ReportTiming.h"
 #include "TestDatabases.h"
 
-#include "data/models/ListModel.h"
 #include "reports/query/QueryCatalogue.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
 
 using TestDatabases::Engine;
 using RawTiming::ms;
+using ReportTiming::firstRows;
 
 namespace {
 
@@ -74,68 +74,6 @@ bool generate(Tdm &dm, QTextStream &out)
     out << "   generated " << Goods << " goods x 3 warehouses, " << Documents * LinesPerDocument << " lines in "
         << t.elapsed() << " ms\n";
     return true;
-}
-
-// The floor: the statement prepared, run and every value of every row
-// read through the client API, as the model reads them (median of n).
-double rawAll(Tdm &dm, const SqlStatement &st, int n = 5)
-{
-    QList<double> times;
-    for (int i = 0; i < n; ++i) {
-        QSqlQuery q = dm.query();
-        q.setForwardOnly(true);
-        QElapsedTimer t;
-        t.start();
-        q.prepare(st.sql);
-        for (const QVariant &v : st.binds)
-            q.addBindValue(v);
-        q.exec();
-        const int columns = q.record().count();
-        while (q.next())
-            for (int c = 0; c < columns; ++c)
-                q.value(c);
-        times.append(ms(t));
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(n / 2);
-}
-
-// The first rows as the page opens them (best of 5, as the floor is), and
-// the same window statement run raw.
-void firstRows(Tdm &dm, QTextStream &out, const char *what, const Query::Report &report, const Query::Params &params)
-{
-    const Result<ListSource> src = Query::source(report, params, dm.dialect());
-    if (!src) {
-        out << "   " << what << ": " << src.error() << "\n";
-        return;
-    }
-    const Query::Shape &shape = report.shape(params.shape);
-    QList<double> times;
-    int rows = 0;
-    SqlStatement window;
-    for (int i = 0; i < 5; ++i) {
-        ListModel m(dm);
-        m.setColumns(shape.columns);
-        m.setSource(*src);
-        m.sort(shape.sortColumn, shape.sortOrder);
-        QElapsedTimer t;
-        t.start();
-        const Status s = m.reload();
-        times.append(ms(t));
-        if (!s) {
-            out << "   " << what << ": " << s.error() << "\n";
-            return;
-        }
-        rows = m.rowCount();
-        window = m.query().window(0, m.windowSize());
-    }
-    std::sort(times.begin(), times.end());
-    const double floor = rawAll(dm, window);
-    const double t = times.at(2);
-    out << QStringLiteral("   %1: first %2 rows %3 ms, raw %4 ms (x%5 of floor) %6\n")
-               .arg(QString::fromLatin1(what), -34).arg(rows).arg(t, 0, 'f', 1).arg(floor, 0, 'f', 1)
-               .arg(floor > 0 ? t / floor : 0, 0, 'f', 2)
-               .arg(t <= 200 && t <= 1.3 * floor + 1 ? QStringLiteral("ok") : QStringLiteral("MISSED"));
 }
 
 void runEngine(Engine engine, QTextStream &out, bool allLines)
