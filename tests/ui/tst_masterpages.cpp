@@ -141,6 +141,7 @@ private slots:
     void goodsChooserStockPanel();
     void chooserKeepsGridLayout();
     void partnerAndEmployeeChoosers();
+    void goodsChooserKeys();
     void goodsDialogAddsRow();
     void goodsCodeChange();
     void deleteRefusedWhileUsed();
@@ -375,6 +376,11 @@ void TestMasterPages::partnerAndEmployeeChoosers()
                      {Money::fromString(u"120.5").toVariant(), Money::fromInt(7).toVariant()}));
     TfrmSelectCustom partners(dm);
     partners.show();
+    QStringList partnerTitles;
+    for (int c = 0; c < 8; ++c)
+        partnerTitles.append(partners.gdGrid->model()->headerData(c, Qt::Horizontal).toString());
+    QCOMPARE(partnerTitles, QStringList({"往来单位简码", "往来单位名称", "联系人", "联系地址", "联系电话", "电子邮箱",
+                                         "企业网址", "传真号码"}));
     typeText(partners.edtKey, QStringLiteral("公司"));
     QCOMPARE(listedCodes(partners), QStringList{QStringLiteral("K00003")});
     partners.btnSelect->click();
@@ -398,6 +404,67 @@ void TestMasterPages::partnerAndEmployeeChoosers()
     QCOMPARE(emps.focusWidget(), static_cast<QWidget *>(emps.gdGrid));
     QTest::keyClick(emps.gdGrid, Qt::Key_Return);
     QCOMPARE(emps.GetEmpCode(), QStringLiteral("李四"));
+
+    // "查询(&F)": a field and a key are needed; Enter in the key line finds.
+    TfrmSelectEmp finder(dm);
+    finder.show();
+    QVERIFY(finder.btnFind);
+    QCOMPARE(finder.btnFind->text(), QStringLiteral("查询(&F)"));
+    QCOMPARE(finder.gdGrid->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("入职日期"));
+    {
+        MessageDriver driver;
+        finder.btnFind->click();
+        QTRY_COMPARE(driver.seen, QStringList{QStringLiteral("请输入查询关键字。")});
+        finder.cbbField->setCurrentIndex(-1);
+        finder.edtKey->setText(QStringLiteral("张"));
+        finder.btnFind->click();
+        QTRY_COMPARE(driver.seen.size(), 2);
+        QCOMPARE(driver.seen.at(1), QStringLiteral("请选择一个查询字段。"));
+    }
+    finder.cbbField->setCurrentText(QStringLiteral("姓名"));
+    finder.edtKey->setText(QStringLiteral("李"));
+    finder.edtKey->setFocus();
+    QTest::keyClick(finder.edtKey, Qt::Key_Return);
+    QCOMPARE(finder.GetEmpCode(), QStringLiteral("李四")); // the one match taken
+}
+
+void TestMasterPages::goodsChooserKeys()
+{
+    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
+    fillGoods(db.dm());
+    // Enter on a key that finds one goods takes it, as a scanner's Enter does.
+    TfrmSelectSp one(db.dm());
+    one.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&one));
+    one.edtKey->setText(QStringLiteral("S00003"));
+    one.edtKey->setFocus();
+    QTest::keyClick(one.edtKey, Qt::Key_Return);
+    QCOMPARE(one.GetSpCode(), QStringLiteral("S00003"));
+    QVERIFY(!one.isVisible());
+    // Several matches: Enter goes on to the grid, a second Enter takes the row.
+    TfrmSelectSp many(db.dm());
+    many.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&many));
+    many.edtKey->setText(QStringLiteral("S0000"));
+    many.edtKey->setFocus();
+    QTest::keyClick(many.edtKey, Qt::Key_Return);
+    QVERIFY(many.isVisible());
+    QCOMPARE(many.focusWidget(), static_cast<QWidget *>(many.gdGrid));
+    QTest::keyClick(many.gdGrid, Qt::Key_Return);
+    QVERIFY(!many.GetSpCode().isEmpty());
+    // Escape closes it, from the key line and from the grid, taking nothing.
+    for (bool fromGrid : {false, true}) {
+        TfrmSelectSp c(db.dm());
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        typeText(c.edtKey, QStringLiteral("S0000"));
+        QWidget *w = fromGrid ? static_cast<QWidget *>(c.gdGrid) : c.edtKey;
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY(!c.isVisible());
+        QCOMPARE(c.result(), int(QDialog::Rejected));
+        QVERIFY(c.GetSpCode().isEmpty());
+    }
 }
 
 void TestMasterPages::goodsDialogAddsRow()

@@ -86,6 +86,13 @@ TfrmMasterChooser::TfrmMasterChooser(Tdm &dm, ChooserSpec spec, QWidget *parent)
     edtKey->setPlaceholderText(m_spec.placeholder);
     edtKey->setClearButtonEnabled(true);
     bar->addWidget(edtKey, 1);
+    if (!m_spec.findCaption.isEmpty()) {
+        btnFind = new QPushButton(m_spec.findCaption, right);
+        btnFind->setObjectName(QStringLiteral("btnFind"));
+        btnFind->setAutoDefault(false);
+        bar->addWidget(btnFind);
+        connect(btnFind, &QPushButton::clicked, this, &TfrmMasterChooser::btnFindClick);
+    }
     edtKey->installEventFilter(this);
     // Search as it is typed: each keystroke lists the matches.
     connect(edtKey, &QLineEdit::textChanged, this, [this] {
@@ -358,6 +365,29 @@ void TfrmMasterChooser::btnSelectClick()
         accept();
 }
 
+bool TfrmMasterChooser::findable()
+{
+    if (cbbField && cbbField->currentText().trimmed().isEmpty()) {
+        ShowWarning(QStringLiteral("请选择一个查询字段。"));
+        cbbField->setFocus();
+        return false;
+    }
+    if (edtKey->text().trimmed().isEmpty()) {
+        ShowWarning(QStringLiteral("请输入查询关键字。"));
+        edtKey->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TfrmMasterChooser::btnFindClick()
+{
+    if (!findable())
+        return;
+    refresh();
+    gdGrid->setFocus();
+}
+
 void TfrmMasterChooser::btnOutClick()
 {
     reject();
@@ -394,7 +424,15 @@ bool TfrmMasterChooser::eventFilter(QObject *watched, QEvent *event)
 bool TfrmMasterChooser::enterPressed(QWidget *focus)
 {
     if (focus == edtKey) {
+        if (btnFind && !findable())
+            return true;
         refresh();
+        // A key that finds exactly one record (a scanned barcode, a whole
+        // code) takes it at once; otherwise on to the grid to choose.
+        if (!edtKey->text().trimmed().isEmpty() && m_model->rowCount() == 1 && !m_model->canFetchMore({})) {
+            btnSelectClick();
+            return true;
+        }
         gdGrid->setFocus();
         return true;
     }

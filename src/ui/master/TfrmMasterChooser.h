@@ -49,6 +49,7 @@ struct ChooserSpec
     bool multiSelect = false;
     QStringList searchFields;             // employees: the captions of "查询字段"
     QString defaultSearchField;
+    QString findCaption;                  // employees: btnFind "查询(&F)" beside the key
     // What is listed for a typed key (`field`: the chosen search field).
     std::function<MasterData::ChooserList(const Dialect &, const QString &field, const QString &key,
                                           const QList<int> &classIds)>
@@ -69,6 +70,7 @@ public:
     QPushButton *btnOut = nullptr;
     QPushButton *btnAdd = nullptr;   // btnAddSp / btnAddUnit
     QLabel *lbCount = nullptr;
+    QPushButton *btnFind = nullptr;  // only for kinds with a find caption
 
     const ChooserSpec &spec() const { return m_spec; }
 
@@ -86,6 +88,9 @@ public:
 
     // "确定": the current row's record; a warning without rows.
     void btnSelectClick();
+    // Lists by the chosen field and key; warns when either is missing.
+    void btnFindClick();
+    bool findable();
     void btnOutClick();
     void btnAddClick();
 

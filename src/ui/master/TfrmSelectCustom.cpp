@@ -19,10 +19,11 @@ ChooserSpec TfrmSelectCustom::partnerSpec()
     s.addRightsPage = QStringLiteral("mmCustom");
     s.emptyMessage = QStringLiteral("没有往来单位信息。");
     s.codeField = QStringLiteral("CusCode");
-    s.columns = {{"CusCode", "单位编码", false, 80}, {"CusName", "单位名称", false, 170},
-                 {"CusMan", "联系人", false, 70},    {"CusPhone", "联系电话", false, 100},
-                 {"CusAddr", "联系地址", false, 170}, {"YsMoney", "预收款", true, 80},
-                 {"YfMoney", "预付款", true, 80}};
+    s.columns = {{"CusCode", "往来单位简码", false, 90}, {"CusName", "往来单位名称", false, 170},
+                 {"CusMan", "联系人", false, 70},         {"CusAddr", "联系地址", false, 170},
+                 {"CusPhone", "联系电话", false, 100},     {"CusEmail", "电子邮箱", false, 120},
+                 {"CusUrl", "企业网址", false, 120},       {"CusFax", "传真号码", false, 100},
+                 {"YsMoney", "预收款", true, 80},          {"YfMoney", "预付款", true, 80}};
     s.list = [](const Dialect &d, const QString &, const QString &key, const QList<int> &classIds) {
         return Chooser::partners(d, key, classIds);
     };

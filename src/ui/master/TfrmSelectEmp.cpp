@@ -24,9 +24,11 @@ ChooserSpec TfrmSelectEmp::employeeSpec()
     s.searchFields = {QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("性别"),
                       QStringLiteral("电话"), QStringLiteral("地址"), QStringLiteral("拼音简码")};
     s.defaultSearchField = QStringLiteral("拼音简码");
-    s.columns = {{"EmpCode", "工号", false, 70},  {"EmpName", "姓名", false, 90},
-                 {"EmpSex", "性别", false, 50},   {"EmpPhone", "电话", false, 110},
-                 {"EmpAddr", "地址", false, 170}, {"EmpNote", "备注", false, 120}};
+    s.findCaption = QStringLiteral("查询(&F)");
+    s.columns = {{"EmpCode", "工号", false, 70},       {"EmpName", "姓名", false, 90},
+                 {"EmpSex", "性别", false, 50},        {"EmpPhone", "联系电话", false, 110},
+                 {"EmpAddr", "联系地址", false, 170},   {"EmpInDate", "入职日期", false, 90},
+                 {"EmpNote", "描述", false, 120}};
     s.list = [](const Dialect &d, const QString &field, const QString &key, const QList<int> &classIds) {
         return Chooser::employees(d, field, key, classIds);
     };
