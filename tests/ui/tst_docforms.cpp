@@ -920,8 +920,13 @@ void TestDocForms::receiptFromPurchaseOrder()
     answer(true, &seen);
     form.btnDBill->click();
     QCOMPARE(seen.value(0), QStringLiteral("目前还没有该供应商的采购订单。"));
-    // No partner chosen: every supplier's open orders; the order brings its supplier.
+    // No partner chosen: the partner chooser comes first (cancelled: nothing
+    // more), then the chosen supplier's open orders.
     form.edtCustomName->clear();
+    whenModal("TfrmMasterChooser", [](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
+    form.btnDBill->click();
+    QVERIFY(form.edtCustomName->text().isEmpty());
+    pickInChooser({QStringLiteral("K00002")});
     whenModal("TfrmSelectDBill", [&](QWidget *w) {
         auto *c = static_cast<TfrmSelectDBill *>(w);
         QCOMPARE(c->orderCount(), 1);

@@ -15,8 +15,12 @@ void TfrmTradeBillInput::linkOrder()
     const int flag = OrderLookups::flagOf(m_kind);
     if (flag == 0 || FOpt == otView)
         return;
-    // The partner's open orders; without a partner, every partner's.
+    // Only the partner's open orders: without a partner, the partner first.
+    if (EntryLookups::splitIdName(edtCustomName->text()).id.isEmpty())
+        openPartnerChooser();
     const QString partner = EntryLookups::splitIdName(edtCustomName->text()).id;
+    if (partner.isEmpty())
+        return;
     const auto orders = OrderLookups::openOrders(m_dm, flag, partner);
     if (!orders) {
         ShowError(orders.error());
