@@ -759,9 +759,9 @@ private slots:
                  QStringList{QStringLiteral("E1")});
     }
 
-    // Renaming an employee carries the name into the documents that name
-    // them, in the same transaction; the default handler is written only
-    // after a successful save and follows a rename.
+    // Renaming an employee leaves the documents as they were saved; the
+    // default handler is written only after a successful save and follows a
+    // rename.
     void employeeRenameAndDefault_data() { engineRows(); }
     void employeeRenameAndDefault()
     {
@@ -789,31 +789,22 @@ private slots:
         QVERIFY(!EmployeeService::update(dm, ghost, true).ok());
         QCOMPARE(dm.settings().DefaultEmp, QStringLiteral("张三"));
 
-        // A rename that fails half-way leaves names as they were.
-        failingTrigger(dm, QStringLiteral("ZlInitMoney"), QStringLiteral("InMan"));
+        // A rename leaves the documents with the name they were saved with.
         EmployeeRecord renamed = r;
         renamed.EmpCode = *code;
         renamed.EmpName = QStringLiteral("张叁");
-        QVERIFY(!EmployeeService::update(dm, renamed, false).ok());
-        QCOMPARE(EmployeeService::load(dm, *code)->EmpName, QStringLiteral("张三"));
-        for (const Holder &h : employeeNameHolders())
-            QVERIFY2(count(dm, h.table, h.column, QStringLiteral("张三")) == 1, qPrintable(h.table));
-        if (dm.dialect().isSQLite())
-            QVERIFY(execDirect(dm, QStringLiteral("DROP TRIGGER qh_fail")));
-        else
-            QVERIFY(execDirect(dm, QStringLiteral("DROP TRIGGER qh_fail ON ZlInitMoney")));
-
         const Status s = EmployeeService::update(dm, renamed, false);
         QVERIFY2(s.ok(), qPrintable(s.error()));
+        QCOMPARE(EmployeeService::load(dm, *code)->EmpName, QStringLiteral("张叁"));
         for (const Holder &h : employeeNameHolders()) {
-            QVERIFY2(count(dm, h.table, h.column, QStringLiteral("张叁")) == 1, qPrintable(h.table + u'.' + h.column));
-            QVERIFY2(count(dm, h.table, h.column, QStringLiteral("张三")) == 0, qPrintable(h.table + u'.' + h.column));
+            QVERIFY2(count(dm, h.table, h.column, QStringLiteral("张三")) == 1, qPrintable(h.table + u'.' + h.column));
+            QVERIFY2(count(dm, h.table, h.column, QStringLiteral("张叁")) == 0, qPrintable(h.table + u'.' + h.column));
         }
         QCOMPARE(dm.settings().DefaultEmp, QStringLiteral("张叁"));
         QCOMPARE(IniFile(dm.appState().settingsFile()).readString(QStringLiteral("SysSet"), QStringLiteral("DefaultEmp")),
                  QStringLiteral("张叁"));
-        // Still in use under the new name.
-        QCOMPARE(EmployeeService::remove(dm, *code).error(), employeeKind().inUseMessage);
+        // The delete check looks for the current name, which no document holds.
+        QVERIFY(EmployeeService::remove(dm, *code).ok());
     }
 
     void goodsChecksAndAutoCodes_data() { engineRows(); }

@@ -110,9 +110,7 @@ Status update(Tdm &dm, const EmployeeRecord &record, bool makeDefault)
     QString oldName;
     {
         // The statements outlive the transaction (see Store::changeCode).
-        QSqlQuery u = dm.query();
         QSqlQuery q = dm.query();
-        QSqlQuery n = dm.query();
         Transaction tx(dm.ADOCon(), dm.dialect());
         if (!tx.isActive())
             return Status::failure(tx.error());
@@ -123,27 +121,11 @@ Status update(Tdm &dm, const EmployeeRecord &record, bool makeDefault)
         if (!q.next())
             return Status::failure(employeeKind().notFoundMessage);
         oldName = q.value(0).toString().trimmed();
+        // Documents keep the name they were saved with: they hold it as
+        // text, so a renamed employee leaves history as it was written.
         if (Status s = Store::updateRow(dm, QStringLiteral("ZlEmployee"), columns(dm, record), QStringLiteral("EmpCode"), code);
             !s)
             return s;
-        if (!oldName.isEmpty() && oldName != newName) {
-            const Result<bool> namesake = [&]() -> Result<bool> {
-                if (Status s = Sql::run(n, QStringLiteral("SELECT 1 FROM ZlEmployee WHERE EmpName=? AND EmpCode<>?"),
-                                           {oldName, code});
-                    !s)
-                    return s;
-                return n.next();
-            }();
-            if (!namesake)
-                return namesake.status();
-            if (!*namesake) {
-                for (const Holder &h : employeeKind().nameHolders) {
-                    const QString sql = QStringLiteral("UPDATE %1 SET %2=? WHERE %2=?").arg(h.table, h.column);
-                    if (Status s = Sql::run(u, sql, {newName, oldName}); !s)
-                        return s;
-                }
-            }
-        }
         if (Status s = tx.commit(); !s)
             return s;
     }

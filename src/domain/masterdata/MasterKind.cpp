@@ -96,7 +96,6 @@ const MasterKind &employeeKind()
         k.codeHolders = {h("ZlEmployee", "EmpCode")};
         k.usage = employeeNameHolders();
         k.usageByName = true;
-        k.nameHolders = employeeNameHolders();
         k.notFoundMessage = QStringLiteral("当前没有职员记录。");
         k.inUseMessage = QStringLiteral("该人事资料已经开始使用，不能删除，如不使用请修改为离职状态。");
         k.codeTakenMessage = QStringLiteral("系统已存在该编码，请输入另一个。");

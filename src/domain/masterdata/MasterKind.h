@@ -35,9 +35,6 @@ struct MasterKind
     // (employees stand in documents by name) or its code.
     QList<Holder> usage;
     bool usageByName = false;
-    // Columns that carry the name into documents; a rename rewrites them in
-    // the same transaction (empty: names are not carried).
-    QList<Holder> nameHolders;
 
     QString notFoundMessage;       // "当前没有商品记录。"
     QString inUseMessage;          // "该商品已经开始使用，不能删除，…"
