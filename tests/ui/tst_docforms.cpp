@@ -606,6 +606,20 @@ void TestDocForms::keyboardFlowThroughHeader()
     QCOMPARE(form.strGrid->currentIndex().column(), 1);
     QVERIFY(openEditor(form.strGrid));
 
+    // The purchase receipt goes from the handler to the order, which brings
+    // the supplier, warehouse and settlement type with it.
+    {
+        TfrmCKJHBill receipt(dm);
+        QVERIFY(showNew(receipt));
+        receipt.edtEmp->setFocus();
+        enter();
+        QCOMPARE(QApplication::focusWidget(), receipt.edtDBillCode);
+        enter();
+        QCOMPARE(QApplication::focusWidget(), receipt.edtCustomName);
+        receipt.close();
+    }
+    QApplication::setActiveWindow(&form);
+
     // A scanner's Enter adds the line; a second scan adds one to it.
     form.edtSn->setFocus();
     QTest::keyClicks(form.edtSn, QStringLiteral("6902"));

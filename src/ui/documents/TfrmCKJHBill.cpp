@@ -16,6 +16,7 @@ TradeFormTexts TfrmCKJHBill::texts()
     t.noOrders = QStringLiteral("目前还没有该供应商的采购订单。");
     t.auditErrorPrefix = QStringLiteral("错误：");
     t.auditErrorIsError = true;
+    t.orderAfterHandler = true;
     return t;
 }
 

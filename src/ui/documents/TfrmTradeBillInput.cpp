@@ -138,6 +138,8 @@ QList<QWidget *> TfrmTradeBillInput::headerControls() const
 
 QList<QWidget *> TfrmTradeBillInput::enterChain() const
 {
+    if (m_texts.orderAfterHandler)
+        return {dDate, edtEmp, edtDBillCode, edtCustomName, cbbInStock, cbbMoneyType, edtFpCode, edtRemark};
     return {dDate, edtEmp, edtCustomName, cbbInStock, cbbMoneyType, edtDBillCode, edtFpCode, edtRemark};
 }
 

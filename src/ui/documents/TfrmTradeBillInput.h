@@ -20,6 +20,9 @@ struct TradeFormTexts
     // Returns: edtDBillCode is a reference typed by the user ("订货单号"),
     // not an order chosen through the order chooser.
     bool typedOrderReference = false;
+    // Receipts: Enter in the handler goes on to the order ("选择订单"), which
+    // brings supplier, warehouse and settlement type with it.
+    bool orderAfterHandler = false;
     QString notSavedForAudit = QStringLiteral("单据尚未保存，不能执行审核操作。");
 };
 
