@@ -509,7 +509,18 @@ void TestDocForms::listPageLifeCycle()
     QCOMPARE(scalar(dm, QStringLiteral("SELECT COUNT(*) FROM SXCH WHERE BillCode=?"), {gone}).toInt(), 0);
     QCOMPARE(scalar(dm, QStringLiteral("SELECT COUNT(*) FROM SXCH_2 WHERE BillCode=?"), {gone}).toInt(), 0);
     QCOMPARE(list->rowCount(), 1);
+    // The lines below keep their own column layout (GridDB/<form>_2.db).
+    const int qtyColumn = page.detailModel()->columnOf(QStringLiteral("SpQty"));
+    page.DBGridDetail->setColumnWidth(qtyColumn, 173);
+    page.setAttribute(Qt::WA_DeleteOnClose, false); // it lives on this stack
     page.close();
+    QVERIFY(QFile::exists(dm.appState().gridDir() + page.objectName() + QStringLiteral("_2.db")));
+    TfrmSXCH again(dm);
+    again.setAttribute(Qt::WA_DeleteOnClose, false);
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QCOMPARE(again.DBGridDetail->columnWidth(qtyColumn), 173);
+    again.close();
 }
 
 void TestDocForms::deletedLineTakesEffectOnSave()

@@ -145,6 +145,8 @@ void TfrmBaseDataManager::setLeftPanel(QWidget *panel)
 void TfrmBaseDataManager::closeEvent(QCloseEvent *event)
 {
     GridLayoutAdapter::SaveDBGridCol(m_dm, objectName(), DBGridMain);
+    if (DBGridDetail) // the lines below keep their own layout
+        GridLayoutAdapter::SaveDBGridCol(m_dm, objectName() + QStringLiteral("_2"), DBGridDetail);
     TfrmBaseManager::closeEvent(event);
 }
 
@@ -311,6 +313,8 @@ void TfrmBaseDataLeftManager::firstShow()
         cbbField->setCurrentIndex(0);
     SearchRecord(FSearch);
     GridLayoutAdapter::GetDBGridCol(m_dm, objectName(), DBGridMain);
+    if (DBGridDetail)
+        GridLayoutAdapter::GetDBGridCol(m_dm, objectName() + QStringLiteral("_2"), DBGridDetail);
 }
 
 void TfrmBaseDataLeftManager::addSearchField(const TFieldObj &field)
