@@ -31,6 +31,8 @@ class TestDetailReports : public QObject
     Q_OBJECT
 private slots:
     void catalogue();
+    void columns_data();
+    void columns();
     void lines_data();
     void lines();
     void filters_data();
@@ -138,6 +140,37 @@ void TestDetailReports::catalogue()
     QCOMPARE(sums, QStringList({QStringLiteral("销售数量"), QStringLiteral("单价"), QStringLiteral("销售金额")}));
     QCOMPARE(sx.caption, QStringLiteral("销售出库明细报表"));
     QCOMPARE(report(QStringLiteral("TfrmCKDBDetail")).printKind, QStringLiteral("btCKDBDetail"));
+}
+
+void TestDetailReports::columns_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("captions"); // the grid's columns in order, hidden ones in brackets
+    QTest::newRow("sales return") << "sales-return-detail"
+                                  << "单据编号,业务日期,客户编码,客户名称,经手人,订货单号,审核状态,商品编码,商品名称,规格及型号,"
+                                     "计量单位,退货数量,单价,退货金额,备注,结算方式,摘要说明,联系地址,联系人,联系电话";
+    QTest::newRow("other receipt") << "other-receipt-detail"
+                                   << "单据编号,业务日期,经手人,审核状态,商品编码,商品名称,规格及型号,计量单位,数量,备注,"
+                                      "单据金额,入库类型,金额,单价,入库说明,摘要说明";
+    QTest::newRow("other issue") << "other-issue-detail"
+                                 << "单据编号,业务日期,经手人,审核状态,商品编码,商品名称,规格及型号,计量单位,数量,备注,审核人,"
+                                    "颜色,单据金额,出库类型,单价,金额,出库说明,摘要说明";
+    QTest::newRow("sales order") << "sales-order-detail"
+                                 << "单据编号,业务日期,到货日期,客户编码,客户名称,到货状态,经手人,审核状态,审核人,商品编码,颜色,"
+                                    "折扣,折后价,商品名称,规格型号,单位,订货数量,到货数量,单价,金额,备注,结算方式,摘要说明,"
+                                    "联系地址,联系人,联系电话";
+    QTest::newRow("expense") << "expense-detail"
+                             << "单据编号,业务日期,经手人,费用项目名称,支出金额,名称,卡号,[账户编号],银行名称,审核人,支出说明,摘要说明";
+}
+
+void TestDetailReports::columns()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, captions);
+    QStringList shown;
+    for (const ListColumn &c : report(name).shapes.first().columns)
+        shown << (c.visible ? c.caption : u'[' + c.caption + u']');
+    QCOMPARE(shown.join(u','), captions);
 }
 
 void TestDetailReports::lines_data()

@@ -264,7 +264,7 @@ QList<Report> detailReportsOfStockAndMoney()
     // Other receipts and issues: the same lines, their own names.
     const auto inOut = [](const char *name, const char *pageClass, const char *menuItem, const QString &caption,
                           const QString &table, const char *man, const QString &typeCaption, const char *remarkExpr,
-                          const QString &remarkCaption, const char *noteExpr) {
+                          const QString &remarkCaption, const char *noteExpr, bool issue) {
         Report r = member(name, QString::fromLatin1(pageClass), QString::fromLatin1(menuItem), caption);
         r.filters = {employee(QStringLiteral("经手人"), man)};
         r.filters += goods(QStringLiteral("规格型号"));
@@ -272,25 +272,31 @@ QList<Report> detailReportsOfStockAndMoney()
         r.auditField = QStringLiteral("ISSH");
         ListColumns cols = {billCode(), date(), person(man), audited("a.ISSH")};
         cols += goodsColumns();
-        cols += {quantity(QStringLiteral("数量")), note(), auditor(), colour(),
-                 c(QStringLiteral("a.BillMoney"), QStringLiteral("单据金额"), K::Money, 90),
-                 c(QStringLiteral("a.InOutType"), typeCaption, K::Text, 80), price(QStringLiteral("单价")),
-                 amount(QStringLiteral("金额")), c(QString::fromLatin1(remarkExpr), remarkCaption, K::Text, 140),
-                 remark(noteExpr)};
+        cols += {quantity(QStringLiteral("数量")), note()};
+        // The issue also shows its auditor and colour, and the price first.
+        if (issue)
+            cols += {auditor(), colour()};
+        cols += {c(QStringLiteral("a.BillMoney"), QStringLiteral("单据金额"), K::Money, 90),
+                 c(QStringLiteral("a.InOutType"), typeCaption, K::Text, 80)};
+        if (issue)
+            cols += {price(QStringLiteral("单价")), amount(QStringLiteral("金额"))};
+        else
+            cols += {amount(QStringLiteral("金额")), price(QStringLiteral("单价"))};
+        cols += {c(QString::fromLatin1(remarkExpr), remarkCaption, K::Text, 140), remark(noteExpr)};
         setLines(r, {table}, cols, QStringLiteral("数量,金额"));
         return r;
     };
     {
         Report r = inOut("other-receipt-detail", "TfrmSpRKDetail", "mmSPRKDetail", QStringLiteral("其它入库明细报表"),
                          QStringLiteral("SPRK"), "a.RKMan", QStringLiteral("入库类型"), "a.rkremark",
-                         QStringLiteral("入库说明"), "a.rknote");
+                         QStringLiteral("入库说明"), "a.rknote", false);
         texts(r, QStringLiteral("当前没有其它入库明细报表。"), QStringLiteral("生成其它入库明细报表出错,请重试："), true, "btRKDetail");
         out.append(r);
     }
     {
         Report r = inOut("other-issue-detail", "TfrmSPCKDetail", "mmSPCKDetail", QStringLiteral("其它出库明细报表"),
                          QStringLiteral("SPCK"), "a.CKMan", QStringLiteral("出库类型"), "a.ckremark",
-                         QStringLiteral("出库说明"), "a.cknote");
+                         QStringLiteral("出库说明"), "a.cknote", true);
         texts(r, QStringLiteral("当前没有其它出库明细报表。"), QStringLiteral("生成其它出库明细报表出错,请重试："), true, "btCKDetail");
         out.append(r);
     }
