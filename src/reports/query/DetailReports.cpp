@@ -264,7 +264,7 @@ QList<Report> detailReportsOfStockAndMoney()
     // Other receipts and issues: the same lines, their own names.
     const auto inOut = [](const char *name, const char *pageClass, const char *menuItem, const QString &caption,
                           const QString &table, const char *man, const QString &typeCaption, const char *remarkExpr,
-                          const QString &remarkCaption, const char *noteExpr, bool issue) {
+                          const QString &remarkCaption, const char *noteExpr, bool outgoing) {
         Report r = member(name, QString::fromLatin1(pageClass), QString::fromLatin1(menuItem), caption);
         r.filters = {employee(QStringLiteral("经手人"), man)};
         r.filters += goods(QStringLiteral("规格型号"));
@@ -273,12 +273,12 @@ QList<Report> detailReportsOfStockAndMoney()
         ListColumns cols = {billCode(), date(), person(man), audited("a.ISSH")};
         cols += goodsColumns();
         cols += {quantity(QStringLiteral("数量")), note()};
-        // The issue also shows its auditor and colour, and the price first.
-        if (issue)
+        // Goods going out also show their auditor and colour, and the price first.
+        if (outgoing)
             cols += {auditor(), colour()};
         cols += {c(QStringLiteral("a.BillMoney"), QStringLiteral("单据金额"), K::Money, 90),
                  c(QStringLiteral("a.InOutType"), typeCaption, K::Text, 80)};
-        if (issue)
+        if (outgoing)
             cols += {price(QStringLiteral("单价")), amount(QStringLiteral("金额"))};
         else
             cols += {amount(QStringLiteral("金额")), price(QStringLiteral("单价"))};
