@@ -99,6 +99,9 @@ struct Report
     QString printKind;       // BillType name handed to the report window
     QString auditField;      // a column (field) whose 0 marks an unaudited row, drawn red
     QString viewField;       // the column "查看" opens (a document number); empty: no "查看"
+    // The document kind (header table, "SXCH") whose entry form "查看"
+    // opens; empty: the kind named by the number's prefix.
+    QString viewKind;
 
     const Shape &shape(int i) const { return shapes.at(qBound(0, i, int(shapes.size()) - 1)); }
 };
