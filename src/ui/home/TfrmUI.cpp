@@ -193,6 +193,12 @@ TfrmUI::TfrmUI(std::function<void(const QString &)> run, QWidget *parent) : QWid
     layout->addWidget(m_page, 1);
 }
 
+void TfrmUI::setOverview(QWidget *panel)
+{
+    panel->setParent(this);
+    static_cast<QVBoxLayout *>(layout())->addWidget(panel, 1);
+}
+
 void TfrmUI::closeEvent(QCloseEvent *event)
 {
     event->ignore(); // closes only with the main window

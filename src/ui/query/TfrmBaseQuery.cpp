@@ -15,6 +15,7 @@
 #include "ui/master/TfrmSelectEmp.h"
 #include "ui/master/TfrmSelectSp.h"
 #include "ui/printing/TfrmReport.h"
+#include "ui/query/BillViewer.h"
 #include "ui/query/QueryRowStyle.h"
 
 #include <QAction>
@@ -189,6 +190,18 @@ bool TfrmBaseQueryManager::run(const Query::Params &params)
     QApplication::restoreOverrideCursor();
     // A failed load was shown through loadFailed.
     return s.ok();
+}
+
+void TfrmBaseQueryManager::ViewRecord()
+{
+    if (m_report.viewField.isEmpty())
+        return;
+    const QString code = currentValue(m_report.viewField).toString().trimmed();
+    if (code.isEmpty()) {
+        ShowWarning(m_report.noData);
+        return;
+    }
+    BillViewer::view(m_dm, code, this);
 }
 
 void TfrmBaseQueryManager::RefreshRecord()

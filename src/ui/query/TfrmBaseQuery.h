@@ -44,7 +44,8 @@ public:
     int currentRow() const;
     QVariant currentValue(const QString &field) const;
 
-    virtual void ViewRecord() {}
+    // Opens the document the current row names (the report's viewField).
+    virtual void ViewRecord();
     // Runs the report with the page's current choices.
     virtual void RefreshRecord();
     // Hands the report window the rows and the date range.
