@@ -61,10 +61,12 @@ bool seed(Tdm &dm)
 {
     bool ok = TestSql::exec(dm, QStringLiteral("INSERT INTO ZlCustom (CusCode, CusName) VALUES"
                                                " ('K00001', '甲公司'), ('K00002', '乙公司'), ('K00003', '丙公司')"));
-    const QString d = monthStart().addDays(2).toString(Qt::ISODate);
-    const QString last = monthStart().addDays(20).toString(Qt::ISODate); // still this month
-    const QString before = monthStart().addDays(-5).toString(Qt::ISODate);
-    struct Trade { const char *table, *code, *unit, *name, *man; QString date; int bill, discount, settled, audited; };
+    // Dates as the program stores them; the first and the last day of the
+    // month are inside the range.
+    const QVariant d = dm.dialect().dateValue(monthStart());
+    const QVariant last = dm.dialect().dateTimeValue(QDateTime(monthStart().addMonths(1).addDays(-1), QTime(18, 0)));
+    const QVariant before = dm.dialect().dateValue(monthStart().addDays(-5));
+    struct Trade { const char *table, *code, *unit, *name, *man; QVariant date; int bill, discount, settled, audited; };
     const QList<Trade> trades = {
         {"SXCH", "SX.1", "K00001", "甲公司", "张三", d, 1000, 100, 600, 1},
         {"SXTH", "ST.1", "K00001", "甲公司", "李四", last, 200, 0, 0, 1},
@@ -82,7 +84,7 @@ bool seed(Tdm &dm)
                             {QString::fromLatin1(t.code), t.date, QString::fromLatin1(t.unit), QString::fromUtf8(t.name),
                              QString::fromUtf8(t.man), t.bill, t.discount, t.settled, t.audited});
     }
-    struct Opening { const char *code; int type; const char *unit, *name; QString date; int bill, audited; };
+    struct Opening { const char *code; int type; const char *unit, *name; QVariant date; int bill, audited; };
     const QList<Opening> openings = {
         {"YS.1", 1, "K00001", "甲公司", before, 300, 1},
         {"YS.2", 1, "K00001", "甲公司", d, 50, 0},
