@@ -14,6 +14,7 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QPieSeries>
 
+#include <QTabWidget>
 #include <QTest>
 
 #include <memory>

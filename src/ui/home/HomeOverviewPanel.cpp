@@ -2,6 +2,7 @@
 
 #include "data/Tdm.h"
 
+#include <QtCharts/QAbstractAxis>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
@@ -29,7 +30,7 @@ QChartView *chartView(const QString &objectName, QWidget *parent)
     auto *view = new QChartView(parent);
     view->setObjectName(objectName);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(260, 220);
+    view->setMinimumSize(260, 240);
     view->setFrameShape(QFrame::StyledPanel);
     return view;
 }
@@ -48,7 +49,7 @@ QChart *newChart(const QString &title)
     return chart;
 }
 
-// A round upper bound for a value axis: 1, 2 or 5 times a power of ten.
+// A round upper bound for a value axis, a little above the largest value.
 double niceMax(double value)
 {
     if (value <= 0)
@@ -56,7 +57,7 @@ double niceMax(double value)
     double step = 1;
     while (step * 10 <= value)
         step *= 10;
-    for (double m : {1.0, 2.0, 5.0, 10.0})
+    for (double m : {1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0, 10.0})
         if (step * m >= value)
             return step * m;
     return step * 10;
@@ -70,7 +71,21 @@ QString amountText(double value)
 // Names on a category axis stay short.
 QString shortName(const QString &name)
 {
-    return name.size() > 8 ? name.left(7) + QStringLiteral("…") : name;
+    return name.size() > 6 ? name.left(5) + QStringLiteral("…") : name;
+}
+
+// The chart's title with its total on a second, smaller line.
+QString titleWithTotal(const QString &title, double total)
+{
+    return title + QStringLiteral("<br><span style=\"font-size:9pt; font-weight:normal; color:#555555;\">合计 ")
+           + amountText(total) + QStringLiteral("</span>");
+}
+
+void smallLabels(QAbstractAxis *axis)
+{
+    QFont f = axis->labelsFont();
+    f.setPointSize(8);
+    axis->setLabelsFont(f);
 }
 
 } // namespace
@@ -180,13 +195,21 @@ void HomeOverviewPanel::showFigures(const HomeFigures::Figures &figures)
     sales->addAxis(amounts, Qt::AlignLeft);
     line->attachAxis(days);
     line->attachAxis(amounts);
-    sales->setTitle(sales->title() + QStringLiteral("（合计 ") + amountText(total) + QStringLiteral("）"));
+    smallLabels(days);
+    smallLabels(amounts);
+    sales->setTitle(titleWithTotal(sales->title(), total));
     QChart *oldSales = m_sales->chart();
     m_sales->setChart(sales);
     delete oldSales;
 
     // The best customers of the month, the best on top.
     QChart *customers = newChart(QStringLiteral("本月客户销售前%1名").arg(HomeFigures::TopCustomers));
+    customers->setTitle(titleWithTotal(customers->title(), [&] {
+        double sum = 0;
+        for (const HomeFigures::NamedAmount &c : figures.topCustomers)
+            sum += c.amount.toDouble();
+        return sum;
+    }()));
     auto *set = new QBarSet(QStringLiteral("销售额"));
     set->setColor(QColor(91, 143, 208));
     QStringList names;
@@ -207,6 +230,8 @@ void HomeOverviewPanel::showFigures(const HomeFigures::Figures &figures)
     value->setRange(0, niceMax(best));
     value->setLabelFormat(QStringLiteral("%.0f"));
     value->setTickCount(3);
+    smallLabels(who);
+    smallLabels(value);
     customers->addAxis(who, Qt::AlignLeft);
     customers->addAxis(value, Qt::AlignBottom);
     bars->attachAxis(who);
@@ -226,15 +251,18 @@ void HomeOverviewPanel::showFigures(const HomeFigures::Figures &figures)
         if (v > 0)
             pie->append(w.name, v);
     }
-    for (QPieSlice *slice : pie->slices()) {
+    // The names and shares in the legend below the pie: slice labels
+    // would run out of a chart this narrow.
+    for (QPieSlice *slice : pie->slices())
         slice->setLabel(QStringLiteral("%1 %2%").arg(slice->label()).arg(slice->percentage() * 100, 0, 'f', 1));
-        slice->setLabelVisible(pie->count() <= 6);
-    }
-    pie->setPieSize(0.62);
+    pie->setPieSize(0.8);
     stock->addSeries(pie);
-    stock->legend()->setVisible(pie->count() > 6);
-    stock->legend()->setAlignment(Qt::AlignRight);
-    stock->setTitle(stock->title() + QStringLiteral("（合计 ") + amountText(stockTotal) + QStringLiteral("）"));
+    stock->legend()->setVisible(true);
+    stock->legend()->setAlignment(Qt::AlignBottom);
+    QFont legendFont = stock->legend()->font();
+    legendFont.setPointSize(8);
+    stock->legend()->setFont(legendFont);
+    stock->setTitle(titleWithTotal(stock->title(), stockTotal));
     QChart *oldStock = m_stock->chart();
     m_stock->setChart(stock);
     delete oldStock;
