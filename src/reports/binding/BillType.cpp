@@ -68,6 +68,7 @@ const KindInfo kinds[Count] = {
     // The transfer detail report prints through its own template.
     {"btCKDBDetail", "调拨明细", ""},
     {"btbarcodebysn", "条码", ""},
+    {"btGetPaySum", "应收应付款总账", ""},
 };
 
 const KindInfo &info(TBillType kind)

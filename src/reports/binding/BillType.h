@@ -5,7 +5,8 @@
 
 #include <optional>
 
-// The report kind handed to the report window, in its fixed order (0 to 53).
+// The report kind handed to the report window, in its fixed order (0 to 53),
+// followed by the kinds added since (54 on).
 enum TBillType : int {
     btCKJH, btCKTH, btSXCH, btSXTH, btSPRK, btSPCK, btKCPD, btSRDJ, btZCDJ, btSXSK, btCKFK, btNotGet,
     btNotPay, btSXDetail, btSTDetail, btJHDetail, btTHDetail, btRKDetail, btCKDetail, btPDDetail,
@@ -14,11 +15,13 @@ enum TBillType : int {
     btCKJHD, btSXCHD, btCKDHDetail, btSXDHDetail, btCKDB, btYfSum, btysSum, btCKJHDCount, btCKJHCount,
     btCKTHCount, btSXCHDCount, btSXCHCount, btSXTHCount, btSPRKCount, btSPCKCount, btSXSKCount,
     btJHFKCount, btCKDBDetail, btbarcodebysn,
+    // Added: the receivable and payable balance table prints through its own template.
+    btGetPaySum,
 };
 
 namespace BillTypes {
 
-inline constexpr int Count = 54;
+inline constexpr int Count = 55;
 
 // "btCKJH" ... and back (case-insensitive).
 QString kindName(TBillType kind);

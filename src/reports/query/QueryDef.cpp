@@ -12,6 +12,7 @@ const QString &filterName(Filter f)
         {Filter::SpKg, QStringLiteral("规格型号")},     {Filter::SpColor, QStringLiteral("颜色")},
         {Filter::GoodsClass, QStringLiteral("商品类别")}, {Filter::Warehouse, QStringLiteral("仓库")},
         {Filter::OrderState, QStringLiteral("到货状态")}, {Filter::Fee, QStringLiteral("费用项目")},
+        {Filter::Settlement, QStringLiteral("结算状态")},
     };
     static const QString none;
     auto it = names.constFind(f);
@@ -93,6 +94,10 @@ Result<SqlCondition> filterCondition(const Report &report, const Params &params)
                 SqlCondition::text(f.column + QStringLiteral(" IN (") + marks.join(u',') + u')', binds));
             break;
         }
+        case Filter::Settlement:
+            // Settled or not is a property of each document, not of the
+            // rows shown: the report's statement applies it per document.
+            break;
         default:
             where = where.andWith(SqlCondition::text(f.column + QStringLiteral(" = ?"), {value}));
             break;

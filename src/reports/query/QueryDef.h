@@ -33,6 +33,8 @@ enum class Filter {
     Warehouse,  // "id)name" from the warehouse list; the id
     OrderState, // "全部到货", "部份到货", "未到货"
     Fee,        // fee item name
+    // Added for the receivable and payable reports:
+    Settlement, // "统计全部", "统计未结算", "统计已结算"; applied per document by the report itself
 };
 
 // One filter of a report: its check box caption and the SQL expression it

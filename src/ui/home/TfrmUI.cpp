@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 const QList<TfrmUI::Tab> &TfrmUI::tabs()
@@ -191,6 +192,23 @@ TfrmUI::TfrmUI(std::function<void(const QString &)> run, QWidget *parent) : QWid
     layout->setSpacing(6);
     layout->addWidget(banner);
     layout->addWidget(m_page, 1);
+}
+
+void TfrmUI::setOverview(QWidget *panel)
+{
+    panel->setParent(this);
+    // The tabs keep what the current one needs; the panel takes the rest.
+    auto *box = static_cast<QVBoxLayout *>(layout());
+    m_page->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    box->setStretchFactor(m_page, 0);
+    box->addWidget(panel, 1);
+    const auto fit = [this](int current) {
+        if (QWidget *sheet = m_page->widget(current))
+            m_page->setMaximumHeight(m_page->tabBar()->sizeHint().height() + sheet->sizeHint().height() + 8);
+    };
+    connect(m_page, &QTabWidget::currentChanged, this, fit);
+    fit(m_page->currentIndex());
 }
 
 void TfrmUI::closeEvent(QCloseEvent *event)

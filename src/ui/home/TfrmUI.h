@@ -34,6 +34,8 @@ public:
     static const QList<Tab> &tabs();
 
     QTabWidget *uiPage() const { return m_page; }
+    // Puts a panel ("经营概况") below the tabs.
+    void setOverview(QWidget *panel);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

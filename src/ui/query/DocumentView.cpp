@@ -1,6 +1,7 @@
 #include "ui/query/DocumentView.h"
 
 #include "domain/documents/DocumentKind.h"
+#include "domain/money/OpeningBalance.h"
 #include "ui/documents/StockBillForms.h"
 #include "ui/documents/TfrmCKJHBill.h"
 #include "ui/documents/TfrmCKJHDBill.h"
@@ -11,6 +12,7 @@
 #include "ui/documents/TfrmSXSKBill.h"
 #include "ui/documents/TfrmSXTHBill.h"
 #include "ui/money/TfrmCashBill.h"
+#include "ui/money/TfrmEditInitMoney.h"
 
 #include <functional>
 #include <memory>
@@ -44,11 +46,40 @@ Factory entryForm(const QString &code)
     return {};
 }
 
+// Opening balances are no document kind: their numbers start "YS"/"YF".
+int openingType(const QString &billCode)
+{
+    const QString prefix = billCode.trimmed().left(2).toUpper();
+    if (prefix == u"YS")
+        return OpeningBalanceRow::Receivable;
+    if (prefix == u"YF")
+        return OpeningBalanceRow::Payable;
+    return 0;
+}
+
 } // namespace
+
+bool canView(const QString &kindCode, const QString &billCode)
+{
+    const QString code = billCode.trimmed();
+    if (code.isEmpty())
+        return false;
+    if (kindCode.isEmpty() && openingType(code) != 0)
+        return true;
+    const DocumentKind *kind = kindCode.isEmpty() ? DocumentKinds::byBillCode(code) : DocumentKinds::find(kindCode);
+    return kind && (kind->code == u"SRDJ" || kind->code == u"ZCDJ" || entryForm(kind->code));
+}
 
 bool open(Tdm &dm, const QString &kindCode, const QString &billCode, QWidget *parent)
 {
     const QString code = billCode.trimmed();
+    if (kindCode.isEmpty() && !code.isEmpty()) {
+        if (const int type = openingType(code); type != 0) {
+            TfrmEditInitMoney d(dm, type, parent);
+            d.showView(code);
+            return true;
+        }
+    }
     const DocumentKind *kind = kindCode.isEmpty() ? DocumentKinds::byBillCode(code) : DocumentKinds::find(kindCode);
     if (!kind || code.isEmpty())
         return false;

@@ -402,6 +402,9 @@ void TfrmBaseQueryLeftManager::setupChooser(Query::Filter f, FilterCombo *combo)
     case Filter::OrderState:
         combo->addItems({QStringLiteral("全部到货"), QStringLiteral("部份到货"), QStringLiteral("未到货")});
         break;
+    case Filter::Settlement:
+        combo->addItems({QStringLiteral("统计全部"), QStringLiteral("统计未结算"), QStringLiteral("统计已结算")});
+        break;
     case Filter::Fee:
         combo->items = [this] {
             QStringList out;

@@ -44,7 +44,7 @@ public:
     int currentRow() const;
     QVariant currentValue(const QString &field) const;
 
-    // Opens the row's document (the report's viewField) in its entry form.
+    // Opens the document the current row names (the report's viewField).
     virtual void ViewRecord();
     // Runs the report with the page's current choices.
     virtual void RefreshRecord();

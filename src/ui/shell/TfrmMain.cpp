@@ -7,6 +7,7 @@
 #include "domain/operators/RightsService.h"
 #include "ui/admin/TfrmUserManager.h"
 #include "ui/common/MsgDialog.h"
+#include "ui/home/HomeOverviewPanel.h"
 #include "ui/home/TfrmUI.h"
 #include "ui/login/TfrmLockSys.h"
 #include "ui/login/TfrmModPWD.h"
@@ -87,7 +88,11 @@ TfrmMain::TfrmMain(Tdm &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
 
     m_host->setPinned(QStringLiteral("TfrmUI"));
     m_host->ShowMPIForm(QStringLiteral("TfrmUI"),
-                        [this] { return new TfrmUI([this](const QString &item) { runFromHome(item); }); });
+                        [this] {
+                            auto *home = new TfrmUI([this](const QString &item) { runFromHome(item); });
+                            home->setOverview(new HomeOverviewPanel(m_dm));
+                            return home;
+                        });
     resize(1180, 760);
 }
 
