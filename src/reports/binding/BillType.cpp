@@ -68,6 +68,8 @@ const KindInfo kinds[Count] = {
     // The transfer detail report prints through its own template.
     {"btCKDBDetail", "调拨明细", ""},
     {"btbarcodebysn", "条码", ""},
+    // The bank movement list has its own template, not the stock movements'.
+    {"btBankDetail", "银行帐户收支明细", ""},
 };
 
 const KindInfo &info(TBillType kind)

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-// The report kind handed to the report window, in its fixed order (0 to 53).
+// The report kind handed to the report window, in its fixed order (0 to 53, then the added ones).
 enum TBillType : int {
     btCKJH, btCKTH, btSXCH, btSXTH, btSPRK, btSPCK, btKCPD, btSRDJ, btZCDJ, btSXSK, btCKFK, btNotGet,
     btNotPay, btSXDetail, btSTDetail, btJHDetail, btTHDetail, btRKDetail, btCKDetail, btPDDetail,
@@ -14,11 +14,13 @@ enum TBillType : int {
     btCKJHD, btSXCHD, btCKDHDetail, btSXDHDetail, btCKDB, btYfSum, btysSum, btCKJHDCount, btCKJHCount,
     btCKTHCount, btSXCHDCount, btSXCHCount, btSXTHCount, btSPRKCount, btSPCKCount, btSXSKCount,
     btJHFKCount, btCKDBDetail, btbarcodebysn,
+    // Kinds added after the fixed 54:
+    btBankDetail, // the bank account movement list
 };
 
 namespace BillTypes {
 
-inline constexpr int Count = 54;
+inline constexpr int Count = 55;
 
 // "btCKJH" ... and back (case-insensitive).
 QString kindName(TBillType kind);

@@ -12,6 +12,7 @@ const QString &filterName(Filter f)
         {Filter::SpKg, QStringLiteral("规格型号")},     {Filter::SpColor, QStringLiteral("颜色")},
         {Filter::GoodsClass, QStringLiteral("商品类别")}, {Filter::Warehouse, QStringLiteral("仓库")},
         {Filter::OrderState, QStringLiteral("到货状态")}, {Filter::Fee, QStringLiteral("费用项目")},
+        {Filter::Bank, QStringLiteral("银行帐户")},
     };
     static const QString none;
     auto it = names.constFind(f);
@@ -68,7 +69,8 @@ Result<SqlCondition> filterCondition(const Report &report, const Params &params)
         case Filter::Partner:
             where = where.andWith(SqlCondition::text(f.column + QStringLiteral(" = ?"), {keyOf(value)}));
             break;
-        case Filter::Warehouse: {
+        case Filter::Warehouse:
+        case Filter::Bank: {
             const Result<int> id = wholeNumber(keyOf(value), caption);
             if (!id)
                 return id.status();

@@ -33,6 +33,8 @@ enum class Filter {
     Warehouse,  // "id)name" from the warehouse list; the id
     OrderState, // "全部到货", "部份到货", "未到货"
     Fee,        // fee item name
+    // Added for the bank movement list:
+    Bank,       // "id)name)card" from the account list; the id
 };
 
 // One filter of a report: its check box caption and the SQL expression it
