@@ -53,6 +53,8 @@ TfrmBaseQueryManager::TfrmBaseQueryManager(Tdm &dm, const Query::Report &report,
 
     // Reports whose rows open nothing offer no "查看".
     btnView->setVisible(!report.viewField.isEmpty());
+    // Nor "打印" where there is nothing to print through (the count pages).
+    btnPrint->setVisible(!report.printKind.isEmpty());
     connect(btnView, &QAction::triggered, this, [this] {
         if (hasRows())
             ViewRecord();
@@ -387,6 +389,16 @@ void TfrmBaseQueryLeftManager::setupChooser(Query::Filter f, FilterCombo *combo)
         break;
     case Filter::OrderState:
         combo->addItems({QStringLiteral("全部到货"), QStringLiteral("部份到货"), QStringLiteral("未到货")});
+        break;
+    case Filter::Bank:
+        combo->items = [this] {
+            QStringList out;
+            if (auto r = Sql::rows(m_dm.ADOCon(), QStringLiteral("SELECT iID, BankName, BankCode FROM ZlBank ORDER BY iID")))
+                for (QSqlQuery q = std::move(r.value()); q.next();)
+                    out.append(q.value(0).toString() + u')' + q.value(1).toString().trimmed() + u')'
+                               + q.value(2).toString().trimmed());
+            return out;
+        };
         break;
     case Filter::Fee:
         combo->items = [this] {
