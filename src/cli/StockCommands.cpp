@@ -18,6 +18,8 @@ int runReport(CliContext &ctx)
     const QString audit = o.value(QStringLiteral("--audit"), QStringLiteral("audited"));
     const QString warehouse = o.value(QStringLiteral("--warehouse"));
     const QString goods = o.value(QStringLiteral("--goods"));
+    const QString type = o.value(QStringLiteral("--type"));
+    const QString bank = o.value(QStringLiteral("--bank"));
     if (!o.understood(ctx))
         return 2;
     if (o.positional().size() != 1) {
@@ -52,6 +54,23 @@ int runReport(CliContext &ctx)
         p.values.insert(Query::Filter::Warehouse, warehouse);
     if (!goods.isEmpty())
         p.values.insert(Query::Filter::SpCode, goods);
+    if (!bank.isEmpty())
+        p.values.insert(Query::Filter::Bank, bank);
+    // The grouping ("报表类型") by its caption or its number from 0.
+    if (!type.isEmpty()) {
+        bool number = false;
+        p.shape = type.toInt(&number);
+        if (!number) {
+            p.shape = -1;
+            for (int i = 0; i < report->shapes.size(); ++i)
+                if (report->shapes.at(i).caption == type)
+                    p.shape = i;
+        }
+        if (p.shape < 0 || p.shape >= report->shapes.size()) {
+            ctx.err << "--type: no grouping " << type << " in " << report->name << "\n";
+            return 2;
+        }
+    }
     if (!ctx.openAccountSet())
         return 1;
     p.hideZeroStock = ctx.dm.settings().ShowZero != 0;
@@ -77,7 +96,7 @@ int runReport(CliContext &ctx)
     return 0;
 }
 
-const CliCommand report("report", "NAME [--from yyyy-MM-dd] [--to yyyy-MM-dd] [--audit audited|unaudited|all] [--warehouse ID] [--goods CODE]"
+const CliCommand report("report", "NAME [--from yyyy-MM-dd] [--to yyyy-MM-dd] [--audit audited|unaudited|all] [--warehouse ID] [--goods CODE] [--bank ID] [--type GROUPING]"
                                   "  a report of the query pages as tab-separated text",
                         runReport);
 

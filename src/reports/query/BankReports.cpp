@@ -37,7 +37,7 @@ Report bankDetail()
         column(QStringLiteral("dDate"), QStringLiteral("业务日期"), ColumnKind::Date, QStringLiteral("T.dDate"), 90),
         column(QStringLiteral("KindName"), QStringLiteral("收支类型"), ColumnKind::Text, QStringLiteral("T.KindName"), 80),
         column(QStringLiteral("BankID"), QStringLiteral("帐户编号"), ColumnKind::Integer, QStringLiteral("T.BankID"), 70),
-        column(QStringLiteral("BankName"), QStringLiteral("银行名称"), ColumnKind::Text, QStringLiteral("T.BankName"), 120),
+        column(QStringLiteral("BankName"), QStringLiteral("银行名称"), ColumnKind::Text, QStringLiteral("T.BankName"), 150),
         column(QStringLiteral("BankCode"), QStringLiteral("卡号"), ColumnKind::Text, QStringLiteral("T.BankCode"), 140),
         column(QStringLiteral("Note"), QStringLiteral("摘要说明"), ColumnKind::Text, QStringLiteral("T.Note"), 160),
         column(QStringLiteral("Amount"), QStringLiteral("收支金额"), ColumnKind::Money, QStringLiteral("T.Amount"), 100, true),
@@ -97,7 +97,7 @@ Report bankBalances()
     last.visible = false;
     s.columns = {
         id,
-        column(QStringLiteral("BankName"), QStringLiteral("帐户名称"), ColumnKind::Text, QStringLiteral("BankName"), 120),
+        column(QStringLiteral("BankName"), QStringLiteral("帐户名称"), ColumnKind::Text, QStringLiteral("BankName"), 150),
         column(QStringLiteral("BankCode"), QStringLiteral("卡号"), ColumnKind::Text, QStringLiteral("BankCode"), 140),
         column(QStringLiteral("BankAddr"), QStringLiteral("开户地址"), ColumnKind::Text, QStringLiteral("BankAddr"), 120),
         column(QStringLiteral("BankMan"), QStringLiteral("开户人"), ColumnKind::Text, QStringLiteral("BankMan"), 70),

@@ -84,7 +84,7 @@ Group goodsGroup()
              QStringLiteral("b.SpDw")},
             {column(QStringLiteral("SpCode"), QStringLiteral("商品编码"), ColumnKind::Text, 80),
              column(QStringLiteral("SpName"), QStringLiteral("商品名称"), ColumnKind::Text, 140),
-             column(QStringLiteral("SpKg"), QStringLiteral("规格型号"), ColumnKind::Text, 90),
+             column(QStringLiteral("SpKg"), QStringLiteral("规格型号"), ColumnKind::Text, 110),
              column(QStringLiteral("SpColor"), QStringLiteral("颜色"), ColumnKind::Text, 60),
              column(QStringLiteral("SpDW"), QStringLiteral("单位"), ColumnKind::Text, 50)}};
 }
