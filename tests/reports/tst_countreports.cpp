@@ -318,6 +318,26 @@ void TestCountReports::examples()
     for (int i = 0; i < rows.values.size(); ++i)
         negative |= cell(rows, i, QStringLiteral("OpenQty")).toDouble() < 0;
     QVERIFY(negative);
+    // An order line nothing has arrived for yet: all of it is open.
+    QVERIFY(TestSql::exec(dm, QStringLiteral("INSERT INTO CKJHD (BillCode, dDate, JhMan, IsSH, UnitCode, TheUnit)"
+                                             " VALUES ('CKJHD.9', ?, '王五', 1, 'K00009', '丙公司')"),
+                          {dm.dialect().dateValue(thisMonth().begin)}));
+    QVERIFY(TestSql::exec(dm, QStringLiteral("INSERT INTO CKJHD_2 (BillCode, SH, SpCode, SpName, SpQty, SpMoney)"
+                                             " VALUES ('CKJHD.9', 1, 'S00009', '垫片', 4, 8)")));
+    for (int shape : {0, 2}) {
+        rows = run("purchase-order-count", shape, Query::Audit::Audited);
+        const QString key = shape == 0 ? QStringLiteral("UnitCode") : QStringLiteral("SpCode");
+        const QString value = shape == 0 ? QStringLiteral("K00009") : QStringLiteral("S00009");
+        int found = 0;
+        for (int i = 0; i < rows.values.size(); ++i) {
+            if (cell(rows, i, key).toString() != value)
+                continue;
+            ++found;
+            QCOMPARE(cell(rows, i, QStringLiteral("DoneQty")).toDouble(), 0.0);
+            QCOMPARE(cell(rows, i, QStringLiteral("OpenQty")).toDouble(), 4.0);
+        }
+        QCOMPARE(found, 1);
+    }
     // Receipts: the lines' amounts, a settled return reducing them; last
     // year's receipt and the unaudited one are not among the audited.
     rows = run("sales-receipt-count", 0, Query::Audit::Audited);

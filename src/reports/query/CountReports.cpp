@@ -127,12 +127,12 @@ Shape lineShape(const CountDef &d, const QString &caption, const Group &g)
     s.sortColumn = 0;
     QStringList sums;
     if (d.family == Family::Money) {
-        sums.append(QStringLiteral("SUM(b.ThisGet) AS Amount"));
+        sums.append(QStringLiteral("COALESCE(SUM(b.ThisGet), 0) AS Amount"));
     } else {
-        sums.append(QStringLiteral("SUM(b.SpQty) AS Qty"));
+        sums.append(QStringLiteral("COALESCE(SUM(b.SpQty), 0) AS Qty"));
         if (d.family == Family::Order)
-            sums.append(QStringLiteral("SUM(b.SpDHQty) AS DoneQty"));
-        sums.append(QStringLiteral("SUM(b.SpMoney) AS Amount"));
+            sums.append(QStringLiteral("COALESCE(SUM(b.SpDHQty), 0) AS DoneQty"));
+        sums.append(QStringLiteral("COALESCE(SUM(b.SpMoney), 0) AS Amount"));
     }
     const QString head = QStringLiteral("SELECT ") + selectGroup(g) + QStringLiteral(", ") + sums.join(QStringLiteral(", "))
                          + QStringLiteral(" FROM %1 a INNER JOIN %2 b ON a.BillCode=b.BillCode").arg(d.header, d.lines);
