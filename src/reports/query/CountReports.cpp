@@ -160,14 +160,15 @@ Shape documentShape(const CountDef &d, const QString &caption, const Group &g)
     s.columns = g.columns + figures(d, true);
     s.sortColumn = 0;
     const bool order = d.family == Family::Order;
+    // One row per document of the range: its lines summed where the
+    // header's date index has already narrowed the documents.
     QString perDocument = QStringLiteral("SELECT ") + selectGroup(g)
-                          + QStringLiteral(", a.NotGetMoney AS Discount,"
-                                           " (SELECT SUM(b.SpQty) FROM %1 b WHERE b.BillCode=a.BillCode) AS Qty,"
-                                           " (SELECT SUM(b.SpMoney) FROM %1 b WHERE b.BillCode=a.BillCode) AS Amount")
-                                .arg(d.lines);
+                          + QStringLiteral(", a.NotGetMoney AS Discount, SUM(b.SpQty) AS Qty, SUM(b.SpMoney) AS Amount");
     if (order)
-        perDocument += QStringLiteral(", (SELECT SUM(b.SpDHQty) FROM %1 b WHERE b.BillCode=a.BillCode) AS DoneQty").arg(d.lines);
-    perDocument += QStringLiteral(" FROM %1 a").arg(d.header);
+        perDocument += QStringLiteral(", SUM(b.SpDHQty) AS DoneQty");
+    perDocument += QStringLiteral(" FROM %1 a LEFT JOIN %2 b ON b.BillCode=a.BillCode").arg(d.header, d.lines);
+    const QString perDocumentGroup =
+        QStringLiteral(" GROUP BY a.BillCode, ") + g.exprs.join(QStringLiteral(", ")) + QStringLiteral(", a.NotGetMoney");
     QString totals = QStringLiteral("SELECT ") + g.fields.join(QStringLiteral(", "))
                      + QStringLiteral(", COALESCE(SUM(d.Qty), 0) AS Qty, COALESCE(SUM(d.Amount), 0) AS Amount,"
                                       " COALESCE(SUM(d.Discount), 0) AS Discount");
@@ -175,11 +176,12 @@ Shape documentShape(const CountDef &d, const QString &caption, const Group &g)
         totals += QStringLiteral(", COALESCE(SUM(d.DoneQty), 0) AS DoneQty");
     const QString groupBy = QStringLiteral(" GROUP BY ") + g.fields.join(QStringLiteral(", "));
     const QString key = groupKey(g.fields);
-    s.source = [perDocument, totals, groupBy, key](const SqlCondition &filter, const Params &p, const Dialect &dialect) {
+    s.source = [perDocument, perDocumentGroup, totals, groupBy, key](const SqlCondition &filter, const Params &p,
+                                                                      const Dialect &dialect) {
         const SqlCondition docs = documents(p, dialect);
         ListSource src;
         src.from = QStringLiteral("(") + totals + QStringLiteral(" FROM (") + perDocument + docs.whereClause()
-                   + QStringLiteral(") d") + groupBy + QStringLiteral(") T");
+                   + perDocumentGroup + QStringLiteral(") d") + groupBy + QStringLiteral(") T");
         src.fromBinds = docs.binds;
         src.where = filter;
         src.keyExpr = key;
