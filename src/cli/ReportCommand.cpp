@@ -20,7 +20,7 @@ void listReports(CliContext &ctx)
     ctx.err << "\n";
 }
 
-// The grouping by its number (0, 1, ...) or its caption ("按商品统计").
+// The grouping ("报表类型") by its number (0, 1, ...) or its caption ("按商品统计").
 std::optional<int> shapeIndex(const Query::Report &report, const QString &chosen)
 {
     if (chosen.isEmpty())
@@ -64,13 +64,14 @@ int runReport(CliContext &ctx)
     const QString begin = o.value(QStringLiteral("--begin"), o.value(QStringLiteral("--from")));
     const QString end = o.value(QStringLiteral("--end"), o.value(QStringLiteral("--to")));
     const QString audit = o.value(QStringLiteral("--audit"), QStringLiteral("audited"));
-    const QString shape = o.value(QStringLiteral("--shape"));
+    const QString shape = o.value(QStringLiteral("--type"), o.value(QStringLiteral("--shape")));
     const QList<std::pair<QString, Query::Filter>> filterOptions = {
         {QStringLiteral("--warehouse"), Query::Filter::Warehouse},
         {QStringLiteral("--goods"), Query::Filter::SpCode},
         {QStringLiteral("--partner"), Query::Filter::Partner},
         {QStringLiteral("--employee"), Query::Filter::Employee},
         {QStringLiteral("--class"), Query::Filter::GoodsClass},
+        {QStringLiteral("--bank"), Query::Filter::Bank},
     };
     QHash<Query::Filter, QString> filters;
     for (const auto &[option, filter] : filterOptions)
@@ -113,7 +114,7 @@ int runReport(CliContext &ctx)
     }
     const std::optional<int> chosenShape = shapeIndex(*report, shape);
     if (!chosenShape) {
-        ctx.err << "--shape: 0.." << report->shapes.size() - 1;
+        ctx.err << "--type: 0.." << report->shapes.size() - 1;
         for (const Query::Shape &s : report->shapes)
             if (!s.caption.isEmpty())
                 ctx.err << " " << s.caption;
@@ -146,8 +147,8 @@ int runReport(CliContext &ctx)
 }
 
 const CliCommand report("report", "NAME [--begin yyyy-MM-dd] [--end yyyy-MM-dd] [--audit audited|unaudited|all]"
-                                  " [--shape N|CAPTION] [--warehouse ID] [--goods CODE] [--partner CODE] [--employee NAME]"
-                                  " [--class ID] [--xlsx FILE|--csv FILE|--pdf FILE]"
+                                  " [--type N|GROUPING] [--warehouse ID] [--goods CODE] [--partner CODE] [--employee NAME]"
+                                  " [--class ID] [--bank ID] [--xlsx FILE|--csv FILE|--pdf FILE]"
                                   "  a report of the query pages: tab-separated text, or a file",
                         runReport);
 

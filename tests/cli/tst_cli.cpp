@@ -412,7 +412,7 @@ void TestCli::warehouseDocuments()
     r = cli(QStringList(movements) << QStringLiteral("--csv") << m_dir->filePath(QStringLiteral("a.csv"))
                                    << QStringLiteral("--pdf") << m_dir->filePath(QStringLiteral("a.pdf")));
     QCOMPARE(r.rc, 2);
-    r = cli(QStringList(movements) << QStringLiteral("--shape") << QStringLiteral("7"));
+    r = cli(QStringList(movements) << QStringLiteral("--type") << QStringLiteral("7"));
     QCOMPARE(r.rc, 2);
 }
 

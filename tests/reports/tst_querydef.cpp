@@ -266,6 +266,9 @@ void TestQueryDef::noData()
     QFETCH(Engine, engine);
     QH_OPEN_ACCOUNT_SET(set, engine);
     Tdm &dm = set.dm();
+    // Nothing at all, not even the first run's cash account (the balance
+    // view lists accounts, not documents).
+    QVERIFY(TestSql::exec(dm, QStringLiteral("DELETE FROM ZlBank")));
     Query::Params p = thisMonth();
     for (const Query::Report &r : Query::all()) {
         const Result<Query::Rows> rows = Query::run(dm, r, p);

@@ -1,74 +1,24 @@
 // Bank and advance balances against the audited documents that move them.
 #include "domain/integrity/CheckerState.h"
 
-#include <QMap>
+#include "domain/money/MoneySources.h"
 
-#include <iterator>
+#include <QMap>
 
 namespace Integrity::detail {
 
-namespace {
-
-// The audited movements of the money documents, per account or partner.
-struct Source
-{
-    const char *table;
-    const char *key;    // BankID / CusCode / UnitCode
-    const char *amount; // summed column
-    const char *where;  // audited rows of this movement
-    int sign;
-};
-
-// ZlBank.BankMoney: money moved through the account (its opening amount
-// is BankInitMoney, apart).
-const Source BankSources[] = {
-    {"SRDJ", "BankID", "BillMoney", "IsSH <> 0", +1},
-    {"ZCDJ", "BankID", "BillMoney", "IsSH <> 0", -1},
-    {"YSYFMoney", "BankID", "yyMoney", "ISSH <> 0 AND BillType = 1", +1},
-    {"YSYFMoney", "BankID", "yyMoney", "ISSH <> 0 AND BillType = 2", -1},
-    {"SXSK", "BankID", "GetedMoney", "IsSH <> 0 AND COALESCE(ISYS, 0) = 0", +1},
-    {"JHFK", "BankID", "GetedMoney", "IsSH <> 0 AND COALESCE(ISYF, 0) = 0", -1},
-};
-// ZlCustom.YsMoney: audited advance receipts less the receipts settled from them.
-const Source ReceivedSources[] = {
-    {"YSYFMoney", "CusCode", "yyMoney", "ISSH <> 0 AND BillType = 1", +1},
-    {"SXSK", "UnitCode", "GetedMoney", "IsSH <> 0 AND COALESCE(ISYS, 0) <> 0", -1},
-};
-// ZlCustom.YfMoney: audited advance payments less the payments settled from them.
-const Source PaidSources[] = {
-    {"YSYFMoney", "CusCode", "yyMoney", "ISSH <> 0 AND BillType = 2", +1},
-    {"JHFK", "UnitCode", "GetedMoney", "IsSH <> 0 AND COALESCE(ISYF, 0) <> 0", -1},
-};
-
-bool usable(const Source &s)
-{
-    const TableDef *t = Schema::findTable(QString::fromLatin1(s.table));
-    if (!t)
-        return false;
-    // A settlement flag an older schema lacks: that movement is not counted.
-    for (const char *flag : {"ISYS", "ISYF"})
-        if (QString::fromLatin1(s.where).contains(QLatin1String(flag)) && !t->hasColumn(QString::fromLatin1(flag)))
-            return false;
-    return true;
-}
-
-} // namespace
-
 Status Checker::moneyBalances()
 {
-    auto sum = [&](const Source *sources, int n, QMap<QString, Money> &into) -> Status {
-        for (int i = 0; i < n; ++i) {
-            const Source &s = sources[i];
-            if (!usable(s))
+    auto sum = [&](const QList<MoneySources::Source> &sources, QMap<QString, Money> &into) -> Status {
+        for (const MoneySources::Source &s : sources) {
+            if (!MoneySources::usable(s))
                 continue;
-            auto r = query(QStringLiteral("SELECT %1, SUM(%2) FROM %3 WHERE %4 GROUP BY %1")
-                               .arg(QLatin1String(s.key), QLatin1String(s.amount), QLatin1String(s.table),
-                                    QLatin1String(s.where)));
+            auto r = query(MoneySources::totalsStatement(s, m_dialect));
             if (!r)
                 return r.status();
             while (r.value().next()) {
                 const QString key = r.value().value(0).toString().trimmed();
-                const Money m = Money::fromVariant(r.value().value(1));
+                const Money m = Dialect::moneyFromScaledSum(r.value().value(1));
                 into[key] += s.sign > 0 ? m : -m;
             }
             r.value().finish();
@@ -77,7 +27,7 @@ Status Checker::moneyBalances()
     };
 
     QMap<QString, Money> bank;
-    if (Status s = sum(BankSources, int(std::size(BankSources)), bank); !s)
+    if (Status s = sum(MoneySources::bank(), bank); !s)
         return s;
     {
         auto r = query(QStringLiteral("SELECT iID, BankName, BankMoney FROM ZlBank ORDER BY iID"));
@@ -99,9 +49,9 @@ Status Checker::moneyBalances()
                  QStringLiteral("已审核单据的收支 %1 记在不存在的结算帐户上").arg(it.value().toString(-1)));
 
     QMap<QString, Money> received, paid;
-    if (Status s = sum(ReceivedSources, int(std::size(ReceivedSources)), received); !s)
+    if (Status s = sum(MoneySources::received(), received); !s)
         return s;
-    if (Status s = sum(PaidSources, int(std::size(PaidSources)), paid); !s)
+    if (Status s = sum(MoneySources::paid(), paid); !s)
         return s;
     auto r = query(QStringLiteral("SELECT CusCode, YsMoney, YfMoney FROM ZlCustom ORDER BY CusCode"));
     if (!r)

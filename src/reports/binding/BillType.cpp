@@ -69,6 +69,8 @@ const KindInfo kinds[Count] = {
     {"btCKDBDetail", "调拨明细", ""},
     {"btbarcodebysn", "条码", ""},
     {"btGetPaySum", "应收应付款总账", ""},
+    // The bank movement list has its own template, not the stock movements'.
+    {"btBankDetail", "银行帐户收支明细", ""},
 };
 
 const KindInfo &info(TBillType kind)

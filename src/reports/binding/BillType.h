@@ -15,13 +15,14 @@ enum TBillType : int {
     btCKJHD, btSXCHD, btCKDHDetail, btSXDHDetail, btCKDB, btYfSum, btysSum, btCKJHDCount, btCKJHCount,
     btCKTHCount, btSXCHDCount, btSXCHCount, btSXTHCount, btSPRKCount, btSPCKCount, btSXSKCount,
     btJHFKCount, btCKDBDetail, btbarcodebysn,
-    // Added: the receivable and payable balance table prints through its own template.
-    btGetPaySum,
+    // Added since, each report with a template of its own:
+    btGetPaySum,  // the receivable and payable balance table
+    btBankDetail, // the bank account movement list
 };
 
 namespace BillTypes {
 
-inline constexpr int Count = 55;
+inline constexpr int Count = btBankDetail + 1;
 
 // "btCKJH" ... and back (case-insensitive).
 QString kindName(TBillType kind);

@@ -13,6 +13,7 @@ const QString &filterName(Filter f)
         {Filter::GoodsClass, QStringLiteral("商品类别")}, {Filter::Warehouse, QStringLiteral("仓库")},
         {Filter::OrderState, QStringLiteral("到货状态")}, {Filter::Fee, QStringLiteral("费用项目")},
         {Filter::Settlement, QStringLiteral("结算状态")},
+        {Filter::Bank, QStringLiteral("银行帐户")},
     };
     static const QString none;
     auto it = names.constFind(f);
@@ -69,7 +70,8 @@ Result<SqlCondition> filterCondition(const Report &report, const Params &params)
         case Filter::Partner:
             where = where.andWith(SqlCondition::text(f.column + QStringLiteral(" = ?"), {keyOf(value)}));
             break;
-        case Filter::Warehouse: {
+        case Filter::Warehouse:
+        case Filter::Bank: {
             const Result<int> id = wholeNumber(keyOf(value), caption);
             if (!id)
                 return id.status();

@@ -35,6 +35,8 @@ enum class Filter {
     Fee,        // fee item name
     // Added for the receivable and payable reports:
     Settlement, // "统计全部", "统计未结算", "统计已结算"; applied per document by the report itself
+    // Added for the bank movement list:
+    Bank,       // "id)name)card" from the account list; the id
 };
 
 // One filter of a report: its check box caption and the SQL expression it

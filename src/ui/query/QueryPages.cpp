@@ -3,6 +3,7 @@
 #include "reports/query/QueryDef.h"
 #include "ui/query/TfrmBaseQuery.h"
 #include "ui/query/TfrmStockWarning.h"
+#include "ui/query/TfrmViewBankMoney.h"
 #include "ui/query/TfrmViewStock.h"
 #include "ui/shell/ShellActions.h"
 #include "ui/shell/TfrmMain.h"
@@ -13,6 +14,8 @@ QWidget *create(Tdm &dm, const Query::Report &report)
 {
     if (report.pageClass == QLatin1String("TfrmViewStock"))
         return new TfrmViewStock(dm);
+    if (report.pageClass == QLatin1String("TfrmViewBankMoney"))
+        return new TfrmViewBankMoney(dm);
     TfrmBaseQueryManager *page = nullptr;
     if (report.dateRange || report.auditChoice || !report.filters.isEmpty() || report.shapes.size() > 1)
         page = new TfrmBaseQueryLeftManager(dm, report);

@@ -54,6 +54,8 @@ TfrmBaseQueryManager::TfrmBaseQueryManager(Tdm &dm, const Query::Report &report,
 
     // Reports whose rows open nothing offer no "查看".
     btnView->setVisible(!report.viewField.isEmpty());
+    // Nor "打印" where there is nothing to print through (the count pages).
+    btnPrint->setVisible(!report.printKind.isEmpty());
     connect(btnView, &QAction::triggered, this, [this] {
         if (hasRows())
             ViewRecord();
@@ -404,6 +406,16 @@ void TfrmBaseQueryLeftManager::setupChooser(Query::Filter f, FilterCombo *combo)
         break;
     case Filter::Settlement:
         combo->addItems({QStringLiteral("统计全部"), QStringLiteral("统计未结算"), QStringLiteral("统计已结算")});
+        break;
+    case Filter::Bank:
+        combo->items = [this] {
+            QStringList out;
+            if (auto r = Sql::rows(m_dm.ADOCon(), QStringLiteral("SELECT iID, BankName, BankCode FROM ZlBank ORDER BY iID")))
+                for (QSqlQuery q = std::move(r.value()); q.next();)
+                    out.append(q.value(0).toString() + u')' + q.value(1).toString().trimmed() + u')'
+                               + q.value(2).toString().trimmed());
+            return out;
+        };
         break;
     case Filter::Fee:
         combo->items = [this] {

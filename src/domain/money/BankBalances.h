@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/Status.h"
+
+class Tdm;
+
+// "更新余额": every account's BankMoney rebuilt from the audited documents
+// that move money (MoneySources::bank()).
+namespace BankBalances {
+
+struct RecomputeOutcome
+{
+    int accounts = 0; // accounts looked at
+    int changed = 0;  // accounts whose BankMoney was set
+};
+
+// One transaction over all accounts: an account no audited document moves
+// gets 0. Audits on other workstations wait until it is done, so none is
+// counted and then overwritten.
+Result<RecomputeOutcome> recompute(Tdm &dm);
+
+} // namespace BankBalances
