@@ -101,6 +101,24 @@ void TestAllReports::everyReportRuns()
         QVERIFY2(book.ok(), qPrintable(report.name + u' ' + book.error()));
         const auto rowsOfReport = Query::run(dm, report, p);
         QVERIFY(rowsOfReport.ok());
+        // What a template gets: the shown columns only, the summed ones as
+        // numbers (so its "合计" row can add them).
+        const auto printed = Query::dataSource(dm, report, p, QStringLiteral("主表"));
+        QVERIFY2(printed.ok(), qPrintable(report.name + u' ' + printed.error()));
+        QStringList shown;
+        QList<int> summed;
+        for (const ListColumn &c : report.shape(p.shape).columns) {
+            if (!c.visible)
+                continue;
+            if (c.sum)
+                summed.append(int(shown.size()));
+            shown.append(c.caption);
+        }
+        QCOMPARE((*printed)->columns(), shown);
+        for (int r = 0; r < qMin(5, (*printed)->rowCount()); ++r)
+            for (int c : summed)
+                if (!(*printed)->value(r, c).isNull())
+                    QVERIFY2((*printed)->value(r, c).typeId() == QMetaType::Double, qPrintable(report.name + u' ' + shown.at(c)));
         if (report.printKind.isEmpty() || rowsOfReport->values.isEmpty())
             continue;
         const Status pdf = Query::ReportFiles::writePdf(dm, report, p, base + QStringLiteral(".pdf"));

@@ -14,6 +14,8 @@
 #include <QAbstractItemModelTester>
 #include <QTest>
 
+#include <algorithm>
+
 using TestDatabases::Engine;
 using Query::Filter;
 
@@ -277,7 +279,10 @@ void TestQueryDef::noData()
         const auto source = Query::dataSource(dm, r, p, QStringLiteral("主表"));
         QVERIFY(source.ok());
         QCOMPARE((*source)->rowCount(), 0);
-        QVERIFY((*source)->columns().contains(r.shapes.first().columns.first().caption));
+        const ListColumns &columns = r.shapes.first().columns;
+        const auto firstShown = std::find_if(columns.begin(), columns.end(), [](const ListColumn &c) { return c.visible; });
+        QVERIFY(firstShown != columns.end());
+        QVERIFY((*source)->columns().contains(firstShown->caption));
     }
 }
 

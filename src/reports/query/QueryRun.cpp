@@ -1,5 +1,6 @@
 #include "reports/query/QueryRun.h"
 
+#include "core/Money.h"
 #include "data/Tdm.h"
 #include "data/models/ColumnFormat.h"
 #include "data/sql/Statements.h"
@@ -40,14 +41,27 @@ Result<std::shared_ptr<rpt::MemoryDataSource>> dataSource(Tdm &dm, const Report 
     if (!rows)
         return rows.status();
     const ColumnFormat format(dm.settings());
+    // What the page shows: hidden columns (ids, keys) are not printed.
+    QList<int> shownColumns;
     QStringList captions;
-    for (const ListColumn &c : rows->columns)
-        captions.append(c.caption);
+    for (int i = 0; i < rows->columns.size(); ++i) {
+        if (!rows->columns.at(i).visible)
+            continue;
+        shownColumns.append(i);
+        captions.append(rows->columns.at(i).caption);
+    }
     auto out = std::make_shared<rpt::MemoryDataSource>(name, captions);
     for (const QVariantList &values : rows->values) {
         QVariantList shown;
-        for (int i = 0; i < values.size(); ++i)
-            shown.append(format.text(rows->columns.at(i).kind, values.at(i)));
+        for (int i : shownColumns) {
+            const ListColumn &c = rows->columns.at(i);
+            // The summed columns go as numbers, so the template's "合计" row
+            // can add them; every other value as the list shows it.
+            if (c.sum && !values.at(i).isNull())
+                shown.append(Money::fromVariant(values.at(i)).toDouble());
+            else
+                shown.append(format.text(c.kind, values.at(i)));
+        }
         out->appendRow(std::move(shown));
     }
     return out;
