@@ -12,6 +12,7 @@ const QString &filterName(Filter f)
         {Filter::SpKg, QStringLiteral("规格型号")},     {Filter::SpColor, QStringLiteral("颜色")},
         {Filter::GoodsClass, QStringLiteral("商品类别")}, {Filter::Warehouse, QStringLiteral("仓库")},
         {Filter::OrderState, QStringLiteral("到货状态")}, {Filter::Fee, QStringLiteral("费用项目")},
+        {Filter::AuditState, QStringLiteral("审核状态")},
     };
     static const QString none;
     auto it = names.constFind(f);
@@ -91,6 +92,15 @@ Result<SqlCondition> filterCondition(const Report &report, const Params &params)
             }
             where = where.andWith(
                 SqlCondition::text(f.column + QStringLiteral(" IN (") + marks.join(u',') + u')', binds));
+            break;
+        }
+        case Filter::AuditState: {
+            // The state as a number both engines compare with their audit
+            // column, whatever it is called in the list.
+            if (value != QStringLiteral("已审核") && value != QStringLiteral("未审核"))
+                return Result<SqlCondition>::failure(QStringLiteral("%1的值无效：%2").arg(caption, value));
+            where = where.andWith(
+                SqlCondition::text(f.column + QStringLiteral(" = ?"), {value == QStringLiteral("已审核") ? 1 : 0}));
             break;
         }
         default:

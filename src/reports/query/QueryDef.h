@@ -2,6 +2,7 @@
 
 #include "core/Status.h"
 #include "data/Dialect.h"
+#include "reports/query/ChartDef.h"
 #include "data/models/ListColumn.h"
 #include "data/models/ListQuery.h"
 
@@ -9,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -33,6 +35,9 @@ enum class Filter {
     Warehouse,  // "id)name" from the warehouse list; the id
     OrderState, // "全部到货", "部份到货", "未到货"
     Fee,        // fee item name
+    // Added for the sales reports: "审核状态" with the items "未审核" and
+    // "已审核", compared with the audit column as 0 or 1.
+    AuditState,
 };
 
 // One filter of a report: its check box caption and the SQL expression it
@@ -99,6 +104,15 @@ struct Report
     QString printKind;       // BillType name handed to the report window
     QString auditField;      // a column (field) whose 0 marks an unaudited row, drawn red
     QString viewField;       // the column "查看" opens (a document number); empty: no "查看"
+
+    // Added for the sales reports:
+    // quick choices that set the date range (Periods::range), shown as a
+    // combo box "业务日期" named `periodsName`, or as radio buttons;
+    QStringList periods;
+    QString periodsName;
+    bool periodsAsRadios = false;
+    // a chart of the rows beside the grid.
+    ChartDef chart;
 
     const Shape &shape(int i) const { return shapes.at(qBound(0, i, int(shapes.size()) - 1)); }
 };
