@@ -22,7 +22,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtCharts/QBarSeries>
+#include <QtCharts/QHorizontalBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
@@ -169,10 +169,11 @@ void TestSalesCharts::rankingChart()
     QCOMPARE(page->model()->value(0, QStringLiteral("CusCode")).toString(), QStringLiteral("K1")); // 50 before 15
     ReportChart *chart = page->chart();
     QVERIFY(chart);
-    auto *bars = qobject_cast<QBarSeries *>(chart->chart()->series().value(0));
+    // Names along the left edge, the largest customer at the top.
+    auto *bars = qobject_cast<QHorizontalBarSeries *>(chart->chart()->series().value(0));
     QVERIFY(bars);
     QCOMPARE(bars->barSets().first()->count(), 2);
-    QCOMPARE(bars->barSets().first()->at(0), 50.0);
+    QCOMPARE(bars->barSets().first()->at(1), 50.0);
     QCOMPARE(chart->points().first().label, QStringLiteral("客户K1"));
     page->close();
 }

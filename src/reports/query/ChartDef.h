@@ -12,12 +12,13 @@ namespace Query {
 
 struct ChartDef
 {
-    enum class Kind { None, Line, Bar };
+    enum class Kind { None, Line, Bar, HorizontalBar }; // HorizontalBar: long names, largest on top
     Kind kind = Kind::None;
     QString xField; // the categories: a day, a month, a customer
     QString yField; // the column summed per category
     int top = 0;    // only the categories with the largest sums, largest first (0: all, in order)
     QString title;  // shown above the chart
+    bool beside = false; // right of the grid (a narrow grid) instead of below it
 
     bool isSet() const { return kind != Kind::None && !xField.isEmpty() && !yField.isEmpty(); }
 };

@@ -148,10 +148,11 @@ Report customerRanking()
         return src;
     };
     r.shapes = {s};
-    r.chart.kind = ChartDef::Kind::Bar;
+    r.chart.kind = ChartDef::Kind::HorizontalBar;
     r.chart.xField = QStringLiteral("CusName");
     r.chart.yField = QStringLiteral("SumMoney");
     r.chart.top = 10;
+    r.chart.beside = true;
     r.chart.title = QStringLiteral("客户销售额前10名");
     return r;
 }

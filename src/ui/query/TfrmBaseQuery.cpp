@@ -122,7 +122,7 @@ TfrmBaseQueryManager::TfrmBaseQueryManager(Tdm &dm, const Query::Report &report,
 
     m_split = new QSplitter(Qt::Horizontal, this);
     if (report.chart.isSet()) {
-        // The grid above, the chart of the same rows below.
+        // The grid above (or left of) the chart of the same rows.
         const Query::Shape &shape = report.shape(0);
         QString xCaption, yCaption;
         for (const ListColumn &c : shape.columns) {
@@ -131,13 +131,13 @@ TfrmBaseQueryManager::TfrmBaseQueryManager(Tdm &dm, const Query::Report &report,
             if (c.field == report.chart.yField)
                 yCaption = c.caption;
         }
-        auto *gridAndChart = new QSplitter(Qt::Vertical, this);
+        auto *gridAndChart = new QSplitter(report.chart.beside ? Qt::Horizontal : Qt::Vertical, this);
         gridAndChart->setObjectName(QStringLiteral("gridAndChart"));
         m_chart = new ReportChart(report.chart, xCaption, yCaption, gridAndChart);
         gridAndChart->addWidget(Panel1);
         gridAndChart->addWidget(m_chart);
-        gridAndChart->setStretchFactor(0, 3);
-        gridAndChart->setStretchFactor(1, 2);
+        gridAndChart->setStretchFactor(0, report.chart.beside ? 1 : 3);
+        gridAndChart->setStretchFactor(1, report.chart.beside ? 1 : 2);
         m_split->addWidget(gridAndChart);
     } else {
         m_split->addWidget(Panel1);

@@ -14,6 +14,7 @@
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
+#include <QtCharts/QHorizontalBarSeries>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
@@ -39,7 +40,7 @@ ReportChart::ReportChart(const Query::ChartDef &def, const QString &xCaption, co
     m_view = new QChartView(m_chart, this);
     m_view->setObjectName(QStringLiteral("chartView"));
     m_view->setRenderHint(QPainter::Antialiasing);
-    m_view->setMinimumHeight(160);
+    m_view->setMinimumHeight(200);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -62,24 +63,49 @@ void ReportChart::setPoints(const QList<Query::ChartPoint> &points)
 
     QStringList labels;
     double low = 0, high = 0;
+    // Days of one year are labelled without the year ("12-01"): the axis
+    // title and the date range say which year it is.
+    bool oneYear = points.size() > 1;
+    for (const Query::ChartPoint &p : points)
+        oneYear = oneYear && p.label.size() == 10 && p.label.left(4) == points.first().label.left(4);
     for (const Query::ChartPoint &p : points) {
-        labels.append(p.label);
+        labels.append(oneYear ? p.label.mid(5) : p.label);
         // Only for drawing: the amounts themselves stay exact in the grid.
         low = qMin(low, p.value.toDouble());
         high = qMax(high, p.value.toDouble());
     }
+    const bool horizontal = m_def.kind == Query::ChartDef::Kind::HorizontalBar;
     auto *x = new QBarCategoryAxis;
     x->setTitleText(m_xCaption);
-    x->append(labels);
-    if (labels.size() > 12)
-        x->setLabelsAngle(-90);
+    x->setTruncateLabels(false);
     auto *y = new QValueAxis;
     y->setTitleText(m_yCaption);
     y->setLabelFormat(QStringLiteral("%.0f"));
     y->setRange(low, high > low ? high * 1.05 : low + 1);
+    y->applyNiceNumbers();
+
+    if (horizontal) {
+        // Names read along the left edge, the largest at the top.
+        auto *set = new QBarSet(m_yCaption);
+        QStringList reversed;
+        for (qsizetype i = points.size() - 1; i >= 0; --i) {
+            set->append(points.at(i).value.toDouble());
+            reversed.append(labels.at(i));
+        }
+        x->append(reversed);
+        auto *series = new QHorizontalBarSeries;
+        series->append(set);
+        m_chart->addAxis(x, Qt::AlignLeft);
+        m_chart->addAxis(y, Qt::AlignBottom);
+        m_chart->addSeries(series);
+        series->attachAxis(x);
+        series->attachAxis(y);
+        return;
+    }
+    x->append(labels);
+    x->setLabelsAngle(labels.size() > 20 ? -90 : labels.size() > 8 ? -45 : 0);
     m_chart->addAxis(x, Qt::AlignBottom);
     m_chart->addAxis(y, Qt::AlignLeft);
-
     if (m_def.kind == Query::ChartDef::Kind::Bar) {
         auto *set = new QBarSet(m_yCaption);
         for (const Query::ChartPoint &p : points)
