@@ -93,6 +93,7 @@ void ReportChart::setPoints(const QList<Query::ChartPoint> &points)
             reversed.append(labels.at(i));
         }
         x->append(reversed);
+        x->setTitleVisible(false); // the names say what they are; a title would cover them
         auto *series = new QHorizontalBarSeries;
         series->append(set);
         m_chart->addAxis(x, Qt::AlignLeft);
