@@ -17,7 +17,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QImage>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -114,6 +116,12 @@ void TestSalesCharts::dailyChart()
     QImage png(path + QStringLiteral(".png"));
     QVERIFY(!png.isNull());
     QVERIFY(png.width() >= 800);
+    // "打印图表" draws the same picture on a page (here a PDF file).
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("chart.pdf")));
+    QVERIFY(chart->printTo(printer).ok());
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("chart.pdf"))).size() > 1000);
 
     // The returns of the month: none, and the chart empties.
     page->cbbType->setCurrentIndex(1);
