@@ -72,6 +72,8 @@ int runReport(CliContext &ctx)
         {QStringLiteral("--employee"), Query::Filter::Employee},
         {QStringLiteral("--class"), Query::Filter::GoodsClass},
         {QStringLiteral("--bank"), Query::Filter::Bank},
+        // The sales reports' "审核状态" (已审核 or 未审核), where --audit is no choice.
+        {QStringLiteral("--state"), Query::Filter::AuditState},
     };
     QHash<Query::Filter, QString> filters;
     for (const auto &[option, filter] : filterOptions)
@@ -148,7 +150,7 @@ int runReport(CliContext &ctx)
 
 const CliCommand report("report", "NAME [--begin yyyy-MM-dd] [--end yyyy-MM-dd] [--audit audited|unaudited|all]"
                                   " [--type N|GROUPING] [--warehouse ID] [--goods CODE] [--partner CODE] [--employee NAME]"
-                                  " [--class ID] [--bank ID] [--xlsx FILE|--csv FILE|--pdf FILE]"
+                                  " [--class ID] [--bank ID] [--state 已审核|未审核] [--xlsx FILE|--csv FILE|--pdf FILE]"
                                   "  a report of the query pages: tab-separated text, or a file",
                         runReport);
 

@@ -14,6 +14,7 @@ const QString &filterName(Filter f)
         {Filter::OrderState, QStringLiteral("到货状态")}, {Filter::Fee, QStringLiteral("费用项目")},
         {Filter::Settlement, QStringLiteral("结算状态")},
         {Filter::Bank, QStringLiteral("银行帐户")},
+        {Filter::AuditState, QStringLiteral("审核状态")},
     };
     static const QString none;
     auto it = names.constFind(f);
@@ -100,6 +101,15 @@ Result<SqlCondition> filterCondition(const Report &report, const Params &params)
             // Settled or not is a property of each document, not of the
             // rows shown: the report's statement applies it per document.
             break;
+        case Filter::AuditState: {
+            // The state as a number both engines compare with their audit
+            // column, whatever it is called in the list.
+            if (value != QStringLiteral("已审核") && value != QStringLiteral("未审核"))
+                return Result<SqlCondition>::failure(QStringLiteral("%1的值无效：%2").arg(caption, value));
+            where = where.andWith(
+                SqlCondition::text(f.column + QStringLiteral(" = ?"), {value == QStringLiteral("已审核") ? 1 : 0}));
+            break;
+        }
         default:
             where = where.andWith(SqlCondition::text(f.column + QStringLiteral(" = ?"), {value}));
             break;

@@ -2,6 +2,7 @@
 
 #include "core/Status.h"
 #include "data/Dialect.h"
+#include "reports/query/ChartDef.h"
 #include "data/models/ListColumn.h"
 #include "data/models/ListQuery.h"
 
@@ -9,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -37,6 +39,9 @@ enum class Filter {
     Settlement, // "统计全部", "统计未结算", "统计已结算"; applied per document by the report itself
     // Added for the bank movement list:
     Bank,       // "id)name)card" from the account list; the id
+    // Added for the sales reports: "审核状态" with the items "未审核" and
+    // "已审核", compared with the audit column as 0 or 1.
+    AuditState,
 };
 
 // One filter of a report: its check box caption and the SQL expression it
@@ -106,6 +111,15 @@ struct Report
     // The document kind (header table, "SXCH") whose entry form "查看"
     // opens; empty: the kind named by the number's prefix.
     QString viewKind;
+
+    // Added for the sales reports:
+    // quick choices that set the date range (Periods::range), shown as a
+    // combo box "业务日期" named `periodsName`, or as radio buttons;
+    QStringList periods;
+    QString periodsName;
+    bool periodsAsRadios = false;
+    // a chart of the rows beside the grid.
+    ChartDef chart;
 
     const Shape &shape(int i) const { return shapes.at(qBound(0, i, int(shapes.size()) - 1)); }
 };

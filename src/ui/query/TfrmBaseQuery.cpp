@@ -4,6 +4,8 @@
 #include "data/models/ListModel.h"
 #include "data/sql/Statements.h"
 #include "reports/binding/BillType.h"
+#include "reports/query/ChartData.h"
+#include "reports/query/Periods.h"
 #include "reports/query/QueryRun.h"
 #include "ui/classtree/TfrmClassSelect.h"
 #include "ui/common/MsgDialog.h"
@@ -17,6 +19,7 @@
 #include "ui/printing/TfrmReport.h"
 #include "ui/query/DocumentView.h"
 #include "ui/query/QueryRowStyle.h"
+#include "ui/query/charts/ReportChart.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,9 +55,9 @@ TfrmBaseQueryManager::TfrmBaseQueryManager(Tdm &dm, const Query::Report &report,
     btnClose = PageToolBar::addButton(ttBar, "btnClose", QStringLiteral("退出"), QStringLiteral("退出当前窗体"), SP::SP_DialogCloseButton);
     btnSet = PageToolBar::addButton(ttBar, "btnSet", QStringLiteral("设置"), QString(), SP::SP_FileDialogListView);
 
-    // Reports whose rows open nothing offer no "查看".
+    // Reports whose rows open nothing offer no "查看"; those without a
+    // print kind offer no "打印".
     btnView->setVisible(!report.viewField.isEmpty());
-    // Nor "打印" where there is nothing to print through (the count pages).
     btnPrint->setVisible(!report.printKind.isEmpty());
     connect(btnView, &QAction::triggered, this, [this] {
         if (hasRows())
@@ -119,7 +122,27 @@ TfrmBaseQueryManager::TfrmBaseQueryManager(Tdm &dm, const Query::Report &report,
     panelLayout->addWidget(DBGrid->footer());
 
     m_split = new QSplitter(Qt::Horizontal, this);
-    m_split->addWidget(Panel1);
+    if (report.chart.isSet()) {
+        // The grid above (or left of) the chart of the same rows.
+        const Query::Shape &shape = report.shape(0);
+        QString xCaption, yCaption;
+        for (const ListColumn &c : shape.columns) {
+            if (c.field == report.chart.xField)
+                xCaption = c.caption;
+            if (c.field == report.chart.yField)
+                yCaption = c.caption;
+        }
+        auto *gridAndChart = new QSplitter(report.chart.beside ? Qt::Horizontal : Qt::Vertical, this);
+        gridAndChart->setObjectName(QStringLiteral("gridAndChart"));
+        m_chart = new ReportChart(report.chart, xCaption, yCaption, gridAndChart);
+        gridAndChart->addWidget(Panel1);
+        gridAndChart->addWidget(m_chart);
+        gridAndChart->setStretchFactor(0, report.chart.beside ? 1 : 3);
+        gridAndChart->setStretchFactor(1, report.chart.beside ? 1 : 2);
+        m_split->addWidget(gridAndChart);
+    } else {
+        m_split->addWidget(Panel1);
+    }
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -189,6 +212,8 @@ bool TfrmBaseQueryManager::run(const Query::Params &params)
         DBGrid->applyColumnDefaults();
         GridLayoutAdapter::GetDBGridCol(m_dm, objectName(), DBGrid);
     }
+    if (s.ok())
+        refreshChart(params);
     QApplication::restoreOverrideCursor();
     // A failed load was shown through loadFailed.
     return s.ok();
@@ -205,6 +230,14 @@ void TfrmBaseQueryManager::ViewRecord()
     }
     if (!DocumentView::open(m_dm, m_report.viewKind, code, this))
         ShowError(QStringLiteral("打开窗体失败。"));
+}
+
+void TfrmBaseQueryManager::refreshChart(const Query::Params &params)
+{
+    if (!m_chart)
+        return;
+    const auto points = Query::chartPoints(m_dm, m_report, params);
+    m_chart->setPoints(points ? *points : QList<Query::ChartPoint>());
 }
 
 void TfrmBaseQueryManager::RefreshRecord()
@@ -299,6 +332,8 @@ TfrmBaseQueryLeftManager::TfrmBaseQueryLeftManager(Tdm &dm, const Query::Report 
             cbbType->addItem(s.caption);
         form->addRow(QStringLiteral("报表类型"), cbbType);
     }
+    if (!report.periods.isEmpty())
+        addPeriods(form);
     for (const Query::FilterDef &f : report.filters)
         addFilter(f, tsLeft, form);
     if (report.auditChoice) {
@@ -332,6 +367,43 @@ TfrmBaseQueryLeftManager::TfrmBaseQueryLeftManager(Tdm &dm, const Query::Report 
         form->addRow(Label3);
     }
     setLeftPanel(pgLeft);
+}
+
+void TfrmBaseQueryLeftManager::addPeriods(QFormLayout *form)
+{
+    if (!m_report.periodsAsRadios) {
+        periodCombo = new QComboBox(tsLeft);
+        periodCombo->setObjectName(m_report.periodsName.isEmpty() ? QStringLiteral("cbbPeriod") : m_report.periodsName);
+        periodCombo->addItems(m_report.periods);
+        periodCombo->setEditable(false);
+        // Every choice sets the range, the same one again too ("上月" steps on).
+        connect(periodCombo, &QComboBox::activated, this, [this](int i) { choosePeriod(periodCombo->itemText(i)); });
+        form->addRow(QStringLiteral("业务日期"), periodCombo);
+        return;
+    }
+    auto *box = new QGroupBox(tsLeft);
+    box->setObjectName(QStringLiteral("gbPeriod"));
+    auto *layout = new QVBoxLayout(box);
+    for (const QString &choice : m_report.periods) {
+        auto *b = new QRadioButton(choice, box);
+        // The audit choice's buttons keep their names where both exist.
+        if (!m_report.auditChoice)
+            b->setObjectName(QStringLiteral("RadioButton%1").arg(periodButtons.size() + 1));
+        connect(b, &QRadioButton::clicked, this, [this, choice] { choosePeriod(choice); });
+        layout->addWidget(b);
+        periodButtons.append(b);
+    }
+    form->addRow(box);
+}
+
+void TfrmBaseQueryLeftManager::choosePeriod(const QString &choice)
+{
+    if (!dDate1 || !dDate2)
+        return;
+    if (const auto span = Periods::range(choice, QDate::currentDate(), dDate2->date())) {
+        dDate1->setDate(span->begin);
+        dDate2->setDate(span->end);
+    }
 }
 
 void TfrmBaseQueryLeftManager::addFilter(const Query::FilterDef &def, QWidget *panel, QFormLayout *form)
@@ -416,6 +488,9 @@ void TfrmBaseQueryLeftManager::setupChooser(Query::Filter f, FilterCombo *combo)
                                + q.value(2).toString().trimmed());
             return out;
         };
+        break;
+    case Filter::AuditState:
+        combo->addItems({QStringLiteral("未审核"), QStringLiteral("已审核")});
         break;
     case Filter::Fee:
         combo->items = [this] {

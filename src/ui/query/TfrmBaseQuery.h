@@ -21,6 +21,7 @@ class QRadioButton;
 class QSplitter;
 class QTabWidget;
 class QToolBar;
+class ReportChart;
 
 // A read-only report page over a report description (Query::Report): tool
 // bar, one grid with footer sums, export and print. The report's rows come
@@ -67,7 +68,14 @@ protected:
     const Query::Report &m_report;
     ListModel *m_model = nullptr;
 
+public:
+    // The report's chart below the grid, when the report describes one.
+    ReportChart *chart() const { return m_chart; }
+
 private:
+    void refreshChart(const Query::Params &params);
+
+    ReportChart *m_chart = nullptr;
     QSplitter *m_split = nullptr;
     QWidget *m_gridArea = nullptr;
     int m_shape = -1;
@@ -119,4 +127,14 @@ private:
 
     QHash<int, QCheckBox *> m_checks;
     QHash<int, FilterCombo *> m_combos;
+
+public:
+    // The report's quick date-range choices: a combo box "业务日期" or radio
+    // buttons; choosing one sets dDate1 and dDate2 only.
+    QComboBox *periodCombo = nullptr;
+    QList<QRadioButton *> periodButtons;
+    void choosePeriod(const QString &choice);
+
+private:
+    void addPeriods(class QFormLayout *form);
 };
