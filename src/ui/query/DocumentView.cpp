@@ -66,7 +66,7 @@ bool canView(const QString &kindCode, const QString &billCode)
         return false;
     if (kindCode.isEmpty() && openingType(code) != 0)
         return true;
-    const DocumentKind *kind = kindCode.isEmpty() ? DocumentKinds::byBillCode(code) : DocumentKinds::find(kindCode);
+    const DocumentKind *kind = kindCode.isEmpty() ? DocumentKinds::byBillCode(code.left(3).toUpper()) : DocumentKinds::find(kindCode);
     return kind && (kind->code == u"SRDJ" || kind->code == u"ZCDJ" || entryForm(kind->code));
 }
 
@@ -80,7 +80,7 @@ bool open(Tdm &dm, const QString &kindCode, const QString &billCode, QWidget *pa
             return true;
         }
     }
-    const DocumentKind *kind = kindCode.isEmpty() ? DocumentKinds::byBillCode(code) : DocumentKinds::find(kindCode);
+    const DocumentKind *kind = kindCode.isEmpty() ? DocumentKinds::byBillCode(code.left(3).toUpper()) : DocumentKinds::find(kindCode);
     if (!kind || code.isEmpty())
         return false;
     // Income and expense have their own form over fee lines.
