@@ -7,6 +7,7 @@
 #include "domain/documents/DocumentService.h"
 #include "domain/documents/PostingRules.h"
 #include "domain/oplog/DocumentDiff.h"
+#include "domain/integrity/IntegrityCheck.h"
 #include "domain/oplog/OperLogQuery.h"
 
 #include <QSet>
@@ -35,6 +36,10 @@ private slots:
     void auditAndCancelRows();
     void twoWorkstationsEachLeaveTheirRow_data() { engineRows(); }
     void twoWorkstationsEachLeaveTheirRow();
+    void checkFindsDisagreement_data() { engineRows(); }
+    void checkFindsDisagreement();
+    void olderSetGainsTheLog_data() { engineRows(); }
+    void olderSetGainsTheLog();
     void diffRoundTrip();
 };
 
@@ -269,6 +274,52 @@ void TestOperLog::twoWorkstationsEachLeaveTheirRow()
     QCOMPARE(earlier.first, QStringLiteral("测试单据"));
     QCOMPARE(later.first, earlier.second);
     QCOMPARE(service.load(SX(), code)->notes.value(0), later.second);
+}
+
+void TestOperLog::checkFindsDisagreement()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(set, engine);
+    Tdm &dm = set.dm();
+    QVERIFY(seedMasterData(dm));
+    DocumentService service(dm);
+    const QString kept = threeLineDelivery(dm, service);
+    const QString audited = threeLineDelivery(dm, service);
+    const QString gone = threeLineDelivery(dm, service);
+    QVERIFY(service.audit(SX(), audited).ok());
+    QVERIFY(service.remove(SX(), gone).ok());
+    auto logFindings = [&] {
+        QStringList out;
+        auto r = Integrity::check(dm.ADOCon(), dm.dialect());
+        if (!r)
+            return QStringList{r.error()};
+        for (const auto &f : r.value().findings)
+            if (f.category == QStringLiteral("操作日志"))
+                out.append(f.key);
+        return out;
+    };
+    QCOMPARE(logFindings(), QStringList());
+
+    // Changed behind the program's back: the audit mark of one, and a
+    // document whose log ends in its delete put back.
+    QVERIFY(TestSql::exec(dm, QStringLiteral("UPDATE SXCH SET IsSH = 1 WHERE BillCode = ?"), {kept}));
+    QVERIFY(TestSql::exec(dm, QStringLiteral("INSERT INTO SXCH (BillCode, IsSH) VALUES (?, 0)"), {gone}));
+    QStringList expected = {kept, gone};
+    expected.sort();
+    QCOMPARE(logFindings(), expected);
+}
+
+void TestOperLog::olderSetGainsTheLog()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(set, engine);
+    QSqlQuery drop = set.dm().query();
+    QVERIFY(drop.exec(QStringLiteral("DROP TABLE OperLog")));
+    Tdm again;
+    QVERIFY(again.ConnToAccount(set.config()).ok());
+    QVERIFY(TestSql::exec(again, QStringLiteral("INSERT INTO OperLog (OperName, Action) VALUES ('x', '登录')")));
+    QCOMPARE(count(again, QStringLiteral("SELECT COUNT(*) FROM OperLog")), 1);
+    again.close();
 }
 
 void TestOperLog::diffRoundTrip()
