@@ -5,16 +5,15 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace DocumentDiff {
 
-namespace {
-
-QString textOf(const QVariant &v)
+QString text(const QVariant &v)
 {
     if (v.isNull())
         return {};
@@ -25,6 +24,8 @@ QString textOf(const QVariant &v)
     const QString s = v.toString();
     return s.isNull() ? QStringLiteral("") : s;
 }
+
+namespace {
 
 bool skipped(const QString &column)
 {
@@ -82,7 +83,7 @@ Snapshot of(const Document &doc, const Dialect &dialect)
         return s;
     for (const auto &[column, value] : DocumentRows::headerValues(doc, dialect, false, QString()))
         if (!skipped(column))
-            s.header.append({column, textOf(value)});
+            s.header.append({column, text(value)});
     const QStringList columns = DocumentRows::lineColumns(*doc.kind, doc);
     QList<int> ids;
     for (const QString &c : columns)
@@ -96,7 +97,7 @@ Snapshot of(const Document &doc, const Dialect &dialect)
         Fields fields;
         for (int c = 0; c < columns.size(); ++c)
             if (!skipped(columns.at(c)))
-                fields.append({columns.at(c), textOf(DocumentRows::lineValue(line, ids.at(c), columns.at(c),
+                fields.append({columns.at(c), text(DocumentRows::lineValue(line, ids.at(c), columns.at(c),
                                                                              doc.billCode, sh))});
         s.lines.insert(sh, fields);
     }
@@ -155,6 +156,40 @@ QList<Change> parse(const QString &detail)
     for (int sh : numbers)
         add(sh, lines.value(QString::number(sh)).toObject());
     return out;
+}
+
+QString caption(const QString &column)
+{
+    static const QHash<QString, QString> known = {
+        {QStringLiteral("ddate"), QStringLiteral("业务日期")},   {QStringLiteral("unitcode"), QStringLiteral("往来单位编码")},
+        {QStringLiteral("theunit"), QStringLiteral("往来单位")}, {QStringLiteral("unitaddr"), QStringLiteral("联系地址")},
+        {QStringLiteral("unitphone"), QStringLiteral("联系电话")}, {QStringLiteral("unitman"), QStringLiteral("联系人")},
+        {QStringLiteral("ckid"), QStringLiteral("仓库")},         {QStringLiteral("billqty"), QStringLiteral("总数量")},
+        {QStringLiteral("billmoney"), QStringLiteral("总金额")},  {QStringLiteral("notgetmoney"), QStringLiteral("优惠金额")},
+        {QStringLiteral("getedmoney"), QStringLiteral("已结金额")}, {QStringLiteral("dbillcode"), QStringLiteral("订单号码")},
+        {QStringLiteral("moneytype"), QStringLiteral("结算方式")}, {QStringLiteral("fpcode"), QStringLiteral("发票号码")},
+        {QStringLiteral("isfp"), QStringLiteral("开票")},         {QStringLiteral("issh"), QStringLiteral("审核")},
+        {QStringLiteral("spcode"), QStringLiteral("商品编码")},   {QStringLiteral("spname"), QStringLiteral("商品名称")},
+        {QStringLiteral("spkg"), QStringLiteral("规格型号")},     {QStringLiteral("spdw"), QStringLiteral("计量单位")},
+        {QStringLiteral("spcolor"), QStringLiteral("商品颜色")},  {QStringLiteral("spqty"), QStringLiteral("数量")},
+        {QStringLiteral("spprice"), QStringLiteral("单价")},      {QStringLiteral("jk"), QStringLiteral("折扣")},
+        {QStringLiteral("jkprice"), QStringLiteral("折后单价")},  {QStringLiteral("spmoney"), QStringLiteral("金额")},
+        {QStringLiteral("spnote"), QStringLiteral("备注")},       {QStringLiteral("sppdqty"), QStringLiteral("盘点数量")},
+        {QStringLiteral("spsysqty"), QStringLiteral("系统数量")}, {QStringLiteral("busbillcode"), QStringLiteral("业务单号")},
+        {QStringLiteral("thisget"), QStringLiteral("本次结算")},  {QStringLiteral("feename"), QStringLiteral("费用项目")},
+        {QStringLiteral("feemoney"), QStringLiteral("费用金额")},
+    };
+    const QString lower = column.toLower();
+    if (lower.endsWith(QLatin1String("man")) && lower != QLatin1String("unitman"))
+        return QStringLiteral("经手人");
+    if (known.contains(lower))
+        return known.value(lower);
+    // A header's first note is its remark line ("摘要说明"), a second one its note.
+    if (lower.endsWith(QLatin1String("note")))
+        return QStringLiteral("摘要说明");
+    if (lower.endsWith(QLatin1String("remark")))
+        return QStringLiteral("备注");
+    return known.value(lower, column);
 }
 
 } // namespace DocumentDiff

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QPair>
 #include <QString>
+#include <QVariant>
 
 // What the operation log records of a document: its header fields and its
 // lines (by line number) as texts, and the differences between two states
@@ -24,6 +25,9 @@ struct Snapshot
     QMap<int, Fields> lines; // by SH, as the save numbers them
     bool isEmpty() const { return header.isEmpty() && lines.isEmpty(); }
 };
+
+// A stored or bound value as the log writes it (dates "yyyy-MM-dd hh:mm:ss").
+QString text(const QVariant &value);
 
 // The columns a save writes, with the values it writes (times of the save
 // and the saving operator left out: they change on every save).
@@ -48,5 +52,9 @@ struct Change
     bool hasAfter = false;
 };
 QList<Change> parse(const QString &detail);
+
+// The caption of a logged column as the forms show it ("SpQty" -> "数量");
+// the column itself when it has none.
+QString caption(const QString &column);
 
 } // namespace DocumentDiff
