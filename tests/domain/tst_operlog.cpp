@@ -8,6 +8,7 @@
 #include "domain/documents/PostingRules.h"
 #include "domain/oplog/DocumentDiff.h"
 #include "domain/integrity/IntegrityCheck.h"
+#include "domain/money/AdvanceService.h"
 #include "domain/oplog/OperLogQuery.h"
 
 #include <QSet>
@@ -40,6 +41,8 @@ private slots:
     void checkFindsDisagreement();
     void olderSetGainsTheLog_data() { engineRows(); }
     void olderSetGainsTheLog();
+    void advanceLifeCycle_data() { engineRows(); }
+    void advanceLifeCycle();
     void diffRoundTrip();
 };
 
@@ -320,6 +323,38 @@ void TestOperLog::olderSetGainsTheLog()
     QVERIFY(TestSql::exec(again, QStringLiteral("INSERT INTO OperLog (OperName, Action) VALUES ('x', '登录')")));
     QCOMPARE(count(again, QStringLiteral("SELECT COUNT(*) FROM OperLog")), 1);
     again.close();
+}
+
+void TestOperLog::advanceLifeCycle()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(set, engine);
+    Tdm &dm = set.dm();
+    QVERIFY(seedMasterData(dm));
+    QVERIFY(TestSql::exec(dm, QStringLiteral("INSERT INTO ZlBank (BankCode, BankName) VALUES ('001', '基本户')")));
+    const int bank = TestSql::scalar(dm, QStringLiteral("SELECT MAX(iID) FROM ZlBank")).toInt();
+    AdvanceBill a;
+    a.billType = AdvanceBill::Received;
+    a.bankId = bank;
+    a.cusCode = QStringLiteral("K00001");
+    a.man = QStringLiteral("张三");
+    a.amount = QStringLiteral("70");
+    a.dDate = QDate::currentDate();
+    AdvanceService advances(dm);
+    QVERIFY(advances.saveNew(a).ok());
+    a.amount = QStringLiteral("80");
+    QVERIFY(advances.saveExisting(a).ok());
+    QVERIFY(advances.audit(a.billCode).ok());
+    QVERIFY(!advances.remove(a.billCode).ok()); // audited: refused, not logged
+    QVERIFY(advances.cancel(a.billCode).ok());
+    QVERIFY(advances.remove(a.billCode).ok());
+
+    auto rows = OperLogQuery::history(dm.ADOCon(), dm.dialect(), QStringLiteral("YSYFMoney"), a.billCode);
+    QVERIFY(rows.ok());
+    QCOMPARE(actions(rows.value()), (QStringList{QStringLiteral("删除"), QStringLiteral("去审"), QStringLiteral("审核"),
+                                                 QStringLiteral("修改"), QStringLiteral("新增")}));
+    QCOMPARE(changedFields(rows.value().at(3).detail), QSet<QString>{QStringLiteral("0:yyMoney")});
+    QVERIFY(changedFields(rows.value().at(0).detail).contains(QStringLiteral("0:CusCode")));
 }
 
 void TestOperLog::diffRoundTrip()

@@ -39,7 +39,8 @@ Status Checker::operationLog()
     for (const DocumentKind &k : DocumentKinds::all())
         if (tableExists(k.code))
             logged.append({k.code, k.code, QStringLiteral("IsSH")});
-    logged.append({QStringLiteral("ZlInitMoney"), QStringLiteral("ZlInitMoney"), QStringLiteral("IsSH")});
+    // Opening balances are audited as they are saved: their state needs no
+    // log to agree with.
     logged.append({QStringLiteral("YSYFMoney"), QStringLiteral("YSYFMoney"), QStringLiteral("ISSH")});
 
     for (const Logged &l : logged) {
