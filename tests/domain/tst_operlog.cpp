@@ -9,6 +9,10 @@
 #include "domain/oplog/DocumentDiff.h"
 #include "domain/integrity/IntegrityCheck.h"
 #include "domain/money/AdvanceService.h"
+#include "domain/operators/OperatorAdmin.h"
+#include "domain/operators/OperatorService.h"
+#include "domain/operators/PasswordHash.h"
+#include "domain/operators/RightsService.h"
 #include "domain/oplog/OperLogQuery.h"
 
 #include <QSet>
@@ -43,6 +47,7 @@ private slots:
     void olderSetGainsTheLog();
     void advanceLifeCycle_data() { engineRows(); }
     void advanceLifeCycle();
+    void signInsOperatorsAndRights();
     void diffRoundTrip();
 };
 
@@ -355,6 +360,40 @@ void TestOperLog::advanceLifeCycle()
                                                  QStringLiteral("修改"), QStringLiteral("新增")}));
     QCOMPARE(changedFields(rows.value().at(3).detail), QSet<QString>{QStringLiteral("0:yyMoney")});
     QVERIFY(changedFields(rows.value().at(0).detail).contains(QStringLiteral("0:CusCode")));
+}
+
+void TestOperLog::signInsOperatorsAndRights()
+{
+    PasswordHash::setStrength(PasswordHash::Strength::Minimum);
+    QH_OPEN_ACCOUNT_SET(set, Engine::SQLite);
+    Tdm &dm = set.dm();
+    OperatorService ops(dm);
+    QVERIFY(!ops.login(QStringLiteral("admin"), QStringLiteral("超级管理员"), QStringLiteral("wrong")).ok());
+    QVERIFY(ops.login(QStringLiteral("admin"), QStringLiteral("超级管理员"), QString()).ok());
+    OperatorAdmin admin(dm);
+    OperatorAdmin::Form f;
+    f.code = QStringLiteral("u1");
+    f.name = QStringLiteral("张三");
+    f.password1 = f.password2 = QStringLiteral("Pa55");
+    f.state = QStringLiteral("使用");
+    f.question = OperatorService::standardQuestions().value(0);
+    f.answer = QStringLiteral("答案");
+    const OpResult added = admin.save(OperatorAdmin::Mode::Add, f);
+    QVERIFY2(added.ok(), qPrintable(added.message));
+    const int key = TestSql::scalar(dm, QStringLiteral("SELECT MainKey FROM ZlFunModule WHERE ModuleEnName='mmSXCH'")).toInt();
+    QVERIFY(RightsService(dm).save(QStringLiteral("u1"), {{key, true}}).ok());
+    QVERIFY(admin.remove(QStringLiteral("u1")).ok());
+
+    auto rows = OperLogQuery::rows(dm.ADOCon(), dm.dialect(), {});
+    QVERIFY(rows.ok());
+    QCOMPARE(actions(rows.value()), (QStringList{QStringLiteral("删除"), QStringLiteral("权限变更"), QStringLiteral("新增"),
+                                                 QStringLiteral("登录"), QStringLiteral("登录失败")}));
+    QCOMPARE(rows.value().at(3).operCode, QStringLiteral("admin"));
+    QCOMPARE(rows.value().at(1).objKey, QStringLiteral("u1"));
+    QCOMPARE(DocumentDiff::parse(rows.value().at(1).detail).size(), 1);
+    // No password or answer ever reaches the log.
+    for (const auto &r : rows.value())
+        QVERIFY(!r.detail.contains(QStringLiteral("Pa55")) && !r.detail.contains(QStringLiteral("答案")));
 }
 
 void TestOperLog::diffRoundTrip()

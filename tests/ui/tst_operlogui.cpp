@@ -13,6 +13,7 @@
 #include "ui/query/TfrmBaseQuery.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -29,6 +30,7 @@ private slots:
     void historyAfterLifeCycle_data() { TestDatabases::engineRows(); }
     void historyAfterLifeCycle();
     void logPage();
+    void logPageOverManyRows();
 };
 
 namespace {
@@ -127,6 +129,40 @@ void TestOperLogUi::logPage()
     QCOMPARE(page->model()->data(page->model()->index(0, 4)).toString(), QStringLiteral("删除"));
     QCOMPARE(page->model()->data(page->model()->index(9, 4)).toString(), QStringLiteral("新增"));
     QVERIFY(page->grab().save(shotPath(QStringLiteral("qinghe-oper-log-page.png"))));
+}
+
+// The page over a large log (QINGHE_OPERLOG_ROWS rows, default 20,000 so
+// that the suite stays quick; 1000000 for the figure): it opens on the
+// newest rows without reading the rest.
+void TestOperLogUi::logPageOverManyRows()
+{
+    const int rows = qEnvironmentVariableIntValue("QINGHE_OPERLOG_ROWS") > 0
+                         ? qEnvironmentVariableIntValue("QINGHE_OPERLOG_ROWS")
+                         : 20000;
+    QH_OPEN_ACCOUNT_SET(set, Engine::SQLite);
+    Tdm &dm = set.dm();
+    QVERIFY(TestSql::exec(dm, QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)"
+        " INSERT INTO OperLog (LogTime, OperCode, OperName, Workstation, Action, ObjKind, ObjKey, Detail)"
+        " SELECT datetime('now', 'localtime', '-' || (i % 20) || ' days'), 'admin', '超级管理员', 'ws', '修改', 'SXCH',"
+        " 'SX.' || i, '{\"header\":{\"SXNote\":[\"a\",\"b\"]}}' FROM n"),
+        {rows}));
+    const Query::Report *report = Query::find(QStringLiteral("oper-log"));
+    QElapsedTimer timer;
+    timer.start();
+    auto *page = static_cast<TfrmBaseQueryLeftManager *>(QueryPages::create(dm, *report));
+    std::unique_ptr<QWidget> owner(page);
+    page->resize(1200, 600);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page));
+    const qint64 shown = timer.elapsed();
+    timer.restart();
+    page->btnCount->click();
+    QTRY_VERIFY(page->model()->rowCount() > 0);
+    const qint64 listed = timer.elapsed();
+    qInfo("operation log page over %d rows: opened in %lld ms, listed in %lld ms (%d rows in the range)", rows, shown,
+          listed, page->model()->rowCount());
+    QVERIFY(page->model()->rowCount() > 0);
 }
 
 QTEST_MAIN(TestOperLogUi)

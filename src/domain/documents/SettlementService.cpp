@@ -1,7 +1,5 @@
 #include "domain/documents/SettlementService.h"
 
-#include "domain/oplog/StoredState.h"
-
 #include "data/Tdm.h"
 #include "data/Transaction.h"
 #include "data/numbering/BatchNumbering.h"
@@ -10,6 +8,7 @@
 #include "domain/documents/DocumentReferences.h"
 #include "domain/documents/DocumentRows.h"
 #include "domain/documents/SettlementRules.h"
+#include "domain/oplog/StoredState.h"
 
 #include <QSqlQuery>
 

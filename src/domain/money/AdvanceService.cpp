@@ -1,7 +1,5 @@
 #include "domain/money/AdvanceService.h"
 
-#include "domain/oplog/StoredState.h"
-
 #include "data/Tdm.h"
 #include "data/Transaction.h"
 #include "data/numbering/BatchNumbering.h"
@@ -10,6 +8,7 @@
 #include "data/sql/StatementBatch.h"
 #include "domain/money/MoneyLedger.h"
 #include "domain/money/MoneyText.h"
+#include "domain/oplog/StoredState.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,7 +1,5 @@
 #include "domain/money/CashBillService.h"
 
-#include "domain/oplog/StoredState.h"
-
 #include "data/Tdm.h"
 #include "data/Transaction.h"
 #include "data/numbering/BatchNumbering.h"
@@ -11,6 +9,7 @@
 #include "data/sql/Statements.h"
 #include "domain/documents/DocumentRows.h"
 #include "domain/money/MoneyText.h"
+#include "domain/oplog/StoredState.h"
 
 #include <QSqlQuery>
 

@@ -1,7 +1,5 @@
 #include "domain/money/OpeningBalanceService.h"
 
-#include "domain/oplog/StoredState.h"
-
 #include "data/Tdm.h"
 #include "data/Transaction.h"
 #include "data/numbering/BatchNumbering.h"
@@ -9,6 +7,7 @@
 #include "data/sql/SqlCache.h"
 #include "data/sql/StatementBatch.h"
 #include "domain/money/MoneyText.h"
+#include "domain/oplog/StoredState.h"
 
 #include <QSqlQuery>
 
