@@ -39,8 +39,9 @@ Report operLog()
         logColumn(QStringLiteral("ObjKey"), QStringLiteral("对象编号"), ColumnKind::Text, 150),
         logColumn(QStringLiteral("Detail"), QStringLiteral("变更内容"), ColumnKind::Text, 400),
     };
-    // Newest first: the key (ID) runs in the order rows were written.
-    s.sortColumn = -1;
+    // Newest first, along the index on the time (which holds the key too),
+    // so the first rows come without sorting the whole range.
+    s.sortColumn = 0;
     s.sortOrder = Qt::DescendingOrder;
     s.source = [](const SqlCondition &filter, const Params &p, const Dialect &dialect) {
         ListSource src;
