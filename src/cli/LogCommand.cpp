@@ -3,6 +3,7 @@
 #include "cli/CliOptions.h"
 
 #include "domain/oplog/DocumentDiff.h"
+#include "domain/oplog/OperLogPurge.h"
 #include "domain/oplog/OperLogQuery.h"
 
 namespace {
@@ -55,6 +56,31 @@ const CliCommand logCommand(
             }
         }
         ctx.out << rows.value().size() << " rows\n";
+        return 0;
+    });
+
+const CliCommand purgeCommand(
+    "log-purge", "--before DATE *\n"
+                 "         removes the operation log's rows before DATE (admin only; the removal itself is logged;\n"
+                 "         back the account set up first)",
+    [](CliContext &ctx) {
+        CliOptions o(ctx.args);
+        const QString text = o.value(QStringLiteral("--before"));
+        if (!o.understood(ctx))
+            return 2;
+        const QDate before = QDate::fromString(text, Qt::ISODate);
+        if (!before.isValid() || !o.positional().isEmpty()) {
+            ctx.err << "usage: log-purge --before YYYY-MM-DD\n";
+            return 2;
+        }
+        if (const int refused = ctx.authorise(QStringLiteral("mmOperLog"), {QStringLiteral("btnPurge")}))
+            return refused;
+        auto removed = OperLogPurge::removeBefore(ctx.dm, before);
+        if (!removed) {
+            ctx.err << removed.error() << "\n";
+            return 1;
+        }
+        ctx.out << removed.value() << " rows removed\n";
         return 0;
     });
 

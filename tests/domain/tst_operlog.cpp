@@ -13,6 +13,7 @@
 #include "domain/operators/OperatorService.h"
 #include "domain/operators/PasswordHash.h"
 #include "domain/operators/RightsService.h"
+#include "domain/oplog/OperLogPurge.h"
 #include "domain/oplog/OperLogQuery.h"
 
 #include <QSet>
@@ -48,6 +49,8 @@ private slots:
     void advanceLifeCycle_data() { engineRows(); }
     void advanceLifeCycle();
     void signInsOperatorsAndRights();
+    void purgeIsAdminsAndLogged_data() { engineRows(); }
+    void purgeIsAdminsAndLogged();
     void diffRoundTrip();
 };
 
@@ -394,6 +397,33 @@ void TestOperLog::signInsOperatorsAndRights()
     // No password or answer ever reaches the log.
     for (const auto &r : rows.value())
         QVERIFY(!r.detail.contains(QStringLiteral("Pa55")) && !r.detail.contains(QStringLiteral("答案")));
+}
+
+void TestOperLog::purgeIsAdminsAndLogged()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(set, engine);
+    Tdm &dm = set.dm();
+    QVERIFY(seedMasterData(dm));
+    DocumentService service(dm);
+    QVERIFY(!threeLineDelivery(dm, service).isEmpty());
+    const QString recent = threeLineDelivery(dm, service);
+    // The first row dated last year: only it is old enough.
+    QVERIFY(TestSql::exec(dm, QStringLiteral("UPDATE OperLog SET LogTime = ? WHERE ID = (SELECT MIN(ID) FROM OperLog)"),
+                          {dm.dialect().dateValue(QDate::currentDate().addYears(-1))}));
+    const QDate cut = QDate::currentDate().addDays(-30);
+
+    dm.appState().OperatorCode = QStringLiteral("u1");
+    QVERIFY(!OperLogPurge::removeBefore(dm, cut).ok());
+    QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM OperLog")), 2);
+
+    dm.appState().OperatorCode = QStringLiteral("admin");
+    auto removed = OperLogPurge::removeBefore(dm, cut);
+    QVERIFY2(removed.ok(), qPrintable(removed.error()));
+    QCOMPARE(removed.value(), 1);
+    auto rows = OperLogQuery::rows(dm.ADOCon(), dm.dialect(), {});
+    QCOMPARE(actions(rows.value()), (QStringList{QStringLiteral("清除日志"), QStringLiteral("新增")}));
+    QCOMPARE(rows.value().at(1).objKey, recent);
 }
 
 void TestOperLog::diffRoundTrip()
