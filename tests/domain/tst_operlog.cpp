@@ -112,7 +112,9 @@ void TestOperLog::modifyLogsExactlyTheChange()
     QCOMPARE(rows.at(0).operName, QStringLiteral("测试员"));
     QVERIFY(!rows.at(0).workstation.isEmpty());
     QVERIFY(rows.at(0).time.isValid());
-    QVERIFY(changedFields(rows.at(0).detail).contains(QStringLiteral("3:SpCode")));
+    // A new document's row: its header and how many lines it has.
+    QVERIFY(changedFields(rows.at(0).detail).contains(QStringLiteral("0:BillMoney")));
+    QVERIFY(changedFields(rows.at(0).detail).contains(QStringLiteral("0:LineCount")));
 
     // The second line's quantity 3 -> 4: that line's quantity and amount,
     // and the totals that follow from them; nothing else.

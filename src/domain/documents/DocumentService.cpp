@@ -249,7 +249,7 @@ DocumentService::Attempt DocumentService::saveBody(Document &doc, bool isNew)
         // The number is taken inside this transaction; when another
         // workstation stored it first, the next free one is used. The
         // header and its lines go to the database together, with the log row.
-        const QString createdDetail = DocumentDiff::created(DocumentDiff::of(doc, m_sql.dialect()));
+        const QString createdDetail = DocumentDiff::created(DocumentDiff::headerOf(doc, m_sql.dialect()));
         auto number = BatchNumbering::insertWithNewBillCode(m_dm, k.code, k.prefix, QDate::currentDate(),
                                                       [&](StatementBatch &batch, const QString &billCode) {
                                                           bound[0] = billCode;

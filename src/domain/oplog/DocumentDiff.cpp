@@ -104,6 +104,19 @@ Snapshot of(const Document &doc, const Dialect &dialect)
     return s;
 }
 
+Snapshot headerOf(const Document &doc, const Dialect &dialect)
+{
+    Snapshot s;
+    if (!doc.kind)
+        return s;
+    for (const auto &[column, value] : DocumentRows::headerValues(doc, dialect, false, QString()))
+        if (!skipped(column))
+            s.header.append({column, text(value)});
+    const auto lines = std::count_if(doc.lines.cbegin(), doc.lines.cend(), [](const DocumentLine &l) { return l.hasGoods(); });
+    s.header.append({QStringLiteral("LineCount"), QString::number(lines)});
+    return s;
+}
+
 QString changes(const Snapshot &before, const Snapshot &after)
 {
     QJsonObject lines;
@@ -177,7 +190,8 @@ QString caption(const QString &column)
         {QStringLiteral("spnote"), QStringLiteral("备注")},       {QStringLiteral("sppdqty"), QStringLiteral("盘点数量")},
         {QStringLiteral("spsysqty"), QStringLiteral("系统数量")}, {QStringLiteral("busbillcode"), QStringLiteral("业务单号")},
         {QStringLiteral("thisget"), QStringLiteral("本次结算")},  {QStringLiteral("feename"), QStringLiteral("费用项目")},
-        {QStringLiteral("feemoney"), QStringLiteral("费用金额")},
+        {QStringLiteral("feemoney"), QStringLiteral("费用金额")},  {QStringLiteral("linecount"), QStringLiteral("明细行数")},
+        {QStringLiteral("isover"), QStringLiteral("已完成")},     {QStringLiteral("isprint"), QStringLiteral("已打印")},
     };
     const QString lower = column.toLower();
     if (lower.endsWith(QLatin1String("man")) && lower != QLatin1String("unitman"))

@@ -33,6 +33,11 @@ QString text(const QVariant &value);
 // and the saving operator left out: they change on every save).
 Snapshot of(const Document &doc, const Dialect &dialect);
 
+// The header alone, with the number of lines as "LineCount": what a new
+// document's log row keeps (the document itself holds the rest, and a
+// delete logs it whole), so that saving stays as quick as before.
+Snapshot headerOf(const Document &doc, const Dialect &dialect);
+
 // The differences; only the fields both sides know are compared, except
 // that a line present on one side only is given whole.
 QString changes(const Snapshot &before, const Snapshot &after);
