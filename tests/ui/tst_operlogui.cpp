@@ -97,6 +97,7 @@ void TestOperLogUi::historyAfterLifeCycle()
         }
     }
     QVERIFY(quantitySeen);
+    history.resize(1000, 1700); // every row in the picture
     history.show();
     QVERIFY(QTest::qWaitForWindowExposed(&history));
     QVERIFY(history.grab().save(
