@@ -23,7 +23,7 @@ private slots:
         const QStringList missing = SchemaBuilder::missingParts(set.dm().ADOCon(), set.dm().dialect(),
                                                                 Schema::accountSetTables());
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
-        QCOMPARE(Schema::accountSetTables().size(), 52);
+        QCOMPARE(Schema::accountSetTables().size(), 53);
 
         // The initial rows: the administrator with every right, the company row.
         QSqlQuery q = set.dm().query();

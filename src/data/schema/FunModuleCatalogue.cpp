@@ -30,7 +30,9 @@ const QList<Menu> &menus()
           {"mmSQL", "SQL命令维护工具"}, {"mmClean", "系统状态初始化管理"},
           // Not a menu item: the print window's "设计单据" button. Appended
           // last so the keys of the items before it stay as they were.
-          {"mmDesReport", "设计单据"}}},
+          {"mmDesReport", "设计单据"},
+          // Who changed what: admin's by default, granted like any page.
+          {"mmOperLog", "操作日志"}}},
         {"N15", "基础资料",
          {{"mmCustomClass", "客户供应商分类"}, {"mmCustom", "客户供应商管理"}, {"mmEmpClass", "职员分类管理"},
           {"mmEmp", "公司职员管理"}, {"mmSpClass", "商品分类管理"}, {"mmPinPai", "商品品牌管理"},
@@ -105,6 +107,12 @@ const QList<Item> &operatorControls()
     return c;
 }
 
+const QList<Item> &logControls()
+{
+    static const QList<Item> c = {{"btnExcel", "导出"}, {"btnPurge", "清除旧日志"}};
+    return c;
+}
+
 const QList<Item> *controlsOf(const QString &menuItem)
 {
     static const QStringList lists = {"mmSpInfo", "mmCustom", "mmEmp", "mmCkInfo", "mmFeeClass", "mmBank"};
@@ -120,6 +128,8 @@ const QList<Item> *controlsOf(const QString &menuItem)
         return &documentControls();
     if (menuItem == QLatin1String("mmOperMan"))
         return &operatorControls();
+    if (menuItem == QLatin1String("mmOperLog"))
+        return &logControls();
     return nullptr;
 }
 

@@ -103,6 +103,16 @@ QList<TableDef> masterTables()
         QStringLiteral("UserCode T10; MainKey I; UpKey I; ModuleEnName T50; ModuleChName T50; IfForm I; CanPop I;"));
     rights.indexes = {{{QStringLiteral("UserCode"), QStringLiteral("MainKey")}, true}};
     t.append(rights);
+
+    // Who changed what, appended in the transaction of the change itself
+    // and never edited. Detail holds the changed values as compact JSON
+    // (a whole document's lines when it is created or deleted).
+    TableDef log = table(QStringLiteral("OperLog"),
+        QStringLiteral("ID ID; LogTime D; OperCode T10; OperName T50; Workstation T255; Action T20;"
+                       "ObjKind T20; ObjKey T255; Detail T10000000;"));
+    log.primaryKey = {QStringLiteral("ID")};
+    log.indexes = {{{QStringLiteral("LogTime")}}, {{QStringLiteral("ObjKind"), QStringLiteral("ObjKey")}}};
+    t.append(log);
     return t;
 }
 

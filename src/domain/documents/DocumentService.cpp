@@ -15,6 +15,8 @@
 #include "domain/documents/StockChecks.h"
 #include "domain/documents/StockLedger.h"
 #include "domain/documents/StockRules.h"
+#include "domain/oplog/DocumentDiff.h"
+#include "domain/oplog/OperLog.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -163,6 +165,22 @@ void DocumentService::queueLines(StatementBatch &batch, const Document &doc, con
 namespace {
 const QString SaveFailurePrefix = QStringLiteral("提示：");
 
+// Locks the unaudited document about to change (PostgreSQL), so that what
+// is read next is what the change replaces: the log then shows the values
+// this save or delete overwrote, even with another workstation at work.
+// False when there is no such document; the change itself then says why.
+Result<bool> lockForChange(SqlCache &sql, const DocumentKind &kind, const QString &code)
+{
+    auto r = sql.exec(QStringLiteral("SELECT BillCode FROM %1 WHERE BillCode = ? AND IsSH = 0%2")
+                          .arg(kind.code, sql.dialect().forUpdate()),
+                      {code});
+    if (!r)
+        return r.status();
+    const bool found = r.value()->next();
+    r.value()->finish();
+    return found;
+}
+
 // Saves refuse a text longer than its column (the same limits on both
 // engines), naming the field and the line, before anything is written.
 DocResult textsFit(const Document &doc)
@@ -230,12 +248,16 @@ DocumentService::Attempt DocumentService::saveBody(Document &doc, bool isNew)
                                      Sql::rowsOfPlaceholders(1, QStringList(columns.size(), QString())));
         // The number is taken inside this transaction; when another
         // workstation stored it first, the next free one is used. The
-        // header and its lines go to the database together.
+        // header and its lines go to the database together, with the log row.
+        const QString createdDetail = DocumentDiff::created(DocumentDiff::headerOf(doc, m_sql.dialect()));
         auto number = BatchNumbering::insertWithNewBillCode(m_dm, k.code, k.prefix, QDate::currentDate(),
                                                       [&](StatementBatch &batch, const QString &billCode) {
                                                           bound[0] = billCode;
                                                           batch.add(sql, bound);
                                                           queueLines(batch, doc, billCode);
+                                                          OperLog::queue(batch, m_sql.dialect(),
+                                                                         OperLog::entry(m_dm.appState(), OperLog::Action::Add,
+                                                                                        k.code, billCode, createdDetail, op));
                                                       });
         if (!number) {
             m_sql.noteOutcome(QString()); // numbering failures are not retried as deadlocks
@@ -243,6 +265,17 @@ DocumentService::Attempt DocumentService::saveBody(Document &doc, bool isNew)
         }
         doc.billCode = number.value();
     } else {
+        // What the save replaces, read under the row's lock before writing.
+        DocumentDiff::Snapshot before;
+        auto locked = lockForChange(m_sql, k, doc.billCode.trimmed());
+        if (!locked)
+            return dbError(locked.error());
+        if (locked.value()) {
+            auto stored = loadWith(k, doc.billCode);
+            if (!stored)
+                return dbError(stored.error());
+            before = DocumentDiff::of(stored.value(), m_sql.dialect());
+        }
         QStringList sets;
         QVariantList bound;
         for (const auto &p : values) {
@@ -271,6 +304,9 @@ DocumentService::Attempt DocumentService::saveBody(Document &doc, bool isNew)
         StatementBatch batch(m_sql);
         batch.add(QStringLiteral("DELETE FROM %1 WHERE BillCode = ?").arg(k.linesTable), {doc.billCode.trimmed()});
         queueLines(batch, doc, doc.billCode);
+        OperLog::queue(batch, m_sql.dialect(),
+                       OperLog::entry(m_dm.appState(), OperLog::Action::Modify, k.code, doc.billCode,
+                                      DocumentDiff::changes(before, DocumentDiff::of(doc, m_sql.dialect()))));
         if (Status s = batch.run(); !s)
             return dbError(s.error());
     }
@@ -327,6 +363,19 @@ DocResult DocumentService::remove(const DocumentKind &kind, const QString &billC
     Transaction tx(m_sql.database(), m_sql.dialect());
     if (!tx.isActive())
         return DocResult::failure(Outcome::DatabaseError, prefix + tx.error());
+    // The last state, for the log, read under the row's lock.
+    QString lastState;
+    {
+        auto locked = lockForChange(m_sql, kind, code);
+        if (!locked)
+            return DocResult::failure(Outcome::DatabaseError, prefix + locked.error());
+        if (locked.value()) {
+            auto stored = loadWith(kind, code);
+            if (!stored)
+                return DocResult::failure(Outcome::DatabaseError, prefix + stored.error());
+            lastState = DocumentDiff::removed(DocumentDiff::of(stored.value(), m_sql.dialect()));
+        }
+    }
     auto r = m_sql.exec(QStringLiteral("DELETE FROM %1 WHERE BillCode = ? AND IsSH = 0").arg(kind.code), {code});
     if (!r)
         return DocResult::failure(Outcome::DatabaseError, prefix + r.error());
@@ -354,6 +403,10 @@ DocResult DocumentService::remove(const DocumentKind &kind, const QString &billC
         if (!used.value().isEmpty())
             return DocResult::failure(Outcome::Refused, used.value());
     }
+    if (Status s = OperLog::append(m_sql, OperLog::entry(m_dm.appState(), OperLog::Action::Delete, kind.code, code,
+                                                        lastState));
+        !s)
+        return DocResult::failure(Outcome::DatabaseError, prefix + s.error());
     if (Status s = tx.commit(); !s)
         return DocResult::failure(Outcome::DatabaseError, prefix + s.error());
     DocResult ok;
@@ -479,6 +532,12 @@ DocumentService::Attempt DocumentService::postBody(const DocumentKind &kind, con
     writes.add(QStringLiteral("INSERT INTO AuditJournal (TableName, BillCode, Action, OperMan, ActDate)"
                               " VALUES (?, ?, ?, ?, ?)"),
                {kind.code, code, audit ? 1 : -1, op, m_sql.dialect().dateTimeValue(QDateTime::currentDateTime())});
+    OperLog::queue(writes, m_sql.dialect(),
+                   OperLog::entry(m_dm.appState(), audit ? OperLog::Action::Audit : OperLog::Action::Cancel, kind.code,
+                                  code,
+                                  DocumentDiff::field(QStringLiteral("IsSH"), audit ? QStringLiteral("0") : QStringLiteral("1"),
+                                                      audit ? QStringLiteral("1") : QStringLiteral("0")),
+                                  op));
     if (Status s = writes.run(); !s)
         return dbError(s.error());
     if (Status s = kind.posting->postOther(ctx, doc, direction); !s)

@@ -8,6 +8,7 @@
 #include "domain/documents/DocumentReferences.h"
 #include "domain/documents/DocumentRows.h"
 #include "domain/documents/SettlementRules.h"
+#include "domain/oplog/StoredState.h"
 
 #include <QSqlQuery>
 
@@ -191,6 +192,8 @@ SettlementService::Attempt SettlementService::saveOnce(Document &doc, bool isNew
         }
     };
 
+    const StoredState::Source source{k.code, QStringLiteral("BillCode"), k.linesTable};
+    DocumentDiff::Snapshot before;
     if (isNew) {
         header.append({QStringLiteral("InputDate"), now});
         header.append({QStringLiteral("IsSH"), 0});
@@ -216,6 +219,10 @@ SettlementService::Attempt SettlementService::saveOnce(Document &doc, bool isNew
         }
         doc.billCode = number.value();
     } else {
+        auto stored = StoredState::read(m_sql, source, doc.billCode, true);
+        if (!stored)
+            return dbError(stored.error());
+        before = stored.value();
         QStringList sets;
         QVariantList bound;
         for (const auto &p : header) {
@@ -245,6 +252,8 @@ SettlementService::Attempt SettlementService::saveOnce(Document &doc, bool isNew
         if (Status s = batch.run(); !s)
             return dbError(s.error());
     }
+    if (Status s = StoredState::logSaved(m_sql, m_dm.appState(), source, k.code, doc.billCode, before, isNew); !s)
+        return dbError(s.error());
     if (Status s = tx.commit(); !s)
         return dbError(s.error());
     DocResult ok;

@@ -84,6 +84,9 @@ private:
     // Bank balances and advance balances against the audited money
     // documents that moved them (IntegrityMoney.cpp).
     Status moneyBalances();
+    // The latest save, delete, audit or cancel each document's operation
+    // log records against its stored state (IntegrityLog.cpp).
+    Status operationLog();
     Result<QSet<QString>> masterKeys(const QString &table, const QString &column);
     Status unknownUses(const QString &table, const QString &column, const QString &example,
                        const QSet<QString> &known, const QString &category, const QString &what);

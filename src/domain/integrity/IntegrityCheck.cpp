@@ -80,6 +80,8 @@ Result<Report> Checker::run()
         return s;
     if (Status s = moneyBalances(); !s)
         return s;
+    if (Status s = operationLog(); !s)
+        return s;
     progress(QStringLiteral("检查订单到货"), 0, 0);
     for (const DocumentKind &k : kinds)
         if (k.hasLineColumn(QStringLiteral("SpDHQty")))

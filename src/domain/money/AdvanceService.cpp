@@ -8,6 +8,7 @@
 #include "data/sql/StatementBatch.h"
 #include "domain/money/MoneyLedger.h"
 #include "domain/money/MoneyText.h"
+#include "domain/oplog/StoredState.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -110,6 +111,14 @@ DocResult AdvanceService::save(AdvanceBill &bill, bool isNew)
         c.value()->finish();
 
         const QVariant date = sql.dialect().dateValue(bill.dDate.isValid() ? bill.dDate : QDate::currentDate());
+        const StoredState::Source source{QStringLiteral("YSYFMoney")};
+        DocumentDiff::Snapshot before;
+        if (!isNew) {
+            auto stored = StoredState::read(sql, source, bill.billCode, true);
+            if (!stored)
+                return dbError(stored.error());
+            before = stored.value();
+        }
         const QVariantList common = {date, bill.bankId, bill.bankCode, bill.bankName, bill.man.trimmed(),
                                      bill.cusCode.trimmed(), bill.cusName, op, bill.note.trimmed(), amount.toVariant(), op};
         if (isNew) {
@@ -140,6 +149,8 @@ DocResult AdvanceService::save(AdvanceBill &bill, bool isNew)
             if (changed != 1)
                 return DocResult::failure(Outcome::AlreadyAudited, QStringLiteral("本单据已审核，修改失败，请作去审处理后再修改。"));
         }
+        if (Status s = StoredState::logSaved(sql, m_dm.appState(), source, source.table, bill.billCode, before, isNew); !s)
+            return dbError(s.error());
         if (Status s = tx.commit(); !s)
             return dbError(s.error());
         DocResult ok;
@@ -152,6 +163,13 @@ DocResult AdvanceService::remove(const QString &billCode)
 {
     SqlCache sql(m_dm.ADOCon(), m_dm.dialect());
     const QString prefix = QStringLiteral("删除失败。错误信息：");
+    // The delete and its log row (with the last state) in one transaction.
+    Transaction tx(sql.database(), sql.dialect());
+    if (!tx.isActive())
+        return DocResult::failure(Outcome::DatabaseError, prefix + tx.error());
+    auto last = StoredState::read(sql, {QStringLiteral("YSYFMoney")}, billCode, true);
+    if (!last)
+        return DocResult::failure(Outcome::DatabaseError, prefix + last.error());
     auto r = sql.exec(QStringLiteral("DELETE FROM YSYFMoney WHERE BillCode = ? AND ISSH = 0"), {billCode.trimmed()});
     if (!r)
         return DocResult::failure(Outcome::DatabaseError, prefix + r.error());
@@ -163,6 +181,10 @@ DocResult AdvanceService::remove(const QString &billCode)
             return DocResult::failure(Outcome::NotFound, s.error());
         return DocResult::failure(Outcome::AlreadyAudited, QStringLiteral("本单据已审核不能删除，请作去审处理后再删除。"));
     }
+    if (Status s = StoredState::logRemoved(sql, m_dm.appState(), QStringLiteral("YSYFMoney"), billCode, last.value()); !s)
+        return DocResult::failure(Outcome::DatabaseError, prefix + s.error());
+    if (Status s = tx.commit(); !s)
+        return DocResult::failure(Outcome::DatabaseError, prefix + s.error());
     DocResult ok;
     ok.billCode = billCode.trimmed();
     ok.message = QStringLiteral("删除成功。");
@@ -258,6 +280,8 @@ DocResult AdvanceService::post(const QString &billCode, const QString &operatorN
             return DocResult::failure(sql.lastFailureRetryable() ? Outcome::DatabaseError : Outcome::Refused,
                                       failure + s.error());
         }
+        if (Status s = StoredState::logPosted(sql, m_dm.appState(), QStringLiteral("YSYFMoney"), code, audit, op); !s)
+            return dbError(s.error());
         if (Status s = tx.commit(); !s)
             return dbError(s.error());
         DocResult ok;

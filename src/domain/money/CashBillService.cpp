@@ -9,6 +9,7 @@
 #include "data/sql/Statements.h"
 #include "domain/documents/DocumentRows.h"
 #include "domain/money/MoneyText.h"
+#include "domain/oplog/StoredState.h"
 
 #include <QSqlQuery>
 
@@ -128,6 +129,8 @@ DocResult CashBillService::save(CashBill &bill, bool isNew)
         Document doc = bill.toDocument(m_dm.settings());
         const auto values = DocumentRows::headerValues(doc, sql.dialect(), isNew, op);
         const DocumentKind &k = *doc.kind;
+        const StoredState::Source source{k.code, QStringLiteral("BillCode"), k.linesTable};
+        DocumentDiff::Snapshot before;
         if (isNew) {
             QStringList columns = {QStringLiteral("BillCode")};
             QVariantList bound = {QVariant()};
@@ -148,6 +151,10 @@ DocResult CashBillService::save(CashBill &bill, bool isNew)
                 return DocResult::failure(Outcome::DatabaseError, SaveFailurePrefix + number.error());
             doc.billCode = number.value();
         } else {
+            auto stored = StoredState::read(sql, source, doc.billCode, true);
+            if (!stored)
+                return dbError(stored.error());
+            before = stored.value();
             QStringList sets;
             QVariantList bound;
             for (const auto &p : values) {
@@ -177,6 +184,8 @@ DocResult CashBillService::save(CashBill &bill, bool isNew)
             if (Status s = batch.run(); !s)
                 return dbError(s.error());
         }
+        if (Status s = StoredState::logSaved(sql, m_dm.appState(), source, k.code, doc.billCode, before, isNew); !s)
+            return dbError(s.error());
         if (Status s = tx.commit(); !s)
             return dbError(s.error());
         bill.billCode = doc.billCode;

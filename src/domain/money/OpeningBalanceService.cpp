@@ -7,6 +7,7 @@
 #include "data/sql/SqlCache.h"
 #include "data/sql/StatementBatch.h"
 #include "domain/money/MoneyText.h"
+#include "domain/oplog/StoredState.h"
 
 #include <QSqlQuery>
 
@@ -123,6 +124,14 @@ DocResult OpeningBalanceService::save(OpeningBalanceRow &row, bool isNew)
                                       QStringLiteral("edtUnit"));
         const QDateTime now = QDateTime::currentDateTime();
         const QVariant date = sql.dialect().dateValue(row.dDate.isValid() ? row.dDate : QDate::currentDate());
+        const StoredState::Source source{QStringLiteral("ZlInitMoney")};
+        DocumentDiff::Snapshot before;
+        if (!isNew) {
+            auto stored = StoredState::read(sql, source, code, true);
+            if (!stored)
+                return dbError(stored.error());
+            before = stored.value();
+        }
         if (isNew) {
             QVariantList bound = {QVariant(), date, row.billType, row.inMan.trimmed(), unit, row.theUnit,
                                   sql.dialect().dateTimeValue(now), sql.dialect().dateTimeValue(now), op,
@@ -152,6 +161,8 @@ DocResult OpeningBalanceService::save(OpeningBalanceRow &row, bool isNew)
             if (changed != 1)
                 return DocResult::failure(Outcome::NotFound, NoRow);
         }
+        if (Status s = StoredState::logSaved(sql, m_dm.appState(), source, source.table, row.billCode, before, isNew); !s)
+            return dbError(s.error());
         if (Status s = tx.commit(); !s)
             return dbError(s.error());
         DocResult ok;
@@ -171,6 +182,9 @@ DocResult OpeningBalanceService::remove(const QString &billCode)
     Transaction tx(sql.database(), sql.dialect());
     if (!tx.isActive())
         return DocResult::failure(Outcome::DatabaseError, prefix + tx.error());
+    auto last = StoredState::read(sql, {QStringLiteral("ZlInitMoney")}, billCode, true);
+    if (!last)
+        return DocResult::failure(Outcome::DatabaseError, prefix + last.error());
     auto d = sql.exec(QStringLiteral("DELETE FROM ZlInitMoney WHERE BillCode = ?"), {billCode.trimmed()});
     if (!d)
         return DocResult::failure(Outcome::DatabaseError, prefix + d.error());
@@ -181,6 +195,8 @@ DocResult OpeningBalanceService::remove(const QString &billCode)
         return DocResult::failure(Outcome::DatabaseError, prefix + settled.error());
     if (!settled.value().isEmpty())
         return DocResult::failure(Outcome::Settled, settled.value());
+    if (Status s = StoredState::logRemoved(sql, m_dm.appState(), QStringLiteral("ZlInitMoney"), billCode, last.value()); !s)
+        return DocResult::failure(Outcome::DatabaseError, prefix + s.error());
     if (Status s = tx.commit(); !s)
         return DocResult::failure(Outcome::DatabaseError, prefix + s.error());
     DocResult ok;

@@ -4,6 +4,8 @@
 #include "data/Transaction.h"
 #include "data/sql/Statements.h"
 #include "domain/operators/PasswordHash.h"
+#include "domain/oplog/DocumentDiff.h"
+#include "domain/oplog/OperLog.h"
 
 #include <QSqlQuery>
 
@@ -131,6 +133,9 @@ OpResult OperatorAdmin::save(Mode mode, const Form &in)
                                      "IfForm, CanPop) SELECT ?, MainKey, UpKey, ModuleEnName, ModuleChName, "
                                      "IfForm, 0 FROM ZlFunModule"),
                       {code})
+            || !OperLog::append(m_dm.ADOCon(), m_dm.dialect(),
+                                OperLog::entry(m_dm.appState(), OperLog::Action::Add, QStringLiteral("ZlUserInfo"), code,
+                                               DocumentDiff::field(QStringLiteral("UserName"), QString(), name)))
             || !tx.commit())
             return OpResult::error(failed);
         return OpResult::success(QStringLiteral("添加用户成功，请返回用户帐户管理界面赋予该用户权限。"));
@@ -195,7 +200,10 @@ OpResult OperatorAdmin::remove(const QString &selectedCode)
     const QString code = selectedCode.trimmed();
     if (!Sql::run(m_dm.ADOCon(), QStringLiteral("DELETE FROM ZlUserInfo WHERE UserCode=?"), {code}))
         return OpResult::error(failed);
-    if (!Sql::run(m_dm.ADOCon(), QStringLiteral("DELETE FROM ZlUserModule WHERE UserCode=?"), {code}) || !tx.commit())
+    if (!Sql::run(m_dm.ADOCon(), QStringLiteral("DELETE FROM ZlUserModule WHERE UserCode=?"), {code})
+        || !OperLog::append(m_dm.ADOCon(), m_dm.dialect(),
+                            OperLog::entry(m_dm.appState(), OperLog::Action::Delete, QStringLiteral("ZlUserInfo"), code))
+        || !tx.commit())
         return OpResult::error(failed);
     return OpResult::success(QStringLiteral("已成功删除该操作员。"));
 }

@@ -5,6 +5,7 @@
 #include "data/Tdm.h"
 #include "data/sql/Statements.h"
 #include "domain/operators/PasswordHash.h"
+#include "domain/oplog/OperLog.h"
 
 #include <QSqlQuery>
 
@@ -110,6 +111,19 @@ OpResult OperatorService::tooManyAttempts(const QString &key) const
                              QStringLiteral("edtPassWord"), true);
 }
 
+// Sign-ins and failed attempts go to the operation log as they happen; a
+// log that cannot be written never keeps an operator out.
+void OperatorService::logSignIn(const QString &code, const QString &name, bool ok) const
+{
+    AppState who;
+    who.OperatorCode = code;
+    who.OperatorName = name;
+    const OperLogEntry e = OperLog::entry(who, ok ? OperLog::Action::Login : OperLog::Action::LoginFailed,
+                                          QStringLiteral("ZlUserInfo"), code);
+    if (Status s = OperLog::append(m_dm.ADOCon(), m_dm.dialect(), e); !s)
+        qWarning("operation log: %s", qPrintable(s.error()));
+}
+
 OpResult OperatorService::login(const QString &codeText, const QString &nameText, const QString &passwordText)
 {
     const QString code = codeText.trimmed();
@@ -126,9 +140,11 @@ OpResult OperatorService::login(const QString &codeText, const QString &nameText
         return wait;
     if (row->useState != 1 || !PasswordHash::verify(row->password, password)) {
         m_throttle->failed(row->code);
+        logSignIn(row->code, row->name, false);
         return OpResult::warning(WrongLogin, QStringLiteral("edtPassWord"), true);
     }
     m_throttle->succeeded(row->code);
+    logSignIn(row->code, row->name, true);
     upgradeStoredSecrets(*row, password);
 
     AppState &state = m_dm.appState();
@@ -148,9 +164,11 @@ OpResult OperatorService::signIn(const QString &codeOrName, const QString &passw
         return wait;
     if (row->useState != 1 || !PasswordHash::verify(row->password, passwordText.trimmed())) {
         m_throttle->failed(row->code);
+        logSignIn(row->code, row->name, false);
         return OpResult::warning(WrongLogin);
     }
     m_throttle->succeeded(row->code);
+    logSignIn(row->code, row->name, true);
     upgradeStoredSecrets(*row, passwordText.trimmed());
     m_dm.appState().OperatorCode = row->code;
     m_dm.appState().OperatorName = row->name;

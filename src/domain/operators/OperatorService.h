@@ -87,6 +87,8 @@ private:
     void upgradeAnswer(const Row &row);
     OpResult tooManyAttempts(const QString &key) const;
 
+    void logSignIn(const QString &code, const QString &name, bool ok) const;
+
     Tdm &m_dm;
     LoginThrottle *m_throttle;
 };

@@ -4,7 +4,11 @@
 #include "data/Transaction.h"
 #include "data/sql/Statements.h"
 #include "domain/operators/OperatorAdmin.h"
+#include "domain/oplog/OperLog.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlQuery>
 
 namespace {
@@ -145,12 +149,35 @@ OpResult RightsService::save(const QString &targetCode, const QHash<int, bool> &
     Transaction tx(m_dm.ADOCon(), m_dm.dialect());
     if (!tx.isActive())
         return OpResult::error(failed);
+    // The rights as they were, for the log's old -> new of each changed one.
+    QJsonObject changed;
+    {
+        auto before = Sql::rows(m_dm.ADOCon(), QStringLiteral("SELECT MainKey, ModuleChName, CanPop FROM ZlUserModule"
+                                                              " WHERE UserCode=?"),
+                                {targetCode.trimmed()});
+        if (!before)
+            return OpResult::error(failed);
+        for (QSqlQuery &r = before.value(); r.next();) {
+            const int key = r.value(0).toInt();
+            const bool was = r.value(2).toInt() != 0;
+            if (ticks.contains(key) && ticks.value(key) != was)
+                changed.insert(QStringLiteral("%1 %2").arg(key).arg(r.value(1).toString().trimmed()),
+                               QJsonArray{was ? QStringLiteral("1") : QStringLiteral("0"),
+                                          was ? QStringLiteral("0") : QStringLiteral("1")});
+        }
+    }
     QSqlQuery q = m_dm.query();
     if (!Sql::prepare(q, QStringLiteral("UPDATE ZlUserModule SET CanPop=? WHERE MainKey=? AND UserCode=?")))
         return OpResult::error(failed);
     for (auto it = ticks.cbegin(); it != ticks.cend(); ++it)
         if (!Sql::exec(q, {it.value() ? 1 : 0, it.key(), targetCode.trimmed()}))
             return OpResult::error(failed);
+    const QString detail = QString::fromUtf8(
+        QJsonDocument(QJsonObject{{QStringLiteral("header"), changed}}).toJson(QJsonDocument::Compact));
+    if (!OperLog::append(m_dm.ADOCon(), m_dm.dialect(),
+                         OperLog::entry(m_dm.appState(), OperLog::Action::RightsChange, QStringLiteral("ZlUserModule"),
+                                        targetCode, detail)))
+        return OpResult::error(failed);
     if (!tx.commit())
         return OpResult::error(failed);
     return OpResult::success(QStringLiteral("操作员权限已分配成功，该操作员在下次登陆系统后设置方可生效。"));

@@ -12,6 +12,7 @@ const QList<Report> &all()
         out += salesReports();
         out += ledgerReports();
         out += bankReports();
+        out += operLogReports();
         return out;
     }();
     return reports;

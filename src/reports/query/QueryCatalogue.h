@@ -13,6 +13,7 @@ QList<Report> detailReports(); // DetailReports.cpp: document lines
 QList<Report> salesReports();  // SalesReports.cpp: sales by period, ranking, profit
 QList<Report> ledgerReports(); // LedgerReports.cpp: receivables and payables
 QList<Report> bankReports();   // BankReports.cpp: bank account movements
+QList<Report> operLogReports(); // OperLogReports.cpp: the operation log
 
 // The expression of a stock row's list key (warehouse and goods in one
 // text), over the StockInfo alias given ("b.").

@@ -2,6 +2,7 @@
 
 #include "data/Tdm.h"
 #include "ui/common/MsgDialog.h"
+#include "ui/documents/TfrmDocHistory.h"
 #include "ui/documents/EntryGrid.h"
 #include "ui/framework/TfrmProcess.h"
 #include "ui/master/TfrmSelectEmp.h"
@@ -159,6 +160,15 @@ TfrmBaseBillInput::TfrmBaseBillInput(Tdm &dm, const DocumentKind &kind, QWidget 
     pMenu->addSeparator();
     item(mmAddRow, "mmAddRow", QStringLiteral("增加表格行"));
     item(mmClean, "mmClean", QStringLiteral("清除表格数据"));
+    pMenu->addSeparator();
+    QAction *history = pMenu->addAction(QStringLiteral("单据历史"));
+    history->setObjectName(QStringLiteral("mmHistory"));
+    connect(history, &QAction::triggered, this, [this] {
+        if (storedBillCode().trimmed().isEmpty())
+            ShowWarning(QStringLiteral("单据还没有保存，没有历史记录。"));
+        else
+            TfrmDocHistory::showFor(m_dm, storedBillCode(), this);
+    });
     connect(mmAddSp, &QAction::triggered, this, [this] { chooseGoods(); });
     connect(mmPrint, &QAction::triggered, this, [this] { PrintBill(); });
     connect(mmDel, &QAction::triggered, this, [this] {

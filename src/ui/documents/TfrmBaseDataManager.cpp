@@ -3,6 +3,7 @@
 #include "data/Tdm.h"
 #include "data/models/ListModel.h"
 #include "ui/common/MsgDialog.h"
+#include "ui/documents/TfrmDocHistory.h"
 #include "ui/common/RefillCombo.h"
 #include "ui/framework/PageToolBar.h"
 #include "ui/framework/GridLayoutAdapter.h"
@@ -92,6 +93,11 @@ TfrmBaseDataManager::TfrmBaseDataManager(Tdm &dm, QWidget *parent) : TfrmBaseMan
     PopupMenu->addSeparator()->setObjectName(QStringLiteral("N14"));
     N15 = PageToolBar::addMenuItem(PopupMenu, "N15", QStringLiteral("审核当前单据"), btnSh);
     N16 = PageToolBar::addMenuItem(PopupMenu, "N16", QStringLiteral("去审当前单据"), btnNoSh);
+    // Who saved, changed, audited or deleted it: readable by whoever sees the list.
+    QAction *history = PopupMenu->addAction(QStringLiteral("单据历史"));
+    history->setObjectName(QStringLiteral("mnuHistory"));
+    connect(history, &QAction::triggered, this,
+            [this] { TfrmDocHistory::showFor(this->dm(), currentValue(QStringLiteral("BillCode")).toString(), this); });
     PopupMenu->addSeparator()->setObjectName(QStringLiteral("N17"));
     N18 = PageToolBar::addMenuItem(PopupMenu, "N18", QStringLiteral("关闭当前窗口"), btnClose);
 

@@ -9,7 +9,7 @@ const QList<Menu> &menus()
          {{"mmSysSet", "系统全局参数设置"}, {"mmNetConn", "服务器连接设置"}, {"mmOperMan", "系统操作员管理", true},
           {"mmModWen", "修改密码提示问题"}, {"mmModPas", "修改我的登陆密码"}, {"mmBackup", "备份当前账套数据", true},
           {"mmRest", "恢复旧的账套数据"}, {"mmReBuildData", "压缩整理当前账套"}, {"mmSQL", "SQL命令维护工具", true},
-          {"mmClean", "系统状态初始化管理"}, {"mmClose", "关闭打开的所有页面", true}, {"N9", "重启软件"},
+          {"mmClean", "系统状态初始化管理"}, {"mmOperLog", "操作日志"}, {"mmClose", "关闭打开的所有页面", true}, {"N9", "重启软件"},
           {"mmLock", "锁定系统"}, {"mmOut", "退出系统", true}}},
         {"N15", "基础资料",
          {{"mmCustomClass", "客户供应商分类"}, {"mmCustom", "客户供应商管理"}, {"mmEmpClass", "职员分类管理", true},

@@ -1,0 +1,64 @@
+// The operation log page: who changed what, newest first.
+#include "reports/query/QueryCatalogue.h"
+
+namespace Query {
+
+namespace {
+
+ListColumn logColumn(QString field, QString caption, ColumnKind kind, int width)
+{
+    ListColumn c = col(std::move(field), std::move(caption), kind, width);
+    return c;
+}
+
+Report operLog()
+{
+    Report r;
+    r.name = QStringLiteral("oper-log");
+    r.pageClass = QStringLiteral("TfrmOperLog");
+    r.menuItem = QStringLiteral("mmOperLog");
+    r.caption = QStringLiteral("操作日志");
+    r.auditChoice = false;
+    r.searchFields = {{QStringLiteral("操作员"), QStringLiteral("OperName")},
+                      {QStringLiteral("动作"), QStringLiteral("Action")},
+                      {QStringLiteral("对象类型"), QStringLiteral("ObjKind")},
+                      {QStringLiteral("对象编号"), QStringLiteral("ObjKey")},
+                      {QStringLiteral("工作站"), QStringLiteral("Workstation")}};
+    r.note = QStringLiteral("日志只能查看，不能修改或删除。");
+    r.noData = QStringLiteral("当前没有操作日志。");
+    r.errorPrefix = QStringLiteral("读取操作日志错误,请重试：");
+
+    Shape s;
+    s.columns = {
+        logColumn(QStringLiteral("LogTime"), QStringLiteral("时间"), ColumnKind::DateTime, 140),
+        logColumn(QStringLiteral("OperCode"), QStringLiteral("操作员编号"), ColumnKind::Text, 70),
+        logColumn(QStringLiteral("OperName"), QStringLiteral("操作员"), ColumnKind::Text, 80),
+        logColumn(QStringLiteral("Workstation"), QStringLiteral("工作站"), ColumnKind::Text, 100),
+        logColumn(QStringLiteral("Action"), QStringLiteral("动作"), ColumnKind::Text, 70),
+        logColumn(QStringLiteral("ObjKind"), QStringLiteral("对象类型"), ColumnKind::Text, 80),
+        logColumn(QStringLiteral("ObjKey"), QStringLiteral("对象编号"), ColumnKind::Text, 150),
+        logColumn(QStringLiteral("Detail"), QStringLiteral("变更内容"), ColumnKind::Text, 400),
+    };
+    // Newest first, along the index on the time (which holds the key too),
+    // so the first rows come without sorting the whole range.
+    s.sortColumn = 0;
+    s.sortOrder = Qt::DescendingOrder;
+    s.source = [](const SqlCondition &filter, const Params &p, const Dialect &dialect) {
+        ListSource src;
+        src.from = QStringLiteral("OperLog");
+        src.where = dateRange(QStringLiteral("LogTime"), p, dialect).andWith(filter);
+        src.keyExpr = QStringLiteral("ID");
+        return src;
+    };
+    r.shapes = {s};
+    return r;
+}
+
+} // namespace
+
+QList<Report> operLogReports()
+{
+    return {operLog()};
+}
+
+} // namespace Query
