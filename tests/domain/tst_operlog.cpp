@@ -52,6 +52,8 @@ private slots:
     void purgeIsAdminsAndLogged_data() { engineRows(); }
     void purgeIsAdminsAndLogged();
     void diffRoundTrip();
+    void valuesAsShown_data();
+    void valuesAsShown();
 };
 
 namespace {
@@ -448,6 +450,33 @@ void TestOperLog::diffRoundTrip()
     QCOMPARE(changes.at(2).line, 3);
     QVERIFY(!changes.at(2).hasBefore && changes.at(2).hasAfter);
     QCOMPARE(DocumentDiff::changes(a, a), QStringLiteral("{}"));
+}
+
+void TestOperLog::valuesAsShown_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("audited") << "IsSH" << "1" << "已审核";
+    QTest::newRow("not audited") << "ISSH" << "0" << "未审核";
+    QTest::newRow("invoiced") << "IsFp" << "1" << "是";
+    QTest::newRow("amount") << "BillMoney" << "40.0000" << "40.00";
+    QTest::newRow("half") << "SpQty" << "2.5000" << "2.50";
+    QTest::newRow("four decimals kept") << "SpPrice" << "1.2345" << "1.2345";
+    QTest::newRow("three") << "JK" << "0.8750" << "0.875";
+    QTest::newRow("negative") << "SpMoney" << "-3.1000" << "-3.10";
+    QTest::newRow("midnight") << "dDate" << "2026-12-13 00:00:00" << "2026-12-13";
+    QTest::newRow("a time kept") << "InputDate" << "2026-12-13 08:30:00" << "2026-12-13 08:30:00";
+    QTest::newRow("text") << "SXNote" << "改为4件" << "改为4件";
+    QTest::newRow("code with dots") << "SpCode" << "1.20.3" << "1.20.3";
+}
+
+void TestOperLog::valuesAsShown()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QCOMPARE(DocumentDiff::shown(column, stored), shown);
 }
 
 QTEST_GUILESS_MAIN(TestOperLog)

@@ -8,6 +8,7 @@
 #include "domain/documents/PostingRules.h"
 #include "reports/query/QueryDef.h"
 #include "ui/documents/TfrmDocHistory.h"
+#include "ui/framework/ListGrid.h"
 #include "ui/framework/GridLayoutAdapter.h"
 #include "ui/query/QueryPages.h"
 #include "ui/query/TfrmBaseQuery.h"
@@ -16,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QRegularExpression>
 #include <QTest>
 
 using TestDatabases::Engine;
@@ -97,6 +99,20 @@ void TestOperLogUi::historyAfterLifeCycle()
         }
     }
     QVERIFY(quantitySeen);
+    // Values as a reader knows them: the audit mark by name, amounts with
+    // two decimals, no line ids.
+    QStringList audits;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QVERIFY(!grid->item(r, 5) || grid->item(r, 5)->text() != QStringLiteral("DLineID"));
+        if (grid->item(r, 5) && grid->item(r, 5)->text() == QStringLiteral("审核") && grid->item(r, 7))
+            audits.append(grid->item(r, 6)->text() + u'>' + grid->item(r, 7)->text());
+        if (grid->item(r, 5) && grid->item(r, 5)->text() == QStringLiteral("总金额") && grid->item(r, 7)
+            && !grid->item(r, 7)->text().isEmpty())
+            QVERIFY2(grid->item(r, 7)->text().contains(QRegularExpression(QStringLiteral("^-?\\d+\\.\\d\\d$"))),
+                     qPrintable(grid->item(r, 7)->text()));
+    }
+    QVERIFY2(audits.contains(QStringLiteral("未审核>已审核")) && audits.contains(QStringLiteral("已审核>未审核")),
+             qPrintable(audits.join(u',')));
     history.resize(1000, 1700); // every row in the picture
     history.show();
     QVERIFY(QTest::qWaitForWindowExposed(&history));
@@ -129,6 +145,9 @@ void TestOperLogUi::logPage()
     // Newest first.
     QCOMPARE(page->model()->data(page->model()->index(0, 4)).toString(), QStringLiteral("删除"));
     QCOMPARE(page->model()->data(page->model()->index(9, 4)).toString(), QStringLiteral("新增"));
+    // The kind by its name; the stored changes are for the history window.
+    QCOMPARE(page->model()->data(page->model()->index(0, 5)).toString(), QStringLiteral("销售出货单"));
+    QVERIFY(page->DBGrid->isColumnHidden(7));
     QVERIFY(page->grab().save(shotPath(QStringLiteral("qinghe-oper-log-page.png"))));
 }
 

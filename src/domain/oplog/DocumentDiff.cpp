@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -204,6 +205,33 @@ QString caption(const QString &column)
     if (lower.endsWith(QLatin1String("remark")))
         return QStringLiteral("备注");
     return known.value(lower, column);
+}
+
+QString shown(const QString &column, const QString &value)
+{
+    const QString lower = column.toLower();
+    const QString v = value.trimmed();
+    if (lower == u"issh")
+        return v == u"1" ? QStringLiteral("已审核") : v == u"0" ? QStringLiteral("未审核") : v;
+    if (lower == u"isfp" || lower == u"isover" || lower == u"isprint" || lower == u"isys" || lower == u"isyf")
+        return v == u"1" ? QStringLiteral("是") : v == u"0" ? QStringLiteral("否") : v;
+    static const QRegularExpression stored(QStringLiteral("^-?\\d+\\.\\d{3,}$"));
+    if (stored.match(v).hasMatch()) {
+        // Four stored decimals: keep two, and more only where they count.
+        QString t = v;
+        while (t.endsWith(u'0') && t.indexOf(u'.') < t.size() - 3)
+            t.chop(1);
+        return t;
+    }
+    if (v.endsWith(QLatin1String(" 00:00:00")))
+        return v.left(v.size() - 9);
+    return v;
+}
+
+bool isInternal(const QString &column)
+{
+    const QString lower = column.toLower();
+    return lower == u"dlineid" || lower == u"id" || lower == u"iid";
 }
 
 } // namespace DocumentDiff

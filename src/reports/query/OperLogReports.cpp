@@ -1,6 +1,8 @@
 // The operation log page: who changed what, newest first.
 #include "reports/query/QueryCatalogue.h"
 
+#include "domain/documents/DocumentKind.h"
+
 namespace Query {
 
 namespace {
@@ -9,6 +11,16 @@ ListColumn logColumn(QString field, QString caption, ColumnKind kind, int width)
 {
     ListColumn c = col(std::move(field), std::move(caption), kind, width);
     return c;
+}
+
+// The object's kind as the program names it ("SXCH" -> "销售出货单"); other
+// objects (operators, rights, sign-ins) keep their stored name.
+QString kindCaptionExpr()
+{
+    QString out = QStringLiteral("CASE ObjKind");
+    for (const DocumentKind &k : DocumentKinds::all())
+        out += QStringLiteral(" WHEN '%1' THEN '%2'").arg(k.code, k.title);
+    return out + QStringLiteral(" ELSE ObjKind END");
 }
 
 Report operLog()
@@ -27,6 +39,8 @@ Report operLog()
     r.note = QStringLiteral("日志只能查看，不能修改或删除。");
     r.noData = QStringLiteral("当前没有操作日志。");
     r.errorPrefix = QStringLiteral("读取操作日志错误,请重试：");
+    r.viewField = QStringLiteral("ObjKey");
+    r.viewHistory = true;
 
     Shape s;
     s.columns = {
@@ -35,10 +49,14 @@ Report operLog()
         logColumn(QStringLiteral("OperName"), QStringLiteral("操作员"), ColumnKind::Text, 80),
         logColumn(QStringLiteral("Workstation"), QStringLiteral("工作站"), ColumnKind::Text, 100),
         logColumn(QStringLiteral("Action"), QStringLiteral("动作"), ColumnKind::Text, 70),
-        logColumn(QStringLiteral("ObjKind"), QStringLiteral("对象类型"), ColumnKind::Text, 80),
+        logColumn(QStringLiteral("ObjKind"), QStringLiteral("对象类型"), ColumnKind::Text, 100),
         logColumn(QStringLiteral("ObjKey"), QStringLiteral("对象编号"), ColumnKind::Text, 150),
         logColumn(QStringLiteral("Detail"), QStringLiteral("变更内容"), ColumnKind::Text, 400),
     };
+    s.columns[5].expr = kindCaptionExpr();
+    // The changes are stored as data for the history window ("查看" on a
+    // row shows them side by side, with the forms' captions).
+    s.columns[7].visible = false;
     // Newest first, along the index on the time (which holds the key too),
     // so the first rows come without sorting the whole range.
     s.sortColumn = 0;

@@ -111,6 +111,8 @@ struct Report
     // The document kind (header table, "SXCH") whose entry form "查看"
     // opens; empty: the kind named by the number's prefix.
     QString viewKind;
+    // "查看" shows the operation history of the key in viewField instead.
+    bool viewHistory = false;
 
     // Added for the sales reports:
     // quick choices that set the date range (Periods::range), shown as a

@@ -54,6 +54,7 @@ void TfrmDocHistory::load(Tdm &dm, const QString &billCode)
     };
     for (const OperLogQuery::Row &r : rows.value()) {
         QList<DocumentDiff::Change> changes = DocumentDiff::parse(r.detail);
+        changes.removeIf([](const DocumentDiff::Change &c) { return DocumentDiff::isInternal(c.field); });
         if (changes.isEmpty())
             changes.append(DocumentDiff::Change{});
         bool first = true;
@@ -71,8 +72,8 @@ void TfrmDocHistory::load(Tdm &dm, const QString &billCode)
             first = false;
             cell(row, 4, c.line > 0 ? QString::number(c.line) : QString());
             cell(row, 5, c.field.isEmpty() ? QString() : DocumentDiff::caption(c.field));
-            cell(row, 6, c.hasBefore ? c.before : QString());
-            cell(row, 7, c.hasAfter ? c.after : QString());
+            cell(row, 6, c.hasBefore ? DocumentDiff::shown(c.field, c.before) : QString());
+            cell(row, 7, c.hasAfter ? DocumentDiff::shown(c.field, c.after) : QString());
         }
     }
     grdHistory->resizeColumnsToContents();

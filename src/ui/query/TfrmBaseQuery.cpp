@@ -16,6 +16,7 @@
 #include "ui/master/TfrmSelectCustom.h"
 #include "ui/master/TfrmSelectEmp.h"
 #include "ui/master/TfrmSelectSp.h"
+#include "ui/documents/TfrmDocHistory.h"
 #include "ui/printing/TfrmReport.h"
 #include "ui/query/DocumentView.h"
 #include "ui/query/QueryRowStyle.h"
@@ -226,6 +227,10 @@ void TfrmBaseQueryManager::ViewRecord()
     const QString code = currentValue(m_report.viewField).toString().trimmed();
     if (currentRow() < 0 || code.isEmpty()) {
         ShowWarning(m_report.noData);
+        return;
+    }
+    if (m_report.viewHistory) {
+        TfrmDocHistory::showFor(m_dm, code, this);
         return;
     }
     if (!DocumentView::open(m_dm, m_report.viewKind, code, this))
