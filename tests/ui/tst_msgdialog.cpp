@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QTest>
 #include <QTimer>
 
@@ -36,6 +37,23 @@ private slots:
         QVERIFY(AskYesNo(QStringLiteral("确定要删除吗？")));
         pressWhenShown(Qt::Key_Escape);
         QVERIFY(!AskYesNo(QStringLiteral("确定要删除吗？")));
+    }
+
+    // The main window is dimmed behind a message, once, and no longer after it.
+    void mainWindowDimmedBehind()
+    {
+        QMainWindow main;
+        main.resize(600, 400);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        int layersWhileOpen = -1;
+        QTimer::singleShot(0, [&] {
+            layersWhileOpen = int(main.findChildren<QWidget *>(QStringLiteral("frmLayer")).size());
+            QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return);
+        });
+        ShowWarning(QStringLiteral("没有数据可打印。"));
+        QCOMPARE(layersWhileOpen, 1);
+        QCOMPARE(main.findChildren<QWidget *>(QStringLiteral("frmLayer")).size(), 0);
     }
 };
 

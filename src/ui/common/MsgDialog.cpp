@@ -1,5 +1,7 @@
 #include "ui/common/MsgDialog.h"
 
+#include "ui/shell/TfrmClose.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -81,6 +83,18 @@ TfrmMsgDialog::TfrmMsgDialog(const QString &message, const QString &title, bool 
     resize(qMax(MinWidth, text.width() + 120), qMax(MinHeight, text.height() + 100));
     setMinimumSize(MinWidth, MinHeight);
     ok->setFocus();
+}
+
+TfrmMsgDialog::~TfrmMsgDialog()
+{
+    delete m_layer;
+}
+
+void TfrmMsgDialog::showEvent(QShowEvent *event)
+{
+    if (!m_layer)
+        m_layer = TfrmLayer::overMainWindow();
+    QDialog::showEvent(event);
 }
 
 void TfrmMsgDialog::keyPressEvent(QKeyEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QPoint>
 
 class QLabel;
@@ -19,10 +20,14 @@ public:
     TfrmMsgDialog(const QString &message, const QString &title, bool withNo, QWidget *parent = nullptr,
                   bool withCancel = false);
 
+    ~TfrmMsgDialog() override;
+
     static constexpr int MinWidth = 399;
     static constexpr int MinHeight = 187;
 
 protected:
+    // The main window is dimmed behind the message while it is open.
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -31,6 +36,7 @@ private:
     QLabel *m_message = nullptr;
     QPoint m_dragOffset;
     bool m_withCancel = false;
+    QPointer<QWidget> m_layer;
 };
 
 // Wrappers; each creates the dialog, shows it modally and destroys it.

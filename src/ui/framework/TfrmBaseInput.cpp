@@ -123,9 +123,7 @@ void TfrmBaseInput::showEvent(QShowEvent *event)
         // What was filled in before the dialog showed is the starting point.
         watchInputs();
         m_modified = false;
-        QWidget *host = mainWindow();
-        if (host && !host->findChild<QWidget *>(QStringLiteral("frmLayer"), Qt::FindDirectChildrenOnly))
-            m_layer = new TfrmLayer(host);
+        m_layer = TfrmLayer::overMainWindow();
     }
     TfrmBase::showEvent(event);
 }

@@ -1,5 +1,7 @@
 #include "ui/shell/TfrmClose.h"
 
+#include "ui/framework/TfrmBaseInput.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +19,14 @@ TfrmLayer::TfrmLayer(QWidget *cover) : QWidget(cover)
     cover->installEventFilter(this);
     raise();
     show();
+}
+
+TfrmLayer *TfrmLayer::overMainWindow()
+{
+    QWidget *host = TfrmBaseInput::mainWindow();
+    if (!host || host->findChild<QWidget *>(QStringLiteral("frmLayer"), Qt::FindDirectChildrenOnly))
+        return nullptr;
+    return new TfrmLayer(host);
 }
 
 void TfrmLayer::paintEvent(QPaintEvent *)

@@ -10,6 +10,10 @@ class TfrmLayer : public QWidget
     Q_OBJECT
 public:
     explicit TfrmLayer(QWidget *cover);
+    // A new layer over the shown main window, for a modal dialog to free
+    // when it goes; null when there is none to cover or a layer is already
+    // there (a dialog opened from a dialog makes no second one).
+    static TfrmLayer *overMainWindow();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
