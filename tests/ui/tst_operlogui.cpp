@@ -17,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -148,6 +150,19 @@ void TestOperLogUi::logPage()
     // The kind by its name; the stored changes are for the history window.
     QCOMPARE(page->model()->data(page->model()->index(0, 5)).toString(), QStringLiteral("销售出货单"));
     QVERIFY(page->DBGrid->isColumnHidden(7));
+    // A search by one field: Enter in the key lists the matching rows.
+    QVERIFY(page->cbbField && page->edtKey);
+    page->cbbField->setCurrentText(QStringLiteral("动作"));
+    page->edtKey->setText(QStringLiteral("审核"));
+    page->edtKey->setFocus();
+    QTest::keyClick(page->edtKey, Qt::Key_Return);
+    QTRY_COMPARE(page->model()->rowCount(), 2);
+    page->cbbField->setCurrentText(QStringLiteral("对象类型"));
+    page->edtKey->setText(QStringLiteral("出货"));
+    QTest::keyClick(page->edtKey, Qt::Key_Return);
+    QTRY_COMPARE(page->model()->rowCount(), 10);
+    page->edtKey->clear();
+    page->btnCount->click();
     QVERIFY(page->grab().save(shotPath(QStringLiteral("qinghe-oper-log-page.png"))));
 }
 

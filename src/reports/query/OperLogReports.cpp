@@ -33,7 +33,7 @@ Report operLog()
     r.auditChoice = false;
     r.searchFields = {{QStringLiteral("操作员"), QStringLiteral("OperName")},
                       {QStringLiteral("动作"), QStringLiteral("Action")},
-                      {QStringLiteral("对象类型"), QStringLiteral("ObjKind")},
+                      {QStringLiteral("对象类型"), kindCaptionExpr()},
                       {QStringLiteral("对象编号"), QStringLiteral("ObjKey")},
                       {QStringLiteral("工作站"), QStringLiteral("Workstation")}};
     r.note = QStringLiteral("日志只能查看，不能修改或删除。");

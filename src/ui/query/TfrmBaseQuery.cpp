@@ -30,6 +30,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
@@ -359,6 +360,17 @@ TfrmBaseQueryLeftManager::TfrmBaseQueryLeftManager(Tdm &dm, const Query::Report 
         }
         form->addRow(RadioGroup1);
     }
+    if (!report.searchFields.isEmpty()) {
+        cbbField = new QComboBox(tsLeft);
+        cbbField->setObjectName(QStringLiteral("cbbField"));
+        for (const Query::SearchField &f : report.searchFields)
+            cbbField->addItem(f.caption);
+        form->addRow(QStringLiteral("查询字段"), cbbField);
+        edtKey = new QLineEdit(tsLeft);
+        edtKey->setObjectName(QStringLiteral("edtKey"));
+        edtKey->setClearButtonEnabled(true);
+        form->addRow(QStringLiteral("关键字"), edtKey);
+    }
     btnCount = new QPushButton(QStringLiteral("生成报表"), tsLeft);
     btnCount->setObjectName(QStringLiteral("btnCount"));
     btnCount->setAutoDefault(false);
@@ -517,6 +529,15 @@ void TfrmBaseQueryLeftManager::setFilter(Query::Filter f, const QString &value)
         c->setValue(value);
 }
 
+bool TfrmBaseQueryLeftManager::enterPressed(QWidget *focus)
+{
+    if (edtKey && focus == edtKey) {
+        RefreshRecord();
+        return true;
+    }
+    return TfrmBaseQueryManager::enterPressed(focus);
+}
+
 Query::Params TfrmBaseQueryLeftManager::currentParams() const
 {
     Query::Params p = TfrmBaseQueryManager::currentParams();
@@ -530,6 +551,10 @@ Query::Params TfrmBaseQueryLeftManager::currentParams() const
         p.audit = Query::Audit::Unaudited;
     else if (RadioButton3 && RadioButton3->isChecked())
         p.audit = Query::Audit::All;
+    if (cbbField && edtKey) {
+        p.searchField = cbbField->currentText();
+        p.searchKey = edtKey->text().trimmed();
+    }
     for (auto it = m_checks.cbegin(); it != m_checks.cend(); ++it) {
         if (!it.value()->isChecked())
             continue;

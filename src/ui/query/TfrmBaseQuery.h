@@ -16,6 +16,7 @@ class QCheckBox;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSplitter;
@@ -113,11 +114,20 @@ public:
     QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr, *RadioButton3 = nullptr;
     QPushButton *btnCount = nullptr;
     QLabel *Label3 = nullptr; // the report's note
+    // A search by one of the report's fields ("查询字段" and its key), for
+    // reports that name such fields; Enter in the key runs the report.
+    QComboBox *cbbField = nullptr;
+    QLineEdit *edtKey = nullptr;
 
     QCheckBox *filterCheck(Query::Filter f) const { return m_checks.value(int(f)); }
     FilterCombo *filterCombo(Query::Filter f) const { return m_combos.value(int(f)); }
     // Ticks a filter and sets its value (what the chooser would put there).
     void setFilter(Query::Filter f, const QString &value);
+
+protected:
+    // Enter in the search key runs the report.
+    bool enterPressed(QWidget *focus) override;
+public:
 
     Query::Params currentParams() const override;
 
