@@ -8,6 +8,7 @@
 #include "domain/documents/PostingRules.h"
 #include "domain/oplog/DocumentDiff.h"
 #include "domain/integrity/IntegrityCheck.h"
+#include "domain/masterdata/GoodsService.h"
 #include "domain/money/AdvanceService.h"
 #include "domain/operators/OperatorAdmin.h"
 #include "domain/operators/OperatorService.h"
@@ -52,6 +53,8 @@ private slots:
     void purgeIsAdminsAndLogged_data() { engineRows(); }
     void purgeIsAdminsAndLogged();
     void diffRoundTrip();
+    void goodsRecordLifeCycle_data() { engineRows(); }
+    void goodsRecordLifeCycle();
     void valuesAsShown_data();
     void valuesAsShown();
 };
@@ -450,6 +453,37 @@ void TestOperLog::diffRoundTrip()
     QCOMPARE(changes.at(2).line, 3);
     QVERIFY(!changes.at(2).hasBefore && changes.at(2).hasAfter);
     QCOMPARE(DocumentDiff::changes(a, a), QStringLiteral("{}"));
+}
+
+// A goods record added, renamed, given a new code and deleted: each change
+// in its own row, the rename with only the name's old and new value.
+void TestOperLog::goodsRecordLifeCycle()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(set, engine);
+    Tdm &dm = set.dm();
+    dm.settings().AutoSpCode = 0;
+    MasterData::GoodsRecord r;
+    r.SpCode = QStringLiteral("G00001");
+    r.SpName = QStringLiteral("旧名称");
+    r.ClassID = 1;
+    const auto code = MasterData::GoodsService::insert(dm, r);
+    QVERIFY2(code.ok(), qPrintable(code.error()));
+    r.SpName = QStringLiteral("新名称");
+    QVERIFY(MasterData::GoodsService::update(dm, r).ok());
+    QVERIFY(MasterData::GoodsService::changeCode(dm, QStringLiteral("G00001"), QStringLiteral("G00002")).ok());
+    QVERIFY(MasterData::GoodsService::remove(dm, QStringLiteral("G00002")).ok());
+
+    auto first = OperLogQuery::history(dm.ADOCon(), dm.dialect(), QStringLiteral("ZlSpInfo"), QStringLiteral("G00001"));
+    QVERIFY2(first.ok(), qPrintable(first.error()));
+    QCOMPARE(actions(first.value()), (QStringList{QStringLiteral("修改"), QStringLiteral("新增")}));
+    const QSet<QString> renamed = changedFields(first->at(0).detail);
+    QVERIFY2(renamed.contains(QStringLiteral("0:SpName")), qPrintable(first->at(0).detail));
+    QVERIFY2(!renamed.contains(QStringLiteral("0:SpCode")), qPrintable(first->at(0).detail));
+    auto second = OperLogQuery::history(dm.ADOCon(), dm.dialect(), QStringLiteral("ZlSpInfo"), QStringLiteral("G00002"));
+    QVERIFY2(second.ok(), qPrintable(second.error()));
+    QCOMPARE(actions(second.value()), (QStringList{QStringLiteral("删除"), QStringLiteral("编码变更")}));
+    QVERIFY(second->at(0).detail.contains(QStringLiteral("新名称"))); // the last state
 }
 
 void TestOperLog::valuesAsShown_data()

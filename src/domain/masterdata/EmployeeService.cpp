@@ -94,6 +94,8 @@ Result<QString> insert(Tdm &dm, const EmployeeRecord &record, bool makeDefault)
         v.append({QStringLiteral("InputDate"), dm.dialect().dateTimeValue(QDateTime::currentDateTime())});
         if (Status s = Store::insertRow(dm, QStringLiteral("ZlEmployee"), v); !s)
             return s;
+        if (Status s = Store::logSaved(dm, QStringLiteral("ZlEmployee"), QStringLiteral("EmpCode"), code, {}, true); !s)
+            return s;
         if (Status s = tx.commit(); !s)
             return s;
     }
@@ -121,9 +123,16 @@ Status update(Tdm &dm, const EmployeeRecord &record, bool makeDefault)
         if (!q.next())
             return Status::failure(employeeKind().notFoundMessage);
         oldName = q.value(0).toString().trimmed();
+        q.finish();
+        const auto before = Store::storedRow(dm, QStringLiteral("ZlEmployee"), QStringLiteral("EmpCode"), code);
+        if (!before)
+            return before.status();
         // Documents keep the name they were saved with: they hold it as
         // text, so a renamed employee leaves history as it was written.
         if (Status s = Store::updateRow(dm, QStringLiteral("ZlEmployee"), columns(dm, record), QStringLiteral("EmpCode"), code);
+            !s)
+            return s;
+        if (Status s = Store::logSaved(dm, QStringLiteral("ZlEmployee"), QStringLiteral("EmpCode"), code, before.value(), false);
             !s)
             return s;
         if (Status s = tx.commit(); !s)

@@ -130,6 +130,8 @@ Result<QString> insert(Tdm &dm, const GoodsRecord &record)
     v.append({QStringLiteral("InputDate"), dm.dialect().dateTimeValue(QDateTime::currentDateTime())});
     if (Status s = Store::insertRow(dm, QStringLiteral("ZlSpInfo"), v); !s)
         return s;
+    if (Status s = Store::logSaved(dm, QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), code, {}, true); !s)
+        return s;
     if (Status s = tx.commit(); !s)
         return s;
     return code;
@@ -140,9 +142,14 @@ Status update(Tdm &dm, const GoodsRecord &record)
     Transaction tx(dm.ADOCon(), dm.dialect());
     if (!tx.isActive())
         return Status::failure(tx.error());
-    if (Status s = Store::updateRow(dm, QStringLiteral("ZlSpInfo"), columns(dm, record), QStringLiteral("SpCode"),
-                                    record.SpCode.trimmed());
+    const QString code = record.SpCode.trimmed();
+    const auto before = Store::storedRow(dm, QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), code);
+    if (!before)
+        return before.status();
+    if (Status s = Store::updateRow(dm, QStringLiteral("ZlSpInfo"), columns(dm, record), QStringLiteral("SpCode"), code);
         !s)
+        return s;
+    if (Status s = Store::logSaved(dm, QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), code, before.value(), false); !s)
         return s;
     return tx.commit();
 }

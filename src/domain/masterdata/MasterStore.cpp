@@ -8,6 +8,9 @@
 #include "data/sql/Statements.h"
 #include "data/schema/SchemaDef.h"
 #include "data/schema/TextLimits.h"
+#include "data/sql/SqlCache.h"
+#include "domain/oplog/OperLog.h"
+#include "domain/oplog/StoredState.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -93,6 +96,10 @@ Status changeCodeOnce(Tdm &dm, const MasterKind &kind, const QString &old, const
         if (Status s = Sql::run(q, sql, {newCode, old}); !s)
             return failed(q, s); // the transaction rolls back
     }
+    const OperLogEntry logged = OperLog::entry(dm.appState(), OperLog::Action::CodeChange, kind.table, newCode,
+                                               DocumentDiff::field(kind.codeColumn, old, newCode));
+    if (Status s = OperLog::append(dm.ADOCon(), dm.dialect(), logged); !s)
+        return s;
     if (Status s = tx.commit(); !s) {
         retry = false;
         return s;
@@ -145,13 +152,32 @@ Status deleteRecord(Tdm &dm, const MasterKind &kind, const QString &code,
     if (extraCheck)
         if (Status s = extraCheck(dm); !s)
             return s;
+    const Result<DocumentDiff::Snapshot> last = storedRow(dm, kind.table, kind.codeColumn, code.trimmed());
+    if (!last)
+        return last.status();
     const Result<int> deleted = Sql::rowsAffected(dm.ADOCon(), QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(kind.table, kind.codeColumn),
                                                   {code.trimmed()});
     if (!deleted)
         return deleted.status();
     if (*deleted == 0)
         return Status::failure(kind.notFoundMessage);
+    SqlCache sql(dm.ADOCon(), dm.dialect());
+    if (Status s = StoredState::logRemoved(sql, dm.appState(), kind.table, code.trimmed(), last.value()); !s)
+        return s;
     return tx.commit();
+}
+
+Result<DocumentDiff::Snapshot> storedRow(Tdm &dm, const QString &table, const QString &keyColumn, const QString &key)
+{
+    SqlCache sql(dm.ADOCon(), dm.dialect());
+    return StoredState::read(sql, {table, keyColumn, QString()}, key, true);
+}
+
+Status logSaved(Tdm &dm, const QString &table, const QString &keyColumn, const QString &key,
+                const DocumentDiff::Snapshot &before, bool isNew)
+{
+    SqlCache sql(dm.ADOCon(), dm.dialect());
+    return StoredState::logSaved(sql, dm.appState(), {table, keyColumn, QString()}, table, key, before, isNew);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "core/Money.h"
 #include "core/Status.h"
+#include "domain/oplog/DocumentDiff.h"
 #include "data/search/SqlCondition.h"
 #include "domain/masterdata/MasterKind.h"
 
@@ -71,6 +72,13 @@ Status deleteRecord(Tdm &dm, const MasterKind &kind, const QString &code,
 
 // One row written from column/value pairs (inside the caller's transaction).
 Status insertRow(Tdm &dm, const QString &table, const Values &values);
+
+// The operation log of a master record, inside the caller's transaction:
+// the stored row before a change (locked), then the row written as 新增 or
+// what differs from `before` as 修改.
+Result<DocumentDiff::Snapshot> storedRow(Tdm &dm, const QString &table, const QString &keyColumn, const QString &key);
+Status logSaved(Tdm &dm, const QString &table, const QString &keyColumn, const QString &key,
+                const DocumentDiff::Snapshot &before, bool isNew);
 Status updateRow(Tdm &dm, const QString &table, const Values &values, const QString &keyColumn,
                  const QVariant &key);
 

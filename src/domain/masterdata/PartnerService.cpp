@@ -116,6 +116,8 @@ Result<QString> insert(Tdm &dm, const PartnerRecord &record)
     v.append({QStringLiteral("InputDate"), dm.dialect().dateTimeValue(QDateTime::currentDateTime())});
     if (Status s = Store::insertRow(dm, QStringLiteral("ZlCustom"), v); !s)
         return s;
+    if (Status s = Store::logSaved(dm, QStringLiteral("ZlCustom"), QStringLiteral("CusCode"), code, {}, true); !s)
+        return s;
     if (Status s = tx.commit(); !s)
         return s;
     return code;
@@ -126,9 +128,14 @@ Status update(Tdm &dm, const PartnerRecord &record)
     Transaction tx(dm.ADOCon(), dm.dialect());
     if (!tx.isActive())
         return Status::failure(tx.error());
-    if (Status s = Store::updateRow(dm, QStringLiteral("ZlCustom"), columns(dm, record), QStringLiteral("CusCode"),
-                                    record.CusCode.trimmed());
+    const QString code = record.CusCode.trimmed();
+    const auto before = Store::storedRow(dm, QStringLiteral("ZlCustom"), QStringLiteral("CusCode"), code);
+    if (!before)
+        return before.status();
+    if (Status s = Store::updateRow(dm, QStringLiteral("ZlCustom"), columns(dm, record), QStringLiteral("CusCode"), code);
         !s)
+        return s;
+    if (Status s = Store::logSaved(dm, QStringLiteral("ZlCustom"), QStringLiteral("CusCode"), code, before.value(), false); !s)
         return s;
     return tx.commit();
 }

@@ -20,6 +20,15 @@ QString kindCaptionExpr()
     QString out = QStringLiteral("CASE ObjKind");
     for (const DocumentKind &k : DocumentKinds::all())
         out += QStringLiteral(" WHEN '%1' THEN '%2'").arg(k.code, k.title);
+    // The records that are not documents of a kind.
+    const QList<std::pair<const char *, QString>> others = {
+        {"YSYFMoney", QStringLiteral("预收预付款单")}, {"ZlInitMoney", QStringLiteral("期初应收应付")},
+        {"ZlSpInfo", QStringLiteral("商品资料")},      {"ZlCustom", QStringLiteral("往来单位")},
+        {"ZlEmployee", QStringLiteral("职员资料")},    {"ZlUserInfo", QStringLiteral("操作员")},
+        {"ZlUserModule", QStringLiteral("操作员权限")}, {"OperLog", QStringLiteral("操作日志")},
+    };
+    for (const auto &[table, caption] : others)
+        out += QStringLiteral(" WHEN '%1' THEN '%2'").arg(QLatin1String(table), caption);
     return out + QStringLiteral(" ELSE ObjKind END");
 }
 
