@@ -92,7 +92,7 @@ FilterDef warehouse(const QString &caption) { return {Filter::Warehouse, caption
 FilterDef orderState() { return {Filter::OrderState, QStringLiteral("到货状态"), QStringLiteral("a.DHState")}; }
 FilterDef fee() { return {Filter::Fee, QStringLiteral("费用项目"), QStringLiteral("b.FeeName")}; }
 
-// Goods code, name and specification, the specification captioned as given.
+// Goods code, name and model (规格), the model filter captioned as each page names it.
 QList<FilterDef> goods(const QString &kgCaption)
 {
     return {{Filter::SpCode, QStringLiteral("商品编码"), QStringLiteral("b.SpCode")},

@@ -121,32 +121,25 @@ void TfrmAdvancePage::DelRecord()
 
 void TfrmAdvancePage::ConfirRecord()
 {
-    QString code;
-    if (!currentCode(QStringLiteral("BillCode"), QStringLiteral("没有%1单据。").arg(kindName()), &code))
-        return;
-    const int row = currentRow();
-    const DocResult r = AdvanceService(m_dm).audit(code);
-    if (r.ok())
-        ShowInfo(r.message);
-    else if (r.outcome == DocResult::Outcome::AlreadyAudited)
-        ShowWarning(r.message);
-    else
-        ShowError(r.message);
-    RefreshRecord({});
-    if (row >= 0 && row < model()->rowCount())
-        setCurrentRow(row);
+    post(true);
 }
 
 void TfrmAdvancePage::CancelRecord()
+{
+    post(false);
+}
+
+void TfrmAdvancePage::post(bool audit)
 {
     QString code;
     if (!currentCode(QStringLiteral("BillCode"), QStringLiteral("没有%1单据。").arg(kindName()), &code))
         return;
     const int row = currentRow();
-    const DocResult r = AdvanceService(m_dm).cancel(code);
+    const DocResult r = audit ? AdvanceService(m_dm).audit(code) : AdvanceService(m_dm).cancel(code);
+    const DocResult::Outcome alreadyThere = audit ? DocResult::Outcome::AlreadyAudited : DocResult::Outcome::NotAudited;
     if (r.ok())
         ShowInfo(r.message);
-    else if (r.outcome == DocResult::Outcome::NotAudited)
+    else if (r.outcome == alreadyThere)
         ShowWarning(r.message);
     else
         ShowError(r.message);

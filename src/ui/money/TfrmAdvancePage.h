@@ -28,6 +28,8 @@ protected:
     void firstShow() override;
 
 private:
+    // Audit (true) or cancel of the current advance, with the page's messages.
+    void post(bool audit);
     bool audited() const;
     QString kindName() const;
 };
