@@ -47,7 +47,12 @@ inline double rawAll(Tdm &dm, const SqlStatement &st, int n = 5)
 inline double firstRows(Tdm &dm, QTextStream &out, const char *what, const Query::Report &report, const Query::Params &params,
                         double limitMs = 200)
 {
-    const Result<ListSource> src = Query::source(report, params, dm.dialect());
+    // The page looks at the data first where the report asks it to
+    // (choosing between equivalent statements): part of the user's wait.
+    QElapsedTimer measure;
+    measure.start();
+    const Result<ListSource> src = Query::source(report, params, dm);
+    const double measureMs = report.measure ? ms(measure) : 0;
     if (!src) {
         out << "   " << what << ": " << src.error() << "\n";
         return -1;
@@ -73,12 +78,28 @@ inline double firstRows(Tdm &dm, QTextStream &out, const char *what, const Query
         window = m.query().window(0, m.windowSize());
     }
     std::sort(times.begin(), times.end());
+    // What follows the first rows: the row count and the footer sums.
+    double totalsMs = 0;
+    {
+        ListModel m(dm);
+        m.setColumns(shape.columns);
+        m.setSource(*src);
+        m.sort(shape.sortColumn, shape.sortOrder);
+        m.reload();
+        QElapsedTimer t;
+        t.start();
+        m.ensureTotals();
+        totalsMs = ms(t);
+    }
     const double floor = rawAll(dm, window);
-    const double t = times.at(2);
-    out << QStringLiteral("   %1: first %2 rows %3 ms, raw %4 ms (x%5 of floor) %6\n")
+    const double t = times.at(2) + measureMs;
+    if (measureMs > 0)
+        out << QStringLiteral("   %1: measured the data in %2 ms (counted in below)\n").arg(QString::fromLatin1(what), -34).arg(measureMs, 0, 'f', 1);
+    out << QStringLiteral("   %1: first %2 rows %3 ms, raw %4 ms (x%5 of floor) %6; count and sums then %7 ms\n")
                .arg(QString::fromLatin1(what), -34).arg(rows).arg(t, 0, 'f', 1).arg(floor, 0, 'f', 1)
                .arg(floor > 0 ? t / floor : 0, 0, 'f', 2)
-               .arg(t <= limitMs && t <= 1.3 * floor + 1 ? QStringLiteral("ok") : QStringLiteral("MISSED"));
+               .arg(t <= limitMs && t <= 1.3 * floor + 1 ? QStringLiteral("ok") : QStringLiteral("MISSED"))
+               .arg(totalsMs, 0, 'f', 1);
     return t;
 }
 

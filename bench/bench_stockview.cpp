@@ -44,7 +44,8 @@ bool generate(Tdm &dm, QTextStream &out)
     const QString from = lite ? QStringLiteral(" FROM c") : QStringLiteral(" FROM generate_series(1, %1) x");
     const QString code = lite ? QStringLiteral("printf('S%06d', %1)") : QStringLiteral("'S' || lpad((%1)::text, 6, '0')");
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString day = lite ? QStringLiteral("date('%1', '-' || (%2) || ' days')").arg(today)
+    // Stored as the program stores dates: text with a time on SQLite.
+    const QString day = lite ? QStringLiteral("(date('%1', '-' || (%2) || ' days') || ' 00:00:00')").arg(today)
                              : QStringLiteral("date '%1' - (%2)::int").arg(today);
     bool ok = run(dm, out, QStringLiteral("INSERT INTO ZlCKInfo (ID, CKName) VALUES (2, '二号仓'), (3, '三号仓')"));
     ok = ok && run(dm, out, (series + QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, SpKg, SpDw, SpColor, ClassID, SpLow, SpHi, SpState)"
@@ -93,17 +94,22 @@ void runEngine(Engine engine, QTextStream &out, bool allLines)
     Query::Params zero;
     zero.hideZeroStock = true;
     firstRows(dm, out, "stock view, zero stock hidden", *Query::find(QStringLiteral("stock-view")), zero);
-    Query::Params month;
+    // The summary chooses its statement by how many lines the range holds:
+    // a day, a month, a year and both years show both statements at work.
     const QDate today = QDate::currentDate();
-    month.begin = QDate(today.year(), today.month(), 1);
-    month.end = month.begin.addMonths(1).addDays(-1);
-    firstRows(dm, out, "movement summary, this month", *Query::find(QStringLiteral("stock-movement-summary")), month);
-    if (!allLines)
-        return;
-    Query::Params wide;
-    wide.begin = today.addDays(-Days);
-    wide.end = today;
-    firstRows(dm, out, "movement summary, all 1,000,000 lines", *Query::find(QStringLiteral("stock-movement-summary")), wide);
+    struct Range { const char *what; QDate begin; };
+    QList<Range> ranges = {{"movement summary, today", today},
+                           {"movement summary, this month", QDate(today.year(), today.month(), 1)},
+                           {"movement summary, last 365 days", today.addDays(-364)}};
+    if (allLines)
+        ranges.append({"movement summary, all 1,000,000 lines", today.addDays(-Days)});
+    const Query::Report &summary = *Query::find(QStringLiteral("stock-movement-summary"));
+    for (const Range &r : ranges) {
+        Query::Params p;
+        p.begin = r.begin;
+        p.end = today;
+        firstRows(dm, out, r.what, summary, p);
+    }
 }
 
 } // namespace

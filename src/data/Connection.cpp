@@ -98,7 +98,12 @@ Status Connection::open(const ConnectionConfig &config, bool create)
                               // million rows sort in half the time.
                               QStringLiteral("PRAGMA temp_store=MEMORY")});
     } else {
-        setup = runAll(m_db, {QStringLiteral("SET client_min_messages TO warning")});
+        setup = runAll(m_db, {QStringLiteral("SET client_min_messages TO warning"),
+                              // A report over many rows has a high estimated cost,
+                              // and the server would then compile it first: 0.7 s of
+                              // compiling for 0.1 s of work on the movement summary.
+                              // Our statements are short reads and writes.
+                              QStringLiteral("SET jit = off")});
     }
     if (!setup.ok()) {
         close();

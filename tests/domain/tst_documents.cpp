@@ -249,6 +249,10 @@ void TestDocuments::modifyAndDelete()
     QCOMPARE(count(dm, QStringLiteral("SELECT IsFp FROM SXCH WHERE BillCode = ?"), {code}), 1);
     QVERIFY(service.updateInvoice(SX(), code, QString()).ok());
     QCOMPARE(count(dm, QStringLiteral("SELECT IsFp FROM SXCH WHERE BillCode = ?"), {code}), 0);
+    // Each change of the number is logged old -> new.
+    QCOMPARE(count(dm, QStringLiteral("SELECT COUNT(*) FROM OperLog WHERE ObjKey = ? AND Action = ? AND Detail LIKE ?"),
+                   {code, QStringLiteral("修改"), QStringLiteral("%FP-001%")}),
+             2);
     QCOMPARE(service.updateInvoice(SX(), QStringLiteral("SX.20000101-00009"), QStringLiteral("x")).message,
              QStringLiteral("没有销售出货单据。"));
 

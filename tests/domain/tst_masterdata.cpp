@@ -16,6 +16,7 @@
 #include "domain/masterdata/EmployeeService.h"
 #include "domain/masterdata/GoodsService.h"
 #include "domain/masterdata/MasterImport.h"
+#include "domain/oplog/OperLogQuery.h"
 #include "domain/masterdata/PartnerService.h"
 #include "domain/masterdata/SmallMasters.h"
 
@@ -463,6 +464,12 @@ private slots:
         QCOMPARE(emp->EmpInDate, QDate(2021, 6, 7));
         QCOMPARE(emp->EmpSex, QStringLiteral("女性"));
         QCOMPARE(EmployeeService::load(dm, QStringLiteral("E1"))->EmpInDate, QDate(2020, 5, 4));
+        // Each import leaves one log row with its count, under the sheet's name.
+        const auto logged = OperLogQuery::history(dm.ADOCon(), dm.dialect(), QStringLiteral("ZlEmployee"), QStringLiteral("职员"));
+        QVERIFY2(logged.ok(), qPrintable(logged.error()));
+        QCOMPARE(logged->size(), 1);
+        QCOMPARE(logged->at(0).action, QStringLiteral("导入"));
+        QVERIFY2(logged->at(0).detail.contains(QStringLiteral("\"2\"")), qPrintable(logged->at(0).detail));
     }
 
     // One account set per engine; the cases run against it in turn.

@@ -9,6 +9,7 @@
 #include "domain/oplog/DocumentDiff.h"
 #include "domain/integrity/IntegrityCheck.h"
 #include "domain/masterdata/GoodsService.h"
+#include "domain/masterdata/SmallMasters.h"
 #include "domain/money/AdvanceService.h"
 #include "domain/operators/OperatorAdmin.h"
 #include "domain/operators/OperatorService.h"
@@ -55,6 +56,8 @@ private slots:
     void diffRoundTrip();
     void goodsRecordLifeCycle_data() { engineRows(); }
     void goodsRecordLifeCycle();
+    void smallMastersLifeCycle_data() { engineRows(); }
+    void smallMastersLifeCycle();
     void valuesAsShown_data();
     void valuesAsShown();
 };
@@ -392,18 +395,34 @@ void TestOperLog::signInsOperatorsAndRights()
     QVERIFY2(added.ok(), qPrintable(added.message));
     const int key = TestSql::scalar(dm, QStringLiteral("SELECT MainKey FROM ZlFunModule WHERE ModuleEnName='mmSXCH'")).toInt();
     QVERIFY(RightsService(dm).save(QStringLiteral("u1"), {{key, true}}).ok());
+    // A modify logs the changed name and state, and of the password only
+    // that it changed.
+    f.name = QStringLiteral("张三丰");
+    f.state = QStringLiteral("停用");
+    f.password1 = f.password2 = QStringLiteral("Ne55");
+    f.answer.clear();
+    const OpResult modified = admin.save(OperatorAdmin::Mode::Modify, f);
+    QVERIFY2(modified.ok(), qPrintable(modified.message));
     QVERIFY(admin.remove(QStringLiteral("u1")).ok());
 
     auto rows = OperLogQuery::rows(dm.ADOCon(), dm.dialect(), {});
     QVERIFY(rows.ok());
-    QCOMPARE(actions(rows.value()), (QStringList{QStringLiteral("删除"), QStringLiteral("权限变更"), QStringLiteral("新增"),
-                                                 QStringLiteral("登录"), QStringLiteral("登录失败")}));
-    QCOMPARE(rows.value().at(3).operCode, QStringLiteral("admin"));
-    QCOMPARE(rows.value().at(1).objKey, QStringLiteral("u1"));
-    QCOMPARE(DocumentDiff::parse(rows.value().at(1).detail).size(), 1);
+    QCOMPARE(actions(rows.value()), (QStringList{QStringLiteral("删除"), QStringLiteral("修改"), QStringLiteral("权限变更"),
+                                                 QStringLiteral("新增"), QStringLiteral("登录"), QStringLiteral("登录失败")}));
+    QCOMPARE(rows.value().at(4).operCode, QStringLiteral("admin"));
+    QCOMPARE(rows.value().at(2).objKey, QStringLiteral("u1"));
+    QCOMPARE(DocumentDiff::parse(rows.value().at(2).detail).size(), 1);
+    QStringList changed;
+    for (const DocumentDiff::Change &c : DocumentDiff::parse(rows.value().at(1).detail))
+        changed.append(DocumentDiff::caption(c.field) + u':' + DocumentDiff::shown(c.field, c.before) + u'>'
+                       + DocumentDiff::shown(c.field, c.after));
+    changed.sort();
+    QCOMPARE(changed, (QStringList{QStringLiteral("使用状态:使用>停用"), QStringLiteral("密码:未修改>已修改"),
+                                   QStringLiteral("用户名称:张三>张三丰")}));
     // No password or answer ever reaches the log.
     for (const auto &r : rows.value())
-        QVERIFY(!r.detail.contains(QStringLiteral("Pa55")) && !r.detail.contains(QStringLiteral("答案")));
+        QVERIFY(!r.detail.contains(QStringLiteral("Pa55")) && !r.detail.contains(QStringLiteral("Ne55"))
+                && !r.detail.contains(QStringLiteral("答案")));
 }
 
 void TestOperLog::purgeIsAdminsAndLogged()
@@ -484,6 +503,81 @@ void TestOperLog::goodsRecordLifeCycle()
     QVERIFY2(second.ok(), qPrintable(second.error()));
     QCOMPARE(actions(second.value()), (QStringList{QStringLiteral("删除"), QStringLiteral("编码变更")}));
     QVERIFY(second->at(0).detail.contains(QStringLiteral("新名称"))); // the last state
+}
+
+// Warehouses, accounts, fee items and dictionaries are logged by the name
+// (or account number) the user knows them by: added, changed (a rename
+// under the new name, with the old one in the change), deleted with the
+// last state. A refused delete leaves no row.
+void TestOperLog::smallMastersLifeCycle()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(set, engine);
+    Tdm &dm = set.dm();
+    using namespace MasterData;
+    WarehouseRecord w;
+    w.CKName = QStringLiteral("东仓");
+    w.CKMan = w.CKLinkMan = QStringLiteral("张三");
+    const Result<int> wid = WarehouseService::insert(dm, w, false);
+    QVERIFY2(wid.ok(), qPrintable(wid.error()));
+    w.ID = *wid;
+    w.CKName = QStringLiteral("西仓");
+    QVERIFY(WarehouseService::update(dm, w, false).ok());
+    QVERIFY(WarehouseService::remove(dm, w.ID).ok());
+
+    BankRecord b;
+    b.BankName = QStringLiteral("工行");
+    b.BankCode = QStringLiteral("6222");
+    const Result<int> bid = BankService::insert(dm, b);
+    QVERIFY2(bid.ok(), qPrintable(bid.error()));
+    b.iID = *bid;
+    b.BankAddr = QStringLiteral("北京路");
+    QVERIFY(BankService::update(dm, b).ok());
+
+    const Result<int> fid = FeeService::insert(dm, QStringLiteral("运费"));
+    QVERIFY(fid.ok());
+    QVERIFY(FeeService::remove(dm, *fid).ok());
+
+    QVERIFY(Dictionary::add(dm, 1, QStringLiteral("青")).ok());
+    QVERIFY(Dictionary::rename(dm, 1, QStringLiteral("青"), QStringLiteral("蓝")).ok());
+    QVERIFY(Dictionary::remove(dm, 1, QStringLiteral("蓝")).ok());
+
+    struct Expect { const char *kind, *key; QStringList actions; const char *detailHas; };
+    const QList<Expect> expected = {
+        {"ZlCKInfo", "东仓", {QStringLiteral("新增")}, "张三"},
+        {"ZlCKInfo", "西仓", {QStringLiteral("删除"), QStringLiteral("修改")}, "张三"}, // the last state
+        {"ZlBank", "6222", {QStringLiteral("修改"), QStringLiteral("新增")}, "北京路"},
+        {"ZlFeeClass", "运费", {QStringLiteral("删除"), QStringLiteral("新增")}, ""},
+        {"ZlSpColor", "青", {QStringLiteral("新增")}, "青"},
+    };
+    for (const Expect &e : expected) {
+        const auto rows = OperLogQuery::history(dm.ADOCon(), dm.dialect(), QString::fromLatin1(e.kind), QString::fromUtf8(e.key));
+        QVERIFY2(rows.ok(), qPrintable(rows.error()));
+        QVERIFY2(actions(rows.value()) == e.actions, e.kind);
+        QVERIFY2(rows->at(0).detail.contains(QString::fromUtf8(e.detailHas)), qPrintable(rows->at(0).detail));
+    }
+    // The warehouse's rename is logged under its new name, the old one in the change.
+    const auto moved = OperLogQuery::history(dm.ADOCon(), dm.dialect(), QStringLiteral("ZlCKInfo"), QStringLiteral("西仓"));
+    QVERIFY(moved.ok());
+    QVERIFY2(moved->at(1).detail.contains(QStringLiteral("东仓")), qPrintable(moved->at(1).detail));
+    const auto renamed = OperLogQuery::history(dm.ADOCon(), dm.dialect(), QStringLiteral("ZlSpColor"), QStringLiteral("蓝"));
+    QVERIFY(renamed.ok());
+    QVERIFY(actions(renamed.value()).startsWith(QStringLiteral("删除")));
+    QVERIFY(actions(renamed.value()).contains(QStringLiteral("修改")));
+    QVERIFY(renamed->last().detail.contains(QStringLiteral("青"))); // the rename names the old text
+
+    // A warehouse in use is not deleted, and no 删除 is logged for it.
+    WarehouseRecord used;
+    used.CKName = QStringLiteral("北仓");
+    used.CKMan = used.CKLinkMan = QStringLiteral("李四");
+    const Result<int> uid = WarehouseService::insert(dm, used, false);
+    QVERIFY(uid.ok());
+    QSqlQuery q = dm.query();
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO StockInfo (StockID, SpCode, SpCount, SpMoney) VALUES (%1, 'S1', 1, 1)").arg(*uid)));
+    QVERIFY(!WarehouseService::remove(dm, *uid).ok());
+    const auto kept = OperLogQuery::history(dm.ADOCon(), dm.dialect(), QStringLiteral("ZlCKInfo"), QStringLiteral("北仓"));
+    QVERIFY(kept.ok());
+    QCOMPARE(actions(kept.value()), QStringList{QStringLiteral("新增")});
 }
 
 void TestOperLog::valuesAsShown_data()

@@ -190,26 +190,47 @@ void TestQueryDef::summary()
     Tdm &dm = set.dm();
     QVERIFY(seed(dm));
     const Query::Report &sum = report("stock-movement-summary");
-    const Result<ListSource> src = Query::source(sum, thisMonth(), dm.dialect());
-    QVERIFY(src.ok());
-    ListModel model(dm);
-    QAbstractItemModelTester tester(&model);
-    model.setColumns(sum.shapes.first().columns);
-    model.setSource(*src);
-    QVERIFY(model.reload().ok());
-    model.ensureTotals();
-    // One row per stock row: the renamed goods once, the two warehouses
-    // named alike apart, the transfer's target with its own row.
-    QCOMPARE(model.rowCount(), 3);
-    const int stock = model.columnOf(QStringLiteral("StockQty"));
-    const int in = model.columnOf(QStringLiteral("InQty"));
-    const int out = model.columnOf(QStringLiteral("OutQty"));
-    const int net = model.columnOf(QStringLiteral("NetQty"));
-    QCOMPARE(model.columnSum(stock), Money::fromInt(19));
-    QCOMPARE(model.columnSum(in), Money::fromInt(24));   // 10 + 5 + 7 + 2 in
-    QCOMPARE(model.columnSum(out), Money::fromInt(5));   // 3 sold + 2 out
-    QCOMPARE(model.columnSum(net), Money::fromInt(19));
-    QCOMPARE(model.footerText(model.columnOf(QStringLiteral("SpCode"))), QString());
+    // Both statements the summary chooses between give the same rows, in
+    // key order and sorted by a column, with the same count and sums.
+    QStringList summed;
+    for (const bool rowWise : {false, true}) {
+        Query::Params p = thisMonth();
+        p.rowWise = rowWise;
+        const Result<ListSource> src = Query::source(sum, p, dm.dialect());
+        QVERIFY(src.ok());
+        QCOMPARE(src->from == src->aggregateFrom, !rowWise);
+        ListModel model(dm);
+        QAbstractItemModelTester tester(&model);
+        model.setColumns(sum.shapes.first().columns);
+        model.setSource(*src);
+        QVERIFY(model.reload().ok());
+        model.ensureTotals();
+        // One row per stock row: the renamed goods once, the two warehouses
+        // named alike apart, the transfer's target with its own row.
+        QCOMPARE(model.rowCount(), 3);
+        const int stock = model.columnOf(QStringLiteral("StockQty"));
+        const int in = model.columnOf(QStringLiteral("InQty"));
+        const int out = model.columnOf(QStringLiteral("OutQty"));
+        const int net = model.columnOf(QStringLiteral("NetQty"));
+        QCOMPARE(model.columnSum(stock), Money::fromInt(19));
+        QCOMPARE(model.columnSum(in), Money::fromInt(24));   // 10 + 5 + 7 + 2 in
+        QCOMPARE(model.columnSum(out), Money::fromInt(5));   // 3 sold + 2 out
+        QCOMPARE(model.columnSum(net), Money::fromInt(19));
+        QCOMPARE(model.footerText(model.columnOf(QStringLiteral("SpCode"))), QString());
+        QStringList cells;
+        const auto read = [&] {
+            for (int r = 0; r < model.rowCount(); ++r)
+                for (int c = 0; c < model.columnCount(); ++c)
+                    cells.append(model.index(r, c).data().toString());
+        };
+        read();
+        model.sort(in, Qt::DescendingOrder);
+        read();
+        if (rowWise)
+            QCOMPARE(cells, summed);
+        else
+            summed = cells;
+    }
 
     const Result<Query::Rows> rows = Query::run(dm, sum, thisMonth());
     QVERIFY(rows.ok());

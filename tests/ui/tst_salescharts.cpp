@@ -18,6 +18,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
 #include <QImage>
 #include <QPrinter>
 #include <QPushButton>
@@ -123,9 +125,14 @@ void TestSalesCharts::dailyChart()
     QVERIFY(chart->printTo(printer).ok());
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("chart.pdf"))).size() > 1000);
 
-    // The returns of the month: none, and the chart empties.
-    page->cbbType->setCurrentIndex(1);
-    page->btnCount->click();
+    // The returns of the month (the report type's second radio button runs
+    // it at once): none, and the chart empties.
+    QVERIFY(!page->cbbType);
+    QCOMPARE(page->btnRefresh->text(), QStringLiteral("    刷新    "));
+    auto *returns = page->findChild<QRadioButton *>(QStringLiteral("btnSXTH"));
+    QVERIFY(returns);
+    QCOMPARE(returns->text(), QStringLiteral("销售退货日报表"));
+    returns->click();
     QCOMPARE(page->model()->rowCount(), 0);
     QCOMPARE(chart->points().size(), 0);
     {
@@ -144,6 +151,11 @@ void TestSalesCharts::periodChoices()
     QVERIFY(month->periodCombo);
     QCOMPARE(month->periodCombo->objectName(), QStringLiteral("cbbMonth"));
     QCOMPARE(month->periodCombo->currentText(), QStringLiteral("本月"));
+    // The dates the chooser sets are captioned "起日 " and "止日 " here.
+    auto *form = qobject_cast<QFormLayout *>(month->tsLeft->layout());
+    QVERIFY(form);
+    QCOMPARE(qobject_cast<QLabel *>(form->labelForField(month->dDate1))->text(), QStringLiteral("起日 "));
+    QCOMPARE(qobject_cast<QLabel *>(form->labelForField(month->dDate2))->text(), QStringLiteral("止日 "));
     const QDate today = QDate::currentDate();
     const QDate first(today.year(), today.month(), 1);
     // "上月" twice steps back two months.

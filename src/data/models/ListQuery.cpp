@@ -26,6 +26,16 @@ void ListQuery::setOrder(int column, Qt::SortOrder order)
     m_order = order;
 }
 
+QString ListQuery::fromClause(bool rowWise) const
+{
+    return rowWise || m_source.aggregateFrom.isEmpty() ? m_source.from : m_source.aggregateFrom;
+}
+
+QList<QVariant> ListQuery::fromBinds(bool rowWise) const
+{
+    return rowWise || m_source.aggregateFrom.isEmpty() ? m_source.fromBinds : m_source.aggregateFromBinds;
+}
+
 QString ListQuery::selectList() const
 {
     QStringList parts;
@@ -58,9 +68,9 @@ SqlStatement ListQuery::window(qint64 offset, int limit, bool reversed) const
 {
     const SqlCondition where = effectiveWhere();
     SqlStatement st;
-    st.sql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + m_source.from + where.whereClause()
+    st.sql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + fromClause(rowWise()) + where.whereClause()
              + orderBy(reversed) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset);
-    st.binds = selectBinds() + m_source.fromBinds + where.binds;
+    st.binds = selectBinds() + fromBinds(rowWise()) + where.binds;
     return st;
 }
 
@@ -69,18 +79,18 @@ SqlStatement ListQuery::anchor(qint64 offset, bool reversed) const
     const SqlCondition where = effectiveWhere();
     const QString sortValue = m_sortColumn >= 0 ? m_columns.at(m_sortColumn).sqlExpr() : m_source.keyExpr;
     SqlStatement st;
-    st.sql = QStringLiteral("SELECT %1, %2 FROM ").arg(sortValue, m_source.keyExpr) + m_source.from
+    st.sql = QStringLiteral("SELECT %1, %2 FROM ").arg(sortValue, m_source.keyExpr) + fromClause(rowWise())
              + where.whereClause() + orderBy(reversed) + QStringLiteral(" LIMIT 1 OFFSET %1").arg(offset);
-    st.binds = m_source.fromBinds + where.binds;
+    st.binds = fromBinds(rowWise()) + where.binds;
     return st;
 }
 
 SqlStatement ListQuery::all() const
 {
     const SqlCondition where = effectiveWhere();
-    return {QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + m_source.from + where.whereClause()
+    return {QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + fromClause(false) + where.whereClause()
                 + orderBy(false),
-            selectBinds() + m_source.fromBinds + where.binds};
+            selectBinds() + fromBinds(false) + where.binds};
 }
 
 std::optional<SqlStatement> ListQuery::after(const QVariant &sortValue, const QVariant &key, int limit,
@@ -104,9 +114,9 @@ std::optional<SqlStatement> ListQuery::after(const QVariant &sortValue, const QV
     }
     const SqlCondition where = effectiveWhere().andWith(seek);
     SqlStatement st;
-    st.sql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + m_source.from + where.whereClause()
+    st.sql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + fromClause(rowWise()) + where.whereClause()
              + orderBy(reversed) + QStringLiteral(" LIMIT %1").arg(limit);
-    st.binds = selectBinds() + m_source.fromBinds + where.binds;
+    st.binds = selectBinds() + fromBinds(rowWise()) + where.binds;
     return st;
 }
 
@@ -132,7 +142,7 @@ SqlStatement ListQuery::totals() const
     for (int i : sumColumns())
         parts.append(sumExpr(m_columns.at(i)));
     const SqlCondition where = effectiveWhere();
-    return {QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + m_source.from
+    return {QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + fromClause(false)
                 + where.whereClause(),
-            m_source.fromBinds + where.binds};
+            fromBinds(false) + where.binds};
 }

@@ -20,6 +20,12 @@ struct ListSource
     // Values of "?" placeholders inside `from` (a list over a statement
     // with values), bound before those of the condition.
     QList<QVariant> fromBinds;
+    // The same rows computed all at once (optional). A list whose `from`
+    // computes each row on its own (quick to its first window in key order,
+    // slow over every row) names here the statement that counts and sums
+    // them, reads them all, and serves any order other than the key's.
+    QString aggregateFrom;
+    QList<QVariant> aggregateFromBinds;
 };
 
 // One SQL statement and its positional values.
@@ -81,6 +87,11 @@ public:
     SqlStatement all() const;
 
 private:
+    // `from` and its values for a statement reading rows in the list's
+    // order (`rowWise`: only a window of them) or counting them.
+    QString fromClause(bool rowWise) const;
+    QList<QVariant> fromBinds(bool rowWise) const;
+    bool rowWise() const { return m_sortColumn < 0; }
     QString selectList() const;
     QList<QVariant> selectBinds() const; // the columns' exprBinds, in the select list's order
     QString orderBy(bool reversed) const;

@@ -423,6 +423,18 @@ DocResult DocumentService::updateInvoice(const DocumentKind &kind, const QString
     if (code.isEmpty())
         return DocResult::failure(Outcome::Invalid, QStringLiteral("请选择单据。"));
     const QString number = fpCode.trimmed();
+    // The change and its log row in one transaction, the old number read
+    // first so that the log shows old -> new.
+    Transaction tx(m_sql.database(), m_sql.dialect());
+    if (!tx.isActive())
+        return DocResult::failure(Outcome::DatabaseError, tx.error());
+    auto old = m_sql.exec(QStringLiteral("SELECT FpCode FROM %1 WHERE BillCode = ?").arg(kind.code), {code});
+    if (!old)
+        return DocResult::failure(Outcome::DatabaseError, old.error());
+    if (!old.value()->next())
+        return DocResult::failure(Outcome::NotFound, kind.messages.noDocumentForInvoice);
+    const QString before = old.value()->value(0).toString().trimmed();
+    old.value()->finish();
     auto r = m_sql.exec(QStringLiteral("UPDATE %1 SET FpCode = ?, IsFp = ? WHERE BillCode = ?").arg(kind.code),
                         {number, number.isEmpty() ? 0 : 1, code});
     if (!r)
@@ -431,6 +443,13 @@ DocResult DocumentService::updateInvoice(const DocumentKind &kind, const QString
     r.value()->finish();
     if (changed != 1)
         return DocResult::failure(Outcome::NotFound, kind.messages.noDocumentForInvoice);
+    if (before != number)
+        if (Status s = OperLog::append(m_sql, OperLog::entry(m_dm.appState(), OperLog::Action::Modify, kind.code, code,
+                                                             DocumentDiff::field(QStringLiteral("FpCode"), before, number)));
+            !s)
+            return DocResult::failure(Outcome::DatabaseError, s.error());
+    if (Status s = tx.commit(); !s)
+        return DocResult::failure(Outcome::DatabaseError, s.error());
     DocResult ok;
     ok.billCode = code;
     ok.message = QStringLiteral("更新发票号码成功。");

@@ -6,6 +6,8 @@
 #include "data/Dialect.h"
 #include "data/Tdm.h"
 #include "data/Transaction.h"
+#include "domain/oplog/DocumentDiff.h"
+#include "domain/oplog/OperLog.h"
 #include "data/schema/SchemaDef.h"
 #include "data/schema/TextLimits.h"
 #include "data/sql/Statements.h"
@@ -348,6 +350,15 @@ Result<ImportOutcome> run(Tdm &dm, const ImportSpec &spec, const Spreadsheet::Wo
                                                                          : spec.failurePrefix + s.error());
     if (outcome.imported == 0)
         return Result<ImportOutcome>::failure(QStringLiteral("EXCEL文件中没有可导入的数据。"));
+    // One log row for the whole import, committed with it: how many records
+    // of which kind (each record itself is in the table).
+    if (Status s = OperLog::append(dm.ADOCon(), dm.dialect(),
+                                   OperLog::entry(dm.appState(), OperLog::Action::Import, spec.kind->table,
+                                                  book.sheetNames().value(choice.sheet),
+                                                  DocumentDiff::field(QStringLiteral("ImportCount"), QString(),
+                                                                      QString::number(outcome.imported))));
+        !s)
+        return Result<ImportOutcome>::failure(spec.failurePrefix + s.error());
     if (Status s = tx.commit(); !s)
         return Result<ImportOutcome>::failure(spec.failurePrefix + s.error());
     if (progress)

@@ -180,6 +180,12 @@ Status logSaved(Tdm &dm, const QString &table, const QString &keyColumn, const Q
     return StoredState::logSaved(sql, dm.appState(), {table, keyColumn, QString()}, table, key, before, isNew);
 }
 
+Status logRemoved(Tdm &dm, const QString &table, const QString &key, const DocumentDiff::Snapshot &before)
+{
+    SqlCache sql(dm.ADOCon(), dm.dialect());
+    return StoredState::logRemoved(sql, dm.appState(), table, key, before);
+}
+
 namespace {
 // The services check their fields with captions first; this keeps any
 // writer from storing on SQLite what PostgreSQL would refuse.

@@ -79,6 +79,8 @@ Status insertRow(Tdm &dm, const QString &table, const Values &values);
 Result<DocumentDiff::Snapshot> storedRow(Tdm &dm, const QString &table, const QString &keyColumn, const QString &key);
 Status logSaved(Tdm &dm, const QString &table, const QString &keyColumn, const QString &key,
                 const DocumentDiff::Snapshot &before, bool isNew);
+// 删除 with the row's last state (read with storedRow before the delete).
+Status logRemoved(Tdm &dm, const QString &table, const QString &key, const DocumentDiff::Snapshot &before);
 Status updateRow(Tdm &dm, const QString &table, const Values &values, const QString &keyColumn,
                  const QVariant &key);
 

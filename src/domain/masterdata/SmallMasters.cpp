@@ -7,6 +7,8 @@
 #include "data/schema/TextLimits.h"
 #include "data/sql/Statements.h"
 #include "domain/masterdata/MasterText.h"
+#include "domain/oplog/DocumentDiff.h"
+#include "domain/oplog/OperLog.h"
 
 #include <QDateTime>
 #include <functional>
@@ -61,23 +63,74 @@ Status refuseIfUsed(Tdm &dm, const QList<Holder> &holders, int id, const QString
     return extra ? extra() : Status::success();
 }
 
+// How the operation log names a row of these tables: by the unique text
+// the user knows it by (warehouse name, account number, fee item), not by
+// its internal id.
+struct Logged
+{
+    QString table, idColumn, nameColumn;
+};
+
+// The row's name, read by id inside the caller's transaction.
+Result<QString> loggedName(Tdm &dm, const Logged &l, int id)
+{
+    QSqlQuery q = dm.query();
+    if (Status s = Sql::run(q, QStringLiteral("SELECT %1 FROM %2 WHERE %3=?").arg(l.nameColumn, l.table, l.idColumn), {id}); !s)
+        return s;
+    return q.next() ? q.value(0).toString().trimmed() : QString();
+}
+
+// The stored row, read by id (so that a rename shows as a changed field).
+Result<DocumentDiff::Snapshot> stored(Tdm &dm, const Logged &l, int id)
+{
+    return Store::storedRow(dm, l.table, l.idColumn, QString::number(id));
+}
+
+// 新增 with the stored row, or 修改 with what differs from `old`, under
+// the row's current name.
+Status logSaved(Tdm &dm, const Logged &l, int id, const DocumentDiff::Snapshot &old, bool isNew)
+{
+    const Result<DocumentDiff::Snapshot> now = stored(dm, l, id);
+    if (!now)
+        return now.status();
+    const Result<QString> name = loggedName(dm, l, id);
+    if (!name)
+        return name.status();
+    const QString detail = isNew ? DocumentDiff::created(*now) : DocumentDiff::changes(old, *now);
+    return OperLog::append(dm.ADOCon(), dm.dialect(),
+                           OperLog::entry(dm.appState(), isNew ? OperLog::Action::Add : OperLog::Action::Modify, l.table,
+                                          *name, detail));
+}
+
 // The check is repeated inside the transaction: another workstation may
-// have started using the row since the page asked.
-Status deleteUnused(Tdm &dm, const QString &table, const QString &idColumn, int id, const QList<Holder> &holders,
-                    const QString &inUse, const std::function<Status()> &extra = {})
+// have started using the row since the page asked. The delete is logged
+// with the row's last state.
+Status deleteUnused(Tdm &dm, const Logged &l, int id, const QList<Holder> &holders, const QString &inUse,
+                    const std::function<Status()> &extra = {})
 {
     Transaction tx(dm.ADOCon(), dm.dialect());
     if (!tx.isActive())
         return Status::failure(tx.error());
     if (Status s = refuseIfUsed(dm, holders, id, inUse, extra); !s)
         return s;
+    const Result<QString> name = loggedName(dm, l, id);
+    if (!name)
+        return name.status();
+    const Result<DocumentDiff::Snapshot> last = stored(dm, l, id);
+    if (!last)
+        return last.status();
     QSqlQuery q = dm.query();
-    if (Status s = Sql::run(q, QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table, idColumn),
-                               {id});
-        !s)
+    if (Status s = Sql::run(q, QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(l.table, l.idColumn), {id}); !s)
         return s;
+    if (!name->isEmpty())
+        if (Status s = Store::logRemoved(dm, l.table, *name, *last); !s)
+            return s;
     return tx.commit();
 }
+
+const Logged Warehouses{QStringLiteral("ZlCKInfo"), QStringLiteral("ID"), QStringLiteral("CKName")};
+const Logged Banks{QStringLiteral("ZlBank"), QStringLiteral("iID"), QStringLiteral("BankCode")};
+const Logged Fees{QStringLiteral("ZlFeeClass"), QStringLiteral("ID"), QStringLiteral("FeeName")};
 
 } // namespace
 
@@ -133,6 +186,8 @@ Result<int> insert(Tdm &dm, const WarehouseRecord &record, bool makeDefault)
         if (!got)
             return got;
         id = *got;
+        if (Status s = logSaved(dm, Warehouses, id, {}, true); !s)
+            return s;
         if (Status s = tx.commit(); !s)
             return s;
     }
@@ -155,6 +210,9 @@ Status update(Tdm &dm, const WarehouseRecord &record, bool makeDefault)
         if (!q.next())
             return Status::failure(QStringLiteral("当前没有仓库位置管理记录。"));
         oldName = q.value(0).toString().trimmed();
+        const Result<DocumentDiff::Snapshot> old = stored(dm, Warehouses, record.ID);
+        if (!old)
+            return old.status();
         const Result<bool> taken = takenByOther(dm, QStringLiteral("ZlCKInfo"), QStringLiteral("CKName"),
                                                 QStringLiteral("ID"), record.CKName.trimmed(), record.ID);
         if (!taken)
@@ -163,6 +221,8 @@ Status update(Tdm &dm, const WarehouseRecord &record, bool makeDefault)
             return Status::failure(QStringLiteral("系统已存在相同的仓库名称，请重新录入一个。"));
         if (Status s = Store::updateRow(dm, QStringLiteral("ZlCKInfo"), columns(dm, record), QStringLiteral("ID"), record.ID);
             !s)
+            return s;
+        if (Status s = logSaved(dm, Warehouses, record.ID, *old, false); !s)
             return s;
         if (Status s = tx.commit(); !s)
             return s;
@@ -184,7 +244,7 @@ Status checkDelete(Tdm &dm, int id)
 
 Status remove(Tdm &dm, int id)
 {
-    return deleteUnused(dm, QStringLiteral("ZlCKInfo"), QStringLiteral("ID"), id, warehouseHolders(), WarehouseInUse);
+    return deleteUnused(dm, Warehouses, id, warehouseHolders(), WarehouseInUse);
 }
 
 QString isDefaultExpression()
@@ -251,6 +311,8 @@ Result<int> insert(Tdm &dm, const BankRecord &record)
                                   record.BankCode.trimmed());
     if (!id)
         return id;
+    if (Status s = logSaved(dm, Banks, *id, {}, true); !s)
+        return s;
     if (Status s = tx.commit(); !s)
         return s;
     return id;
@@ -261,7 +323,12 @@ Status update(Tdm &dm, const BankRecord &record)
     Transaction tx(dm.ADOCon(), dm.dialect());
     if (!tx.isActive())
         return Status::failure(tx.error());
+    const Result<DocumentDiff::Snapshot> old = stored(dm, Banks, record.iID);
+    if (!old)
+        return old.status();
     if (Status s = Store::updateRow(dm, QStringLiteral("ZlBank"), columns(dm, record), QStringLiteral("iID"), record.iID); !s)
+        return s;
+    if (Status s = logSaved(dm, Banks, record.iID, *old, false); !s)
         return s;
     return tx.commit();
 }
@@ -290,8 +357,7 @@ Status checkDelete(Tdm &dm, int id)
 
 Status remove(Tdm &dm, int id)
 {
-    return deleteUnused(dm, QStringLiteral("ZlBank"), QStringLiteral("iID"), id, bankHolders(), BankInUse,
-                        balanceIsZero(dm, id));
+    return deleteUnused(dm, Banks, id, bankHolders(), BankInUse, balanceIsZero(dm, id));
 }
 
 } // namespace BankService
@@ -328,6 +394,8 @@ Result<int> insert(Tdm &dm, const QString &name)
     const Result<int> id = lastId(dm, QStringLiteral("ZlFeeClass"), QStringLiteral("ID"), QStringLiteral("FeeName"), name.trimmed());
     if (!id)
         return id;
+    if (Status s = logSaved(dm, Fees, *id, {}, true); !s)
+        return s;
     if (Status s = tx.commit(); !s)
         return s;
     return id;
@@ -338,9 +406,14 @@ Status update(Tdm &dm, int id, const QString &name)
     Transaction tx(dm.ADOCon(), dm.dialect());
     if (!tx.isActive())
         return Status::failure(tx.error());
+    const Result<DocumentDiff::Snapshot> old = stored(dm, Fees, id);
+    if (!old)
+        return old.status();
     if (Status s = Store::updateRow(dm, QStringLiteral("ZlFeeClass"),
                                     {{"FeeName", name.trimmed()}, {"OperMan", dm.appState().OperatorName}}, QStringLiteral("ID"), id);
         !s)
+        return s;
+    if (Status s = logSaved(dm, Fees, id, *old, false); !s)
         return s;
     return tx.commit();
 }
@@ -359,7 +432,7 @@ Result<QStringList> names(Tdm &dm)
 Status remove(Tdm &dm, int id)
 {
     // Income and expense documents keep the fee item's name as text.
-    return deleteUnused(dm, QStringLiteral("ZlFeeClass"), QStringLiteral("ID"), id, {}, QString());
+    return deleteUnused(dm, Fees, id, {}, QString());
 }
 
 } // namespace FeeService
@@ -419,6 +492,11 @@ Status add(Tdm &dm, int tableType, const QString &nameText)
             return Status::failure(QStringLiteral("已存在该名称，请重新输入。"));
     if (Status s = Store::insertRow(dm, t->table, {{t->column, name}}); !s)
         return s;
+    if (Status s = OperLog::append(dm.ADOCon(), dm.dialect(),
+                                   OperLog::entry(dm.appState(), OperLog::Action::Add, t->table, name,
+                                                  DocumentDiff::field(t->column, QString(), name)));
+        !s)
+        return s;
     return tx.commit();
 }
 
@@ -432,9 +510,20 @@ Status rename(Tdm &dm, int tableType, const QString &oldName, const QString &new
         return Status::failure(QString());
     if (!Schema::textFits(t->table, t->column, name))
         return Status::failure(QStringLiteral("名称最多%1个字符。").arg(Schema::textLimit(t->table, t->column)));
-    QSqlQuery q = dm.query();
-    return Sql::run(q, QStringLiteral("UPDATE %1 SET %2=? WHERE %2=?").arg(t->table, t->column),
-                       {name, oldName});
+    Transaction tx(dm.ADOCon(), dm.dialect());
+    if (!tx.isActive())
+        return Status::failure(tx.error());
+    const Result<int> renamed = Sql::rowsAffected(dm.ADOCon(), QStringLiteral("UPDATE %1 SET %2=? WHERE %2=?").arg(t->table, t->column),
+                                                  {name, oldName});
+    if (!renamed)
+        return renamed.status();
+    if (*renamed > 0)
+        if (Status s = OperLog::append(dm.ADOCon(), dm.dialect(),
+                                       OperLog::entry(dm.appState(), OperLog::Action::Modify, t->table, name,
+                                                      DocumentDiff::field(t->column, oldName.trimmed(), name)));
+            !s)
+            return s;
+    return tx.commit();
 }
 
 Status remove(Tdm &dm, int tableType, const QString &name)
@@ -442,9 +531,20 @@ Status remove(Tdm &dm, int tableType, const QString &name)
     const Type *t = type(tableType);
     if (!t)
         return Status::failure(QStringLiteral("未知的资料类型：%1").arg(tableType));
-    QSqlQuery q = dm.query();
-    return Sql::run(q, QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(t->table, t->column),
-                       {name});
+    Transaction tx(dm.ADOCon(), dm.dialect());
+    if (!tx.isActive())
+        return Status::failure(tx.error());
+    const Result<int> removed = Sql::rowsAffected(dm.ADOCon(), QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(t->table, t->column),
+                                                  {name});
+    if (!removed)
+        return removed.status();
+    if (*removed > 0)
+        if (Status s = OperLog::append(dm.ADOCon(), dm.dialect(),
+                                       OperLog::entry(dm.appState(), OperLog::Action::Delete, t->table, name.trimmed(),
+                                                      DocumentDiff::field(t->column, name.trimmed(), QString())));
+            !s)
+            return s;
+    return tx.commit();
 }
 
 } // namespace Dictionary

@@ -168,7 +168,29 @@ OpResult OperatorAdmin::save(Mode mode, const Form &in)
         values.append(answerHash);
     }
     values.append(code);
-    if (!Sql::run(m_dm.ADOCon(), sql + QStringLiteral(" WHERE UserCode=?"), values))
+    // What changed, for the operation log: the visible fields old -> new;
+    // of the password and the answer only that they changed, never a value.
+    const auto visible = [](const QString &name, int state, const QString &note) {
+        return DocumentDiff::Fields{{QStringLiteral("UserName"), name},
+                                    {QStringLiteral("UseState"), QString::number(state)},
+                                    {QStringLiteral("UserNote"), note}};
+    };
+    DocumentDiff::Snapshot before{visible(stored->name, stored->state == InUse ? 1 : 0, stored->note), {}};
+    DocumentDiff::Snapshot after{visible(name, useState, note), {}};
+    for (const auto &[column, changed] : {std::pair{QStringLiteral("PassWord"), !pwd1.isEmpty()},
+                                          std::pair{QStringLiteral("UserWenTi"),
+                                                    (!question.isEmpty() && question != stored->question) || !answer.isEmpty()}}) {
+        before.header.append({column, QStringLiteral("未修改")});
+        after.header.append({column, changed ? QStringLiteral("已修改") : QStringLiteral("未修改")});
+    }
+    const QString detail = DocumentDiff::changes(before, after);
+    Transaction tx(m_dm.ADOCon(), m_dm.dialect());
+    if (!tx.isActive())
+        return OpResult::error(failed);
+    if (!Sql::run(m_dm.ADOCon(), sql + QStringLiteral(" WHERE UserCode=?"), values)
+        || !OperLog::append(m_dm.ADOCon(), m_dm.dialect(),
+                            OperLog::entry(m_dm.appState(), OperLog::Action::Modify, QStringLiteral("ZlUserInfo"), code, detail))
+        || !tx.commit())
         return OpResult::error(failed);
     if (code == m_dm.appState().OperatorCode)
         m_dm.appState().OperatorName = name;

@@ -193,12 +193,24 @@ QString caption(const QString &column)
         {QStringLiteral("thisget"), QStringLiteral("本次结算")},  {QStringLiteral("feename"), QStringLiteral("费用项目")},
         {QStringLiteral("feemoney"), QStringLiteral("费用金额")},  {QStringLiteral("linecount"), QStringLiteral("明细行数")},
         {QStringLiteral("isover"), QStringLiteral("已完成")},     {QStringLiteral("isprint"), QStringLiteral("已打印")},
+        // Warehouses, accounts, dictionaries and operators.
+        {QStringLiteral("ckname"), QStringLiteral("仓库名称")},   {QStringLiteral("ckman"), QStringLiteral("仓库管理员")},
+        {QStringLiteral("cklinkman"), QStringLiteral("联系人")},  {QStringLiteral("ckphone"), QStringLiteral("联系电话")},
+        {QStringLiteral("ckaddr"), QStringLiteral("所在位置")},   {QStringLiteral("cknote"), QStringLiteral("备注说明")},
+        {QStringLiteral("bankname"), QStringLiteral("帐户名称")}, {QStringLiteral("bankcode"), QStringLiteral("银行帐号")},
+        {QStringLiteral("bankaddr"), QStringLiteral("开户地址")}, {QStringLiteral("bankman"), QStringLiteral("开户人")},
+        {QStringLiteral("bankinitmoney"), QStringLiteral("期初余额")}, {QStringLiteral("bankmoney"), QStringLiteral("帐户余额")},
+        {QStringLiteral("banknote"), QStringLiteral("备注说明")}, {QStringLiteral("sppinpai"), QStringLiteral("品牌")},
+        {QStringLiteral("classname"), QStringLiteral("类型名称")}, {QStringLiteral("dwname"), QStringLiteral("计量单位")},
+        {QStringLiteral("username"), QStringLiteral("用户名称")}, {QStringLiteral("usestate"), QStringLiteral("使用状态")},
+        {QStringLiteral("usernote"), QStringLiteral("备注")},     {QStringLiteral("password"), QStringLiteral("密码")},
+        {QStringLiteral("userwenti"), QStringLiteral("密码提示问题")}, {QStringLiteral("importcount"), QStringLiteral("导入条数")},
     };
     const QString lower = column.toLower();
-    if (lower.endsWith(QLatin1String("man")) && lower != QLatin1String("unitman"))
-        return QStringLiteral("经手人");
     if (known.contains(lower))
         return known.value(lower);
+    if (lower.endsWith(QLatin1String("man")))
+        return QStringLiteral("经手人");
     // A header's first note is its remark line ("摘要说明"), a second one its note.
     if (lower.endsWith(QLatin1String("note")))
         return QStringLiteral("摘要说明");
@@ -215,6 +227,8 @@ QString shown(const QString &column, const QString &value)
         return v == u"1" ? QStringLiteral("已审核") : v == u"0" ? QStringLiteral("未审核") : v;
     if (lower == u"isfp" || lower == u"isover" || lower == u"isprint" || lower == u"isys" || lower == u"isyf")
         return v == u"1" ? QStringLiteral("是") : v == u"0" ? QStringLiteral("否") : v;
+    if (lower == u"usestate")
+        return v == u"1" ? QStringLiteral("使用") : v == u"0" ? QStringLiteral("停用") : v;
     static const QRegularExpression stored(QStringLiteral("^-?\\d+\\.\\d{3,}$"));
     if (stored.match(v).hasMatch()) {
         // Four stored decimals: keep two, and more only where they count.

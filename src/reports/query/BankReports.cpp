@@ -22,6 +22,7 @@ Report bankDetail()
 {
     Report r;
     r.name = QStringLiteral("bank-detail");
+    r.refreshCaption = QStringLiteral("    刷新    ");
     r.pageClass = QStringLiteral("TfrmBankDetail");
     r.menuItem = QStringLiteral("mmBankDetail");
     r.caption = QStringLiteral("银行帐户收支明细");

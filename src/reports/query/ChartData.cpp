@@ -22,7 +22,7 @@ Result<QList<ChartPoint>> chartPoints(Tdm &dm, const Report &report, const Param
     const ChartDef &chart = report.chart;
     if (!chart.isSet())
         return QList<ChartPoint>();
-    const Result<ListSource> src = source(report, params, dm.dialect());
+    const Result<ListSource> src = source(report, params, dm);
     if (!src)
         return src.status();
     const Shape &shape = report.shape(params.shape);

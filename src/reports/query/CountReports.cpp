@@ -194,6 +194,7 @@ Report countReport(const CountDef &d)
 {
     Report r;
     r.name = d.name;
+    r.refreshCaption = QStringLiteral("    刷新    ");
     r.pageClass = d.pageClass;
     r.menuItem = d.menuItem;
     r.caption = d.caption;

@@ -138,6 +138,7 @@ Report ledger(const Side &side, bool receivable)
     Report r;
     const QString got = receivable ? QStringLiteral("收") : QStringLiteral("付");
     r.name = receivable ? QStringLiteral("receivable-ledger") : QStringLiteral("payable-ledger");
+    r.refreshCaption = QStringLiteral("    刷新    ");
     r.pageClass = receivable ? QStringLiteral("TfrmYsSum") : QStringLiteral("TfrmYfSum");
     r.menuItem = receivable ? QStringLiteral("mmYsSum") : QStringLiteral("mmYfSum");
     r.caption = receivable ? QStringLiteral("应收客户账款总帐") : QStringLiteral("应付供应商账款总帐");
@@ -196,6 +197,7 @@ Report statement(const Side &side, bool receivable)
 {
     Report r;
     r.name = receivable ? QStringLiteral("receivable-statement") : QStringLiteral("payable-statement");
+    r.refreshCaption = QStringLiteral("    刷新    ");
     r.pageClass = receivable ? QStringLiteral("TfrmYsGetCount") : QStringLiteral("TfrmYfPayCount");
     r.menuItem = receivable ? QStringLiteral("mmYSCount") : QStringLiteral("mmYfCount");
     r.caption = receivable ? QStringLiteral("应收往来账款对账单") : QStringLiteral("应付往来账款对账单");
@@ -267,6 +269,7 @@ Report balanceTable()
 {
     Report r;
     r.name = QStringLiteral("receivable-payable-balance");
+    r.refreshCaption = QStringLiteral("    刷新    ");
     r.pageClass = QStringLiteral("TfrmGetPaySum");
     r.menuItem = QStringLiteral("mmYsYf");
     r.caption = QStringLiteral("应收应付款总账");

@@ -26,6 +26,11 @@ QString kindCaptionExpr()
         {"ZlSpInfo", QStringLiteral("商品资料")},      {"ZlCustom", QStringLiteral("往来单位")},
         {"ZlEmployee", QStringLiteral("职员资料")},    {"ZlUserInfo", QStringLiteral("操作员")},
         {"ZlUserModule", QStringLiteral("操作员权限")}, {"OperLog", QStringLiteral("操作日志")},
+        {"ZlCKInfo", QStringLiteral("仓库")},          {"ZlBank", QStringLiteral("银行帐户")},
+        {"ZlFeeClass", QStringLiteral("费用项目")},    {"ZlSpColor", QStringLiteral("商品颜色")},
+        {"ZlSpPinPai", QStringLiteral("商品品牌")},    {"ZlSpKg", QStringLiteral("商品规格")},
+        {"ZlInOutType", QStringLiteral("出入库类型")}, {"ZlMoneyType", QStringLiteral("结算方式")},
+        {"ZlDW", QStringLiteral("计量单位")},
     };
     for (const auto &[table, caption] : others)
         out += QStringLiteral(" WHEN '%1' THEN '%2'").arg(QLatin1String(table), caption);

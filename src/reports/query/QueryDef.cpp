@@ -1,5 +1,7 @@
 #include "reports/query/QueryDef.h"
 
+#include "data/Tdm.h"
+
 namespace Query {
 
 namespace {
@@ -139,6 +141,14 @@ Result<ListSource> source(const Report &report, const Params &params, const Dial
     if (!filter)
         return filter.status();
     return report.shape(params.shape).source(*filter, params, dialect);
+}
+
+Result<ListSource> source(const Report &report, const Params &params, Tdm &dm)
+{
+    Params measured = params;
+    if (report.measure)
+        report.measure(dm, measured);
+    return source(report, measured, dm.dialect());
 }
 
 } // namespace Query

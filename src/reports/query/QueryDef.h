@@ -14,6 +14,8 @@
 
 #include <functional>
 
+class Tdm;
+
 // A read-only report as data: its statement with the filters bound, its
 // columns and formats, the footer sums, and the texts it shows. The query
 // pages of the program (src/ui/query) and `qinghe-cli report NAME` both run
@@ -75,6 +77,10 @@ struct Params
     // Standing options of the workstation that some reports honour.
     bool hideZeroStock = false;      // Settings.ShowZero
     bool enabledGoodsOnly = false;   // Settings.SpState
+    // Chosen by the report's look at the data (Report::measure), never by
+    // the user: the movement summary computes each stock row on its own
+    // when the range holds many lines.
+    bool rowWise = false;
 };
 
 // The part of a report that depends on the grouping chosen: the columns and
@@ -113,6 +119,18 @@ struct Report
     QString viewKind;
     // "查看" shows the operation history of the key in viewField instead.
     bool viewHistory = false;
+    // Captions that differ between pages: the refresh button ("    刷新    "
+    // on the ledger, count and sales pages; empty: the base's), the two
+    // dates ("起日 "/"止日 " where a period chooser sets them).
+    QString refreshCaption;
+    QString beginCaption = QStringLiteral("开始日期 ");
+    QString endCaption = QStringLiteral("结束日期 ");
+    // The groupings as radio buttons of these object names (one per shape,
+    // the first checked) instead of the "报表类型" list.
+    QStringList shapeButtons;
+    // Looks at the data before the statement is built, to choose between
+    // statements that give the same rows (optional).
+    std::function<void(Tdm &dm, Params &params)> measure;
 
     // Added for the sales reports:
     // quick choices that set the date range (Periods::range), shown as a
@@ -131,6 +149,8 @@ struct Report
 Result<SqlCondition> filterCondition(const Report &report, const Params &params);
 // The statement to list: source and columns of the chosen shape.
 Result<ListSource> source(const Report &report, const Params &params, const Dialect &dialect);
+// The same, after the report's measure step on `dm`.
+Result<ListSource> source(const Report &report, const Params &params, Tdm &dm);
 // The key of a "key)name" text (trimmed), as a chooser fills it.
 QString keyOf(const QString &idAndName);
 // The date range as bound values: [begin, end + 1 day) on the column.

@@ -11,7 +11,7 @@ namespace Query {
 
 Result<Rows> run(Tdm &dm, const Report &report, const Params &params)
 {
-    const Result<ListSource> src = source(report, params, dm.dialect());
+    const Result<ListSource> src = source(report, params, dm);
     if (!src)
         return src.status();
     const Shape &shape = report.shape(params.shape);

@@ -15,7 +15,7 @@ namespace Query::ReportFiles {
 
 Status writeXlsx(Tdm &dm, const Report &report, const Params &params, const QString &path)
 {
-    const Result<ListSource> src = source(report, params, dm.dialect());
+    const Result<ListSource> src = source(report, params, dm);
     if (!src)
         return src.status();
     const Shape &shape = report.shape(params.shape);

@@ -109,6 +109,7 @@ Report profitReport(const ProfitPage &page)
 {
     Report r;
     r.name = QString::fromLatin1(page.name);
+    r.refreshCaption = QStringLiteral("    刷新    ");
     r.pageClass = QString::fromLatin1(page.pageClass);
     r.menuItem = QString::fromLatin1(page.menuItem);
     r.caption = QString::fromUtf8(page.caption);

@@ -67,6 +67,8 @@ Report periodReport(const PeriodPage &page)
 {
     Report r;
     r.name = QString::fromLatin1(page.name);
+    r.refreshCaption = QStringLiteral("    刷新    ");
+    r.shapeButtons = {QStringLiteral("btnSXCH"), QStringLiteral("btnSXTH")};
     r.pageClass = QString::fromLatin1(page.pageClass);
     r.menuItem = QString::fromLatin1(page.menuItem);
     r.caption = QString::fromUtf8(page.caption);
@@ -85,6 +87,8 @@ Report periodReport(const PeriodPage &page)
     if (page.period == Period::Month) {
         r.periods = Periods::monthChoices();
         r.periodsName = QStringLiteral("cbbMonth");
+        r.beginCaption = QStringLiteral("起日 ");
+        r.endCaption = QStringLiteral("止日 ");
     } else if (page.period == Period::Year) {
         r.periods = Periods::yearChoices();
         r.periodsName = QStringLiteral("cbbYear");
@@ -102,6 +106,7 @@ Report customerRanking()
 {
     Report r;
     r.name = QStringLiteral("customer-sales");
+    r.refreshCaption = QStringLiteral("    刷新    ");
     r.pageClass = QStringLiteral("TfrmCustomSale");
     r.menuItem = QStringLiteral("mmCustomSaleReport");
     r.caption = QStringLiteral("客户销售排行榜");

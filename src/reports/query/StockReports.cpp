@@ -2,7 +2,11 @@
 // movement summary.
 #include "reports/query/QueryCatalogue.h"
 
+#include "data/Tdm.h"
+#include "data/sql/Statements.h"
 #include "domain/stock/StockMovements.h"
+
+#include <QSqlQuery>
 
 namespace Query {
 
@@ -147,6 +151,77 @@ Report movementDetail()
 
 // ---- movement summary -------------------------------------------------------
 
+// Each kind's quantity and amount of every stock row that moved under
+// `part` (the same condition the summed form applies to the lines), one
+// stock row at a time: the goods index of each kind's lines finds them.
+SqlCondition stockRowSums(const SqlCondition &part)
+{
+    SqlCondition out;
+    QStringList columns{QStringLiteral("S0.StockID AS CKID"), QStringLiteral("S0.SpCode AS SpCode")};
+    QStringList moved;
+    const QList<StockMovements::Kind> &kinds = StockMovements::kinds();
+    QList<QVariant> columnBinds, movedBinds;
+    for (int i = 0; i < kinds.size(); ++i) {
+        const StockMovements::Kind &k = kinds.at(i);
+        // Program constants only: table and column names of the kinds.
+        const QString lines = QStringLiteral(" FROM %1 a INNER JOIN %2 b ON a.BillCode=b.BillCode"
+                                             " WHERE b.SpCode=S0.SpCode AND a.%3=S0.StockID AND (%4)")
+                                  .arg(k.header, k.lines, k.warehouseColumn, part.sql);
+        columns.append(QStringLiteral("COALESCE((SELECT SUM(b.SpQty)") + lines + QStringLiteral("), 0) AS Q%1").arg(i));
+        columnBinds += part.binds;
+        if (k.hasAmount) {
+            columns.append(QStringLiteral("COALESCE((SELECT SUM(b.SpMoney)") + lines + QStringLiteral("), 0) AS A%1").arg(i));
+            columnBinds += part.binds;
+        } else {
+            columns.append(QStringLiteral("0 AS A%1").arg(i));
+        }
+        moved.append(QStringLiteral("EXISTS (SELECT 1") + lines + u')');
+        movedBinds += part.binds;
+    }
+    out.sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM StockInfo S0 WHERE ")
+              + moved.join(QStringLiteral(" OR "));
+    out.binds = columnBinds + movedBinds;
+    return out;
+}
+
+// Row-wise pays off once documents² ≥ factor × stock rows: walking the stock
+// rows costs about (stock rows / lines in range) probes per shown row, summing
+// costs the lines in range, and a document carries a few lines (measured
+// with qinghe-bench stockview: 100,000 goods x 3 warehouses, 1,000,000 lines).
+constexpr double RowWiseFactor = 100;
+
+// Whether the range holds enough lines for the row-wise statement to show
+// its first rows sooner: compared with the stock rows it may have to walk
+// past to find a window of moved ones.
+bool manyLinesInRange(Tdm &dm, const Params &p)
+{
+    QStringList headers;
+    for (const StockMovements::Kind &k : StockMovements::kinds())
+        if (!headers.contains(k.header))
+            headers.append(k.header);
+    const SqlCondition range = dateRange(QStringLiteral("dDate"), p, dm.dialect());
+    QStringList counts;
+    QList<QVariant> binds;
+    for (const QString &h : headers) {
+        counts.append(QStringLiteral("(SELECT COUNT(*) FROM %1%2)").arg(h, range.whereClause()));
+        binds += range.binds;
+    }
+    // The stock rows from what the engine already knows (counting 300,000
+    // of them would cost more than the choice saves): the largest rowid on
+    // SQLite, the planner's estimate on PostgreSQL (counted when the table
+    // was never analysed).
+    const QString stockRows = dm.dialect().isSQLite()
+                                  ? QStringLiteral("(SELECT MAX(rowid) FROM StockInfo)")
+                                  : QStringLiteral("(SELECT CASE WHEN reltuples >= 0 THEN reltuples::bigint"
+                                                   " ELSE (SELECT COUNT(*) FROM StockInfo) END"
+                                                   " FROM pg_class WHERE oid = 'stockinfo'::regclass)");
+    QSqlQuery q = dm.query();
+    if (!Sql::run(q, QStringLiteral("SELECT ") + counts.join(u'+') + QStringLiteral(", ") + stockRows, binds) || !q.next())
+        return false;
+    const double documents = q.value(0).toDouble(), rows = q.value(1).toDouble();
+    return documents * documents >= RowWiseFactor * rows;
+}
+
 Report movementSummary()
 {
     Report r;
@@ -203,22 +278,37 @@ Report movementSummary()
     s.source = [sums](const SqlCondition &filter, const Params &p, const Dialect &dialect) {
         const SqlCondition part = SqlCondition::text(QStringLiteral("a.IsSH = 1")).andWith(dateRange(QStringLiteral("a.dDate"), p, dialect));
         const SqlCondition moves = StockMovements::movementUnion(part, false);
-        ListSource src;
         // One row per stock row (warehouse id, goods code): the current
         // stock once, whatever names the lines carried.
-        src.from = QStringLiteral("(SELECT m.CKID AS CKID, m.SpCode AS SpCode, ") + sums.join(QStringLiteral(", "))
-                   + QStringLiteral(" FROM (") + moves.sql + QStringLiteral(") m GROUP BY m.CKID, m.SpCode) T"
-                                                           " INNER JOIN StockInfo S ON S.StockID=T.CKID AND S.SpCode=T.SpCode"
-                                                           " INNER JOIN ZlCKInfo ck ON ck.ID=T.CKID"
-                                                           " LEFT JOIN ZlSpInfo g ON g.SpCode=T.SpCode");
-        src.fromBinds = moves.binds;
+        const QString joins = QStringLiteral(" INNER JOIN StockInfo S ON S.StockID=T.CKID AND S.SpCode=T.SpCode"
+                                             " INNER JOIN ZlCKInfo ck ON ck.ID=T.CKID"
+                                             " LEFT JOIN ZlSpInfo g ON g.SpCode=T.SpCode");
+        ListSource src;
+        src.aggregateFrom = QStringLiteral("(SELECT m.CKID AS CKID, m.SpCode AS SpCode, ") + sums.join(QStringLiteral(", "))
+                            + QStringLiteral(" FROM (") + moves.sql + QStringLiteral(") m GROUP BY m.CKID, m.SpCode) T") + joins;
+        src.aggregateFromBinds = moves.binds;
+        if (p.rowWise) {
+            const SqlCondition rows = stockRowSums(part);
+            src.from = u'(' + rows.sql + QStringLiteral(") T") + joins;
+            src.fromBinds = rows.binds;
+        } else {
+            src.from = src.aggregateFrom;
+            src.fromBinds = src.aggregateFromBinds;
+        }
         src.where = filter;
-        // The key from the aggregated rows (the same text as the stock
-        // row's): ordering by StockInfo's own key index would make the
-        // planner walk StockInfo and look the aggregate up once per row.
+        // The key from the summed rows (the same text as the stock row's):
+        // ordering by StockInfo's own key index would make the planner walk
+        // StockInfo and look the aggregate up once per row. Row-wise, the
+        // key is StockInfo's own and its index gives the order.
         src.keyExpr = QStringLiteral("(T.SpCode || '|' || CAST(T.CKID AS VARCHAR(12)))");
         return src;
     };
+    // Summing the range's lines reads every one of them before the first row
+    // shows; over a wide range that is slow, and walking the stock rows in
+    // key order, each summed from its own lines through the goods index,
+    // reaches the first window after a few hundred rows. A narrow range
+    // holds few lines and most stock rows none: then summing is quicker.
+    r.measure = [](Tdm &dm, Params &p) { p.rowWise = manyLinesInRange(dm, p); };
     r.shapes = {s};
     return r;
 }

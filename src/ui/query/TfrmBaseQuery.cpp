@@ -67,6 +67,8 @@ TfrmBaseQueryManager::TfrmBaseQueryManager(Tdm &dm, const Query::Report &report,
         else
             ShowWarning(QStringLiteral("没有数据可查看。"));
     });
+    if (!report.refreshCaption.isEmpty())
+        btnRefresh->setText(report.refreshCaption);
     connect(btnRefresh, &QAction::triggered, this, [this] { RefreshRecord(); });
     connect(btnExcel, &QAction::triggered, this, [this] {
         if (hasRows())
@@ -192,7 +194,7 @@ Query::Params TfrmBaseQueryManager::currentParams() const
 
 bool TfrmBaseQueryManager::run(const Query::Params &params)
 {
-    const Result<ListSource> src = Query::source(m_report, params, m_dm.dialect());
+    const Result<ListSource> src = Query::source(m_report, params, m_dm);
     if (!src) {
         ShowWarning(src.error());
         return false;
@@ -328,10 +330,24 @@ TfrmBaseQueryLeftManager::TfrmBaseQueryLeftManager(Tdm &dm, const Query::Report 
             d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
             d->setCalendarPopup(true);
         }
-        form->addRow(QStringLiteral("开始日期 "), dDate1);
-        form->addRow(QStringLiteral("结束日期 "), dDate2);
+        form->addRow(report.beginCaption, dDate1);
+        form->addRow(report.endCaption, dDate2);
     }
-    if (report.shapes.size() > 1) {
+    if (report.shapes.size() > 1 && report.shapeButtons.size() == report.shapes.size()) {
+        // The grouping as a radio group; choosing one runs the report.
+        auto *box = new QGroupBox(QStringLiteral("报表类型"), tsLeft);
+        box->setObjectName(QStringLiteral("rgType"));
+        auto *column = new QVBoxLayout(box);
+        for (int i = 0; i < report.shapes.size(); ++i) {
+            auto *b = new QRadioButton(report.shapes.at(i).caption, box);
+            b->setObjectName(report.shapeButtons.at(i));
+            b->setChecked(i == 0);
+            column->addWidget(b);
+            shapeRadios.append(b);
+            connect(b, &QRadioButton::clicked, this, [this] { RefreshRecord(); });
+        }
+        form->addRow(box);
+    } else if (report.shapes.size() > 1) {
         cbbType = new QComboBox(tsLeft);
         cbbType->setObjectName(QStringLiteral("cbbType"));
         for (const Query::Shape &s : report.shapes)
@@ -547,6 +563,9 @@ Query::Params TfrmBaseQueryLeftManager::currentParams() const
     }
     if (cbbType)
         p.shape = qMax(0, cbbType->currentIndex());
+    for (int i = 0; i < shapeRadios.size(); ++i)
+        if (shapeRadios.at(i)->isChecked())
+            p.shape = i;
     if (RadioButton2 && RadioButton2->isChecked())
         p.audit = Query::Audit::Unaudited;
     else if (RadioButton3 && RadioButton3->isChecked())

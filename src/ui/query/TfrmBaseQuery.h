@@ -110,6 +110,7 @@ public:
     QWidget *tsLeft = nullptr;
     QDateEdit *dDate1 = nullptr, *dDate2 = nullptr;
     QComboBox *cbbType = nullptr; // "报表类型", when the report has groupings
+    QList<QRadioButton *> shapeRadios; // or the groupings as radio buttons
     QGroupBox *RadioGroup1 = nullptr;
     QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr, *RadioButton3 = nullptr;
     QPushButton *btnCount = nullptr;
