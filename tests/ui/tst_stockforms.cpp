@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -112,6 +114,7 @@ private slots:
     void stockTakeForm();
     void enterWalksTheLine_data();
     void enterWalksTheLine();
+    void inOutTypeFromTheDictionary();
 };
 
 void TestStockForms::transferForm()
@@ -261,6 +264,36 @@ void TestStockForms::enterWalksTheLine()
     QCOMPARE(form->strGrid->currentIndex().row(), 1);
     QCOMPARE(model->fieldAt(form->strGrid->currentIndex().column()), EntryField::SpCode);
     form->hide();
+}
+
+// The other receipt's type: "..." beside the list opens the in/out type
+// dictionary, and the type chosen there fills the field and is saved.
+void TestStockForms::inOutTypeFromTheDictionary()
+{
+    QH_OPEN_ACCOUNT_SET(set, Engine::SQLite);
+    Tdm &dm = set.dm();
+    QVERIFY(seed(dm));
+    QVERIFY(exec(dm, QStringLiteral("INSERT INTO ZlInOutType (ClassName) VALUES ('赠品入库'), ('生产入库')")));
+    TfrmSPRKBill form(dm);
+    QVERIFY(form.prepareAdd());
+    auto *button = form.findChild<QToolButton *>(QStringLiteral("cbbRKTypeButton"));
+    QVERIFY(button);
+    bool chosen = false;
+    ModalDriver::whenModal("TfrmGroup", [&chosen](QWidget *w) {
+        auto *grid = w->findChild<QTableWidget *>(QStringLiteral("DBGrid"));
+        auto *select = w->findChild<QPushButton *>(QStringLiteral("btnSelect"));
+        if (!grid || !select)
+            return;
+        const QList<QTableWidgetItem *> found = grid->findItems(QStringLiteral("生产入库"), Qt::MatchExactly);
+        if (found.isEmpty())
+            return;
+        grid->setCurrentItem(found.first());
+        chosen = true;
+        select->click();
+    });
+    button->click();
+    QVERIFY(chosen);
+    QCOMPARE(form.cbbType->currentText(), QStringLiteral("生产入库"));
 }
 
 QTEST_MAIN(TestStockForms)

@@ -3,10 +3,12 @@
 #include "data/Tdm.h"
 #include "domain/documents/StockEntry.h"
 #include "domain/documents/StockRules.h"
+#include "domain/masterdata/SmallMasters.h"
 #include "reports/binding/BillType.h"
 #include "ui/common/MsgDialog.h"
 #include "ui/common/RefillCombo.h"
 #include "ui/documents/EntryGrid.h"
+#include "ui/master/DictionaryButton.h"
 #include "ui/master/TfrmSelectSp.h"
 #include "ui/printing/TfrmReport.h"
 
@@ -17,10 +19,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QToolButton>
 
 namespace {
+
+// The dictionary of in/out types (TfrmGroup's table type 4).
+constexpr int InOutTypes = 4;
 
 QLineEdit *totalEdit(QWidget *parent, const char *name)
 {
@@ -69,15 +73,15 @@ TfrmStockBillInput::TfrmStockBillInput(Tdm &dm, const DocumentKind &kind, StockF
         type->beforePopup = [this, type] {
             const QString current = type->currentText();
             type->clear();
-            QSqlQuery q = m_dm.query();
-            if (q.exec(QStringLiteral("SELECT ClassName FROM ZlInOutType ORDER BY ClassName")))
-                while (q.next())
-                    type->addItem(q.value(0).toString().trimmed());
+            if (const auto names = MasterData::Dictionary::names(m_dm, InOutTypes); names.ok())
+                for (const QString &n : *names)
+                    type->addItem(n.trimmed());
             type->setCurrentText(current);
         };
         cbbType = type;
         cbbType->setObjectName(m_kind.code == u"SPRK" ? QStringLiteral("cbbRKType") : QStringLiteral("cbbCKType"));
-        placeField(2, 1, Label3, cbbType);
+        // "...": the in/out type dictionary, where types are also added.
+        placeField(2, 1, Label3, withDictionaryButton(m_dm, cbbType, InOutTypes, this));
     }
     edtNote = new QLineEdit(this);
     edtNote->setObjectName(QStringLiteral("edtNote"));

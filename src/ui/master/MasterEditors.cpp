@@ -12,7 +12,7 @@
 #include "domain/masterdata/SmallMasters.h"
 #include "ui/classtree/TfrmClassSelect.h"
 #include "ui/common/MsgDialog.h"
-#include "ui/master/TfrmGroup.h"
+#include "ui/master/DictionaryButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -166,27 +166,7 @@ TfrmMasterEdit::TfrmMasterEdit(Tdm &dm, EditSpec spec, QWidget *parent)
                 c->setCurrentIndex(-1);
                 c->setEditText(QString());
                 // "...": the dictionary dialog; a chosen name fills the field.
-                auto *b = new QToolButton(this);
-                b->setText(QStringLiteral("..."));
-                b->setFocusPolicy(Qt::NoFocus);
-                const int dict = f.dict;
-                connect(b, &QToolButton::clicked, this, [this, c, dict] {
-                    TfrmGroup group(m_dm, this);
-                    group.ShowME(dict);
-                    if (!group.GetName().isEmpty()) {
-                        if (c->findText(group.GetName()) < 0)
-                            c->addItem(group.GetName());
-                        c->setCurrentText(group.GetName());
-                    }
-                });
-                auto *box = new QWidget(this);
-                auto *h = new QHBoxLayout(box);
-                h->setContentsMargins(0, 0, 0, 0);
-                h->setSpacing(2);
-                h->addWidget(c, 1);
-                h->addWidget(b);
-                box->setFocusProxy(c);
-                placed = box;
+                placed = withDictionaryButton(m_dm, c, f.dict, this);
             }
             control = c;
             break;
