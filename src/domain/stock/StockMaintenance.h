@@ -55,4 +55,12 @@ struct RecomputeOutcome
 // workstations' audits wait until it is done.
 Result<RecomputeOutcome> recompute(Tdm &dm);
 
+// Every stock row's quantity and average cost set to what the replay of the
+// audited documents gives (the figures the integrity check expects), inside
+// the caller's open transaction: after whole kinds of documents were
+// removed, the moving averages are those of the documents that remain. A
+// row the replay does not reach gets 0 and 0; a row the replay needs and
+// StockInfo lacks is added with the goods' names.
+Result<RecomputeOutcome> replayIn(Tdm &dm);
+
 } // namespace StockMaintenance
