@@ -12,6 +12,7 @@
 #include "domain/oplog/DocumentDiff.h"
 #include "domain/oplog/OperLog.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -87,6 +88,14 @@ void TestAdminLog::fileActionsAreLogged()
 
     QVERIFY(AccountSetMaintenance::compact(dm));
     QCOMPARE(actions(adminRows(dm)).last(), OperLog::actionText(Action::Compact));
+
+    // The backup on the way out too.
+    QVERIFY(QDir().mkpath(dm.appState().AppPath + QStringLiteral("Backup")));
+    const ExitBackup::Outcome leaving = AccountSetMaintenance::exitBackup(dm);
+    QVERIFY2(leaving.ok(), qPrintable(leaving.message));
+    rows = adminRows(dm);
+    QCOMPARE(rows.last().action, OperLog::actionText(Action::Backup));
+    QCOMPARE(fact(rows.last().detail, QStringLiteral("备份文件")), leaving.path);
 
     // The restored set is the copy: its own backup row is not in it (the
     // copy was taken before), nor the compaction; the restore row is.

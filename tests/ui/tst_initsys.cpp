@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTableWidget>
 
 using TestDatabases::Engine;
 
@@ -31,19 +31,19 @@ private slots:
 
 namespace {
 
-QTreeWidgetItem *rowOf(TfrmInitSys &d, const QString &description)
+int rowOf(TfrmInitSys &d, const QString &description)
 {
-    for (int i = 0; i < d.lstView->topLevelItemCount(); ++i)
-        if (d.lstView->topLevelItem(i)->text(1) == description)
-            return d.lstView->topLevelItem(i);
-    return nullptr;
+    for (int row = 0; row < d.lstView->rowCount(); ++row)
+        if (d.lstView->item(row, 1)->text() == description)
+            return row;
+    return -1;
 }
 
 int ticked(TfrmInitSys &d)
 {
     int n = 0;
-    for (int i = 0; i < d.lstView->topLevelItemCount(); ++i)
-        n += d.lstView->topLevelItem(i)->checkState(0) == Qt::Checked;
+    for (int row = 0; row < d.lstView->rowCount(); ++row)
+        n += d.isTicked(row);
     return n;
 }
 
@@ -61,15 +61,17 @@ void TestInitSys::dialogClearsTickedRows()
                                              " VALUES (1, 'S00001', 0, 0)")));
 
     TfrmInitSys d(dm);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
     QCOMPARE(d.windowTitle(), QStringLiteral("系统初始化\\清除所有系统数据"));
-    QCOMPARE(d.lstView->topLevelItemCount(), SystemInit::tables().size());
-    QCOMPARE(d.lstView->headerItem()->text(1), QStringLiteral("表名描述"));
-    QCOMPARE(d.lstView->headerItem()->text(2), QStringLiteral("状态"));
+    QCOMPARE(d.lstView->rowCount(), SystemInit::tables().size());
+    QCOMPARE(d.lstView->horizontalHeaderItem(1)->text(), QStringLiteral("表名描述"));
+    QCOMPARE(d.lstView->horizontalHeaderItem(2)->text(), QStringLiteral("状态"));
     QCOMPARE(d.btnYes->text(), QStringLiteral("开始清除(&Y)"));
     QCOMPARE(d.btnClose->text(), QStringLiteral("关闭(&C)"));
     QCOMPARE(ticked(d), 0);
     d.RadioButton1->click();
-    QCOMPARE(ticked(d), d.lstView->topLevelItemCount());
+    QCOMPARE(ticked(d), d.lstView->rowCount());
     d.RadioButton2->click();
     QCOMPARE(ticked(d), 0);
 
@@ -79,12 +81,15 @@ void TestInitSys::dialogClearsTickedRows()
         QCOMPARE(messages.seen, (QStringList{SystemInit::Question, SystemInit::NothingChosen}));
     }
 
-    QTreeWidgetItem *colours = rowOf(d, QStringLiteral("清空商品颜色表"));
-    QTreeWidgetItem *sizes = rowOf(d, QStringLiteral("清空商品规格表"));
-    QTreeWidgetItem *warehouses = rowOf(d, QStringLiteral("清空仓库信息表"));
-    QVERIFY(colours && sizes && warehouses);
-    colours->setCheckState(0, Qt::Checked);
-    sizes->setCheckState(0, Qt::Checked);
+    const int colours = rowOf(d, QStringLiteral("清空商品颜色表"));
+    const int sizes = rowOf(d, QStringLiteral("清空商品规格表"));
+    const int warehouses = rowOf(d, QStringLiteral("清空仓库信息表"));
+    QVERIFY(colours >= 0 && sizes >= 0 && warehouses >= 0);
+    d.setTicked(colours, true);
+    // A click on the row ticks it too.
+    const QRect cell = d.lstView->visualRect(d.lstView->model()->index(sizes, 1));
+    QTest::mouseClick(d.lstView->viewport(), Qt::LeftButton, {}, cell.center());
+    QVERIFY(d.isTicked(sizes));
     {
         // "否" to the question: nothing happens.
         ModalDriver::MessageDriver messages({false});
@@ -99,24 +104,24 @@ void TestInitSys::dialogClearsTickedRows()
         QCOMPARE(messages.seen.size(), 3);
         QVERIFY2(messages.seen.at(1).contains(QStringLiteral("备份")), qPrintable(messages.seen.at(1)));
     }
-    QCOMPARE(colours->text(2), SystemInit::Cleared);
-    QCOMPARE(sizes->text(2), SystemInit::Cleared);
-    QCOMPARE(warehouses->text(2), QString());
+    QCOMPARE(d.stateOf(colours), SystemInit::Cleared);
+    QCOMPARE(d.stateOf(sizes), SystemInit::Cleared);
+    QCOMPARE(d.stateOf(warehouses), QString());
     QCOMPARE(TestSql::count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpColor")), 0);
     QCOMPARE(TestSql::count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpKg")), 0);
 
     // The warehouses are still used by the stock: refused, every ticked row
     // failed, nothing emptied.
     QVERIFY(TestSql::exec(dm, QStringLiteral("INSERT INTO ZlSpColor (SpColor) VALUES ('蓝')")));
-    warehouses->setCheckState(0, Qt::Checked);
+    d.setTicked(warehouses, true);
     {
         ModalDriver::MessageDriver messages({true, false, true});
         d.btnYes->click();
         QCOMPARE(messages.seen.size(), 3);
         QVERIFY2(messages.seen.at(2).contains(QStringLiteral("清空库存表")), qPrintable(messages.seen.at(2)));
     }
-    QCOMPARE(colours->text(2), SystemInit::Failed);
-    QCOMPARE(warehouses->text(2), SystemInit::Failed);
+    QCOMPARE(d.stateOf(colours), SystemInit::Failed);
+    QCOMPARE(d.stateOf(warehouses), SystemInit::Failed);
     QCOMPARE(TestSql::count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpColor")), 1);
     QVERIFY(TestSql::count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlCKInfo")) > 0);
 }

@@ -52,4 +52,17 @@ Status compact(Tdm &dm)
     return logged(dm, OperLog::Action::Compact, QString());
 }
 
+ExitBackup::Outcome exitBackup(Tdm &dm, const QDateTime &now)
+{
+    ExitBackup::Outcome outcome = ExitBackup::run(dm, now);
+    if (!outcome.ok())
+        return outcome;
+    if (Status s = logged(dm, OperLog::Action::Backup, DocumentDiff::facts({{QStringLiteral("备份文件"), outcome.path}}));
+        !s) {
+        outcome.kind = ExitBackup::Outcome::Kind::Failed;
+        outcome.message = QStringLiteral("已备份到 %1。\n").arg(outcome.path) + s.error();
+    }
+    return outcome;
+}
+
 } // namespace AccountSetMaintenance

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Status.h"
+#include "data/backup/ExitBackup.h"
 
 #include <QDateTime>
 #include <QString>
@@ -25,5 +26,10 @@ Result<QString> restore(Tdm &dm, const QString &source, const QDateTime &now = Q
 
 // Tdm::CompressDB, then the 压缩 row in the compacted file.
 Status compact(Tdm &dm);
+
+// "备份退出" (ExitBackup::run, either edition), then the 备份 row naming
+// the file; a row that cannot be written turns the outcome into a failure
+// that says the copy was taken.
+ExitBackup::Outcome exitBackup(Tdm &dm, const QDateTime &now = QDateTime::currentDateTime());
 
 } // namespace AccountSetMaintenance

@@ -10,7 +10,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,24 +26,39 @@ TfrmInitSys::TfrmInitSys(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     setWindowTitle(QStringLiteral("系统初始化\\清除所有系统数据"));
     resize(380, 520);
 
-    lstView = new QTreeWidget(this);
+    lstView = new QTableWidget(this);
     lstView->setObjectName(QStringLiteral("lstView"));
-    lstView->setRootIsDecorated(false);
+    lstView->setColumnCount(3);
+    lstView->setHorizontalHeaderLabels({QString(), QStringLiteral("表名描述"), QStringLiteral("状态")});
+    lstView->verticalHeader()->hide();
+    lstView->verticalHeader()->setDefaultSectionSize(22);
+    lstView->setShowGrid(true);
     lstView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstView->setSelectionMode(QAbstractItemView::SingleSelection);
     lstView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstView->setAlternatingRowColors(true);
-    lstView->setHeaderLabels({QString(), QStringLiteral("表名描述"), QStringLiteral("状态")});
-    lstView->header()->setSectionsMovable(false);
-    lstView->setColumnWidth(0, 28);
+    lstView->setColumnWidth(0, 24);
     lstView->setColumnWidth(1, 200);
     lstView->setColumnWidth(StateColumn, 100);
-    for (const SystemInit::Table &t : SystemInit::tables()) {
-        auto *item = new QTreeWidgetItem(lstView);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        item->setCheckState(0, Qt::Unchecked);
-        item->setText(1, t.description);
-        item->setData(0, TableRole, t.table);
+    lstView->horizontalHeader()->setStretchLastSection(true);
+    const QList<SystemInit::Table> &tables = SystemInit::tables();
+    lstView->setRowCount(int(tables.size()));
+    for (int row = 0; row < tables.size(); ++row) {
+        auto *tick = new QTableWidgetItem;
+        tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        tick->setCheckState(Qt::Unchecked);
+        tick->setData(TableRole, tables.at(row).table);
+        lstView->setItem(row, 0, tick);
+        for (int column : {1, StateColumn}) {
+            auto *item = new QTableWidgetItem(column == 1 ? tables.at(row).description : QString());
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            lstView->setItem(row, column, item);
+        }
     }
+    // A click anywhere on a row ticks it, as on its check box.
+    connect(lstView, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        if (column != 0)
+            setTicked(row, !isTicked(row));
+    });
 
     RadioButton1 = new QRadioButton(QStringLiteral("全选"), this);
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
@@ -72,10 +87,25 @@ TfrmInitSys::TfrmInitSys(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+bool TfrmInitSys::isTicked(int row) const
+{
+    return lstView->item(row, 0)->checkState() == Qt::Checked;
+}
+
+void TfrmInitSys::setTicked(int row, bool ticked)
+{
+    lstView->item(row, 0)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+QString TfrmInitSys::stateOf(int row) const
+{
+    return lstView->item(row, StateColumn)->text();
+}
+
 void TfrmInitSys::tickAll(bool ticked)
 {
-    for (int i = 0; i < lstView->topLevelItemCount(); ++i)
-        lstView->topLevelItem(i)->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+    for (int row = 0; row < lstView->rowCount(); ++row)
+        setTicked(row, ticked);
 }
 
 void TfrmInitSys::btnYesClick()
@@ -83,13 +113,12 @@ void TfrmInitSys::btnYesClick()
     if (!AskYesNo(SystemInit::Question))
         return;
     QStringList chosen;
-    QList<QTreeWidgetItem *> ticked;
-    for (int i = 0; i < lstView->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = lstView->topLevelItem(i);
-        item->setText(StateColumn, QString());
-        if (item->checkState(0) == Qt::Checked) {
-            ticked.append(item);
-            chosen.append(item->data(0, TableRole).toString());
+    QList<int> ticked;
+    for (int row = 0; row < lstView->rowCount(); ++row) {
+        lstView->item(row, StateColumn)->setText(QString());
+        if (isTicked(row)) {
+            ticked.append(row);
+            chosen.append(lstView->item(row, 0)->data(TableRole).toString());
         }
     }
     if (ticked.isEmpty()) {
@@ -108,12 +137,12 @@ void TfrmInitSys::btnYesClick()
     }
     // All or nothing: every ticked row says what happened to it (and the
     // goods classes' second row too when the first emptied them).
-    for (int i = 0; i < lstView->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = lstView->topLevelItem(i);
-        if (outcome && outcome.value().tables.contains(item->data(0, TableRole).toString()))
-            item->setText(StateColumn, SystemInit::Cleared);
-        else if (!outcome && ticked.contains(item))
-            item->setText(StateColumn, SystemInit::Failed);
+    for (int row = 0; row < lstView->rowCount(); ++row) {
+        QTableWidgetItem *state = lstView->item(row, StateColumn);
+        if (outcome && outcome.value().tables.contains(lstView->item(row, 0)->data(TableRole).toString()))
+            state->setText(SystemInit::Cleared);
+        else if (!outcome && ticked.contains(row))
+            state->setText(SystemInit::Failed);
     }
     if (!outcome)
         ShowError(QStringLiteral("系统初始化失败，没有清除任何数据。\n") + outcome.error());

@@ -4,7 +4,7 @@
 
 class QPushButton;
 class QRadioButton;
-class QTreeWidget;
+class QTableWidget;
 class Tdm;
 
 // "系统初始化\清除所有系统数据": the tables of the account set with check
@@ -16,11 +16,16 @@ class TfrmInitSys : public QDialog
 public:
     explicit TfrmInitSys(Tdm &dm, QWidget *parent = nullptr);
 
-    QTreeWidget *lstView = nullptr;
+    QTableWidget *lstView = nullptr;
     QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr;
     QPushButton *btnYes = nullptr, *btnClose = nullptr;
 
     void btnYesClick();
+
+    // The check box and state of a row (list order).
+    bool isTicked(int row) const;
+    void setTicked(int row, bool ticked);
+    QString stateOf(int row) const;
 
 private:
     void tickAll(bool ticked);
