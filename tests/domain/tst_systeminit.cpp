@@ -178,7 +178,7 @@ void TestSystemInit::failureChangesNothing()
         QVERIFY(Sql::runFixed(dm.ADOCon(), QStringLiteral("CREATE FUNCTION keep_deliveries() RETURNS trigger AS"
                                                           " $$ BEGIN RAISE EXCEPTION 'locked'; END $$ LANGUAGE plpgsql")));
         QVERIFY(Sql::runFixed(dm.ADOCon(), QStringLiteral("CREATE TRIGGER keep_deliveries BEFORE DELETE ON SXCH_2"
-                                                 " FOR EACH STATEMENT EXECUTE FUNCTION keep_deliveries()")));
+                                                          " FOR EACH STATEMENT EXECUTE FUNCTION keep_deliveries()")));
     }
     QStringList all;
     for (const SystemInit::Table &t : SystemInit::tables())
