@@ -98,6 +98,15 @@ void TestInitSys::dialogClearsTickedRows()
         QCOMPARE(TestSql::count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpColor")), 1);
     }
     {
+        // A backup wanted but not taken (the file dialog cancelled) stops it.
+        ModalDriver::whenModal("QFileDialog", [](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
+        ModalDriver::MessageDriver messages({true, true});
+        d.btnYes->click();
+        QCOMPARE(messages.seen.size(), 2);
+        QCOMPARE(TestSql::count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpColor")), 1);
+        QCOMPARE(d.stateOf(colours), QString());
+    }
+    {
         // Yes, no backup, then the result.
         ModalDriver::MessageDriver messages({true, false, true});
         d.btnYes->click();
