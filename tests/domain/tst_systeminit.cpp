@@ -25,6 +25,7 @@ private slots:
     void tickSets();
     void failureChangesNothing_data() { TestDatabases::engineRows(); }
     void failureChangesNothing();
+    void costsSetByHandOnOtherGoodsStay();
     void onlyAdmin();
 };
 
@@ -192,6 +193,33 @@ void TestSystemInit::failureChangesNothing()
     QCOMPARE(initRows(dm), logged);
     auto checked = Integrity::check(dm.ADOCon(), dm.dialect());
     QVERIFY2(checked && checked.value().ok(), qPrintable(checked ? findings(checked.value()) : checked.error()));
+}
+
+// Only the goods the emptied documents moved are replayed: a cost set by
+// hand on a goods they never named is left as it is.
+void TestSystemInit::costsSetByHandOnOtherGoodsStay()
+{
+    QH_OPEN_ACCOUNT_SET(set, Engine::SQLite);
+    Tdm &dm = set.dm();
+    QVERIFY(generate(dm));
+    dm.appState().OperatorCode = QStringLiteral("admin");
+    const QString other = TestSql::scalar(dm, QStringLiteral("SELECT MIN(SpCode) FROM StockInfo WHERE SpCode NOT IN"
+                                                             " (SELECT SpCode FROM SPRK_2)"))
+                              .toString();
+    QVERIFY(!other.isEmpty());
+    QVERIFY(TestSql::exec(dm, QStringLiteral("UPDATE StockInfo SET SpMoney = 123 WHERE SpCode = ?"), {other}));
+    const QString moved = TestSql::scalar(dm, QStringLiteral("SELECT MIN(SpCode) FROM SPRK_2")).toString();
+    QVERIFY(!moved.isEmpty());
+    QVERIFY(TestSql::exec(dm, QStringLiteral("UPDATE StockInfo SET SpMoney = 456 WHERE SpCode = ?"), {moved}));
+
+    const Result<SystemInit::Outcome> outcome = SystemInit::clear(dm, {QStringLiteral("SPRK")});
+    QVERIFY2(outcome.ok(), qPrintable(outcome.error()));
+    QCOMPARE(TestSql::count(dm, QStringLiteral("SELECT COUNT(*) FROM StockInfo WHERE SpCode = ? AND SpMoney <> 123"),
+                            {other}),
+             0);
+    QCOMPARE(TestSql::count(dm, QStringLiteral("SELECT COUNT(*) FROM StockInfo WHERE SpCode = ? AND SpMoney = 456"),
+                            {moved}),
+             0);
 }
 
 void TestSystemInit::onlyAdmin()

@@ -127,6 +127,23 @@ bool touchesStock(const QStringList &emptied)
     return false;
 }
 
+// The goods the emptied documents moved, read before they go: only their
+// stock rows are replayed, so that a cost set by hand on other goods stays.
+Result<QSet<QString>> movedGoods(Tdm &dm, const QStringList &emptied)
+{
+    QSet<QString> goods;
+    for (const StockMovements::Kind &k : StockMovements::kinds()) {
+        if (!emptied.contains(k.header))
+            continue;
+        auto r = Sql::rows(dm.ADOCon(), QStringLiteral("SELECT DISTINCT SpCode FROM %1").arg(k.lines));
+        if (!r)
+            return r.status();
+        while (r.value().next())
+            goods.insert(r.value().value(0).toString().trimmed());
+    }
+    return goods;
+}
+
 // The log row's detail: each emptied table by its description with the
 // number of rows it had, what was rebuilt, and the tables by name (the
 // integrity check reads those).
@@ -177,6 +194,14 @@ Result<Outcome> clear(Tdm &dm, const QStringList &chosen)
     if (!refusal.value().isEmpty())
         return Result<Outcome>::failure(refusal.value());
 
+    std::optional<QSet<QString>> replayed;
+    if (!emptied.contains(QStringLiteral("StockInfo"))) {
+        Result<QSet<QString>> moved = movedGoods(dm, emptied);
+        if (!moved)
+            return moved.status();
+        replayed = moved.value();
+    }
+
     Outcome outcome;
     outcome.tables = emptied;
     QList<int> rows;
@@ -201,7 +226,7 @@ Result<Outcome> clear(Tdm &dm, const QStringList &chosen)
     }
 
     if (touchesStock(emptied)) {
-        if (auto r = StockMaintenance::replayIn(dm); !r)
+        if (auto r = StockMaintenance::replayIn(dm, replayed); !r)
             return r.status();
         outcome.followed.append(QStringLiteral("库存数量与成本"));
     }

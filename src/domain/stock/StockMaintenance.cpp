@@ -228,7 +228,7 @@ Result<RecomputeOutcome> recompute(Tdm &dm)
     return outcome;
 }
 
-Result<RecomputeOutcome> replayIn(Tdm &dm)
+Result<RecomputeOutcome> replayIn(Tdm &dm, const std::optional<QSet<QString>> &goods)
 {
     if (dm.dialect().isPostgres())
         if (Status s = Sql::runFixed(dm.ADOCon(), QStringLiteral("LOCK TABLE StockInfo IN EXCLUSIVE MODE")); !s)
@@ -251,6 +251,8 @@ Result<RecomputeOutcome> replayIn(Tdm &dm)
             const RowKey row{q.value(0).toInt(), q.value(1).toString()};
             const StockState stored{Money::fromVariant(q.value(2)), Money::fromVariant(q.value(3))};
             const StockState want = expected.take({row.warehouse, row.spCode.trimmed()});
+            if (goods && !goods->contains(row.spCode.trimmed()))
+                continue;
             if (stored != want || q.value(2).isNull() || q.value(3).isNull())
                 updates.append({row, want});
         }
@@ -263,7 +265,7 @@ Result<RecomputeOutcome> replayIn(Tdm &dm)
             return s;
     outcome.changed = int(updates.size());
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-        if (it->count.isZero() && it->cost.isZero())
+        if ((it->count.isZero() && it->cost.isZero()) || (goods && !goods->contains(it.key().second)))
             continue;
         if (Status s = Sql::run(dm.ADOCon(),
                                 QStringLiteral("INSERT INTO StockInfo (StockID, SpCode, SpName, SpKg, SpDW, SpColor, SpCount,"
