@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QDir>
 #include <QDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,6 +28,7 @@ class TestInitSys : public QObject
 private slots:
     void dialogClearsTickedRows();
     void purgeOnTheLogPage();
+    void networkEditionBacksUpToTheFolder();
 };
 
 namespace {
@@ -181,6 +183,31 @@ void TestInitSys::purgeOnTheLogPage()
     other.show();
     QVERIFY(QTest::qWaitForWindowExposed(&other));
     QVERIFY(!other.btnPurge->isVisible());
+}
+
+// On a server there is no file to choose: "是" to the backup takes the dump
+// of the way out into the backup folder, and then the clearing goes on.
+void TestInitSys::networkEditionBacksUpToTheFolder()
+{
+    QH_OPEN_ACCOUNT_SET(set, Engine::PostgreSQL);
+    Tdm &dm = set.dm();
+    dm.appState().OperatorCode = QStringLiteral("admin");
+    const QString folder = dm.appState().AppPath + QStringLiteral("Backup");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(TestSql::exec(dm, QStringLiteral("INSERT INTO ZlSpColor (SpColor) VALUES ('红')")));
+    TfrmInitSys d(dm);
+    d.setTicked(rowOf(d, QStringLiteral("清空商品颜色表")), true);
+    {
+        ModalDriver::MessageDriver messages({true, true, true, true});
+        d.btnYes->click();
+        QCOMPARE(messages.seen.size(), 4);
+        QVERIFY2(messages.seen.at(2).startsWith(QStringLiteral("已成功备份当前账套")), qPrintable(messages.seen.at(2)));
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
+    QCOMPARE(TestSql::count(dm, QStringLiteral("SELECT COUNT(*) FROM ZlSpColor")), 0);
+    QCOMPARE(TestSql::count(dm, QStringLiteral("SELECT COUNT(*) FROM OperLog WHERE Action = ?"),
+                            {OperLog::actionText(OperLog::Action::Backup)}),
+             1);
 }
 
 QTEST_MAIN(TestInitSys)

@@ -78,7 +78,24 @@ bool offerBackup(Tdm &dm, QWidget *parent)
 {
     if (!AskYesNo(QStringLiteral("为了保证您的数据安全，推荐先备份一次数据后再执行此操作。\n现在备份当前账套数据吗？")))
         return true;
-    return backup(dm, parent);
+    if (dm.connectionConfig().isSQLite())
+        return backup(dm, parent);
+    // The network edition has no file to choose: the copy the program
+    // takes on the way out (a dump into the backup folder) is taken now.
+    ExitBackup::Outcome outcome;
+    {
+        BusyCursor busy;
+        dm.showProgress(QStringLiteral("正在备份账套数据，请稍候……"));
+        outcome = AccountSetMaintenance::exitBackup(dm);
+        dm.hideProgress();
+    }
+    if (outcome.ok())
+        ShowInfo(QStringLiteral("已成功备份当前账套：") + outcome.path);
+    else if (outcome.kind == ExitBackup::Outcome::Kind::FolderMissing)
+        ShowWarning(outcome.message);
+    else
+        ShowError(outcome.message);
+    return outcome.ok();
 }
 
 void restore(Tdm &dm, QWidget *parent)
