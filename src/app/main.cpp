@@ -76,13 +76,21 @@ int main(int argc, char *argv[])
     SettingsFile(settingsFile).readEditionCodes(&multiDB, &dbType);
     const bool network = dbType == CodeOn && options.pgConnInfo.isEmpty();
     if (StartUp::showsChooser(multiDB, dbType, options)) {
+        // Looking the server up and reading its list of account sets can
+        // take seconds: the notice stays up until the list is there.
+        if (network)
+            dm.showProgress(QStringLiteral("正在连接服务器，读取账套列表，请稍候……"));
         const Result<ConnectionConfig> server =
             network ? StartUp::serverConnection(settingsFile) : Result<ConnectionConfig>(ConnectionConfig());
-        if (!server)
+        if (!server) {
+            dm.hideProgress();
             ShowError(QStringLiteral("连接到远程服务器失败，请点击【确定】按钮，配置服务器信息。") + server.status().error());
+        }
         TfrmSelectDB chooser(network ? AccountSetList::network(server ? *server : ConnectionConfig())
                                      : AccountSetList::standAlone(dm.appState().AppPath));
-        if (!server || !chooser.loadList()) {
+        const bool listed = server && chooser.loadList();
+        dm.hideProgress();
+        if (!listed) {
             if (network) {
                 TfrmNetConfig config(settingsFile);
                 config.exec();

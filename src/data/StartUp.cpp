@@ -59,12 +59,21 @@ Status openAccountSet(Tdm &dm, const StartOptions &options)
         state.AccountSetName = config.database;
     } else if (dbType == CodeOn) {
         // Network edition: the account set is a database of that name on the
-        // server of [Servercfg].
+        // server of [Servercfg]. The address lookup and the connection can
+        // take seconds: the notice says what is going on meanwhile.
+        dm.showProgress(QStringLiteral("正在连接服务器，请稍候……"));
         const Result<ConnectionConfig> server = serverConnection(state.settingsFile());
-        if (!server)
+        if (!server) {
+            dm.hideProgress();
             return Status::failure(QStringLiteral("连接到指定账套失败，请正确配置服务器信息。\n") + server.status().error());
+        }
         config = *server;
         config.database = state.AccountSetName.trimmed();
+        const Status connected = dm.ConnToAccount(config);
+        dm.hideProgress();
+        if (!connected)
+            return connected;
+        return dm.InitVar();
     } else {
         if (Status s = AccountSetFiles::checkSetName(state.AccountSetName); !s)
             return s;

@@ -1,6 +1,8 @@
 #include "TestDatabases.h"
 
 #include "core/FileNames.h"
+#include "core/IniFile.h"
+#include "core/SettingsFile.h"
 #include "data/AccountSetFiles.h"
 #include "data/StartUp.h"
 
@@ -246,6 +248,31 @@ private slots:
         const Status s = StartUp::openAccountSet(dm, options);
         QVERIFY(!s);
         QVERIFY(s.error().startsWith(QStringLiteral("连接到指定账套失败")));
+    }
+
+    // The network edition looks its server up before it connects: the
+    // notice is up meanwhile and gone once the attempt is over.
+    void networkEditionShowsANoticeWhileConnecting()
+    {
+        TestDatabases::TempHome home;
+        StartOptions options;
+        options.home = home.appPath();
+        Tdm dm;
+        QVERIFY(StartUp::prepareHome(dm, options));
+        QVERIFY(IniFile(dm.appState().settingsFile()).writeString(QStringLiteral("SysSet"), QStringLiteral("DBType"),
+                                                                  QStringLiteral("929")));
+        ServerConfig server;
+        server.LinkFlag = 2;
+        server.WEBURL = QStringLiteral("http://127.0.0.1:1/ip");
+        server.WanUser = QStringLiteral("user");
+        QString error;
+        QVERIFY2(SettingsFile(dm.appState().settingsFile()).saveServerConfig(server, &error), qPrintable(error));
+        QStringList shown;
+        bool up = false;
+        dm.setProgressNotice([&](const QString &text) { shown.append(text); up = true; }, [&] { up = false; });
+        QVERIFY(!StartUp::openAccountSet(dm, options));
+        QCOMPARE(shown, QStringList{QStringLiteral("正在连接服务器，请稍候……")});
+        QVERIFY(!up);
     }
 
     void compactionKeepsDataAndReopens()

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 using ModalDriver::answer;
 using ModalDriver::whenModal;
 using TestDatabases::Engine;
@@ -102,8 +104,9 @@ void TestAccountSetFiles::networkEditionOnlySaysSo()
     QH_OPEN_ACCOUNT_SET(set, Engine::PostgreSQL);
     QStringList seen;
     answer(true, &seen);
-    const std::array run{&AccountSetFileActions::backup, &AccountSetFileActions::restore,
-                         &AccountSetFileActions::compact};
+    const std::array<std::function<void(Tdm &, QWidget *)>, 3> run{
+        [](Tdm &dm, QWidget *parent) { QVERIFY(!AccountSetFileActions::backup(dm, parent)); },
+        &AccountSetFileActions::restore, &AccountSetFileActions::compact};
     run[action](set.dm(), nullptr);
     QCOMPARE(seen, QStringList{notice});
 }

@@ -3,6 +3,8 @@
 #include "data/Tdm.h"
 #include "data/Transaction.h"
 #include "data/sql/Statements.h"
+#include "domain/oplog/DocumentDiff.h"
+#include "domain/oplog/OperLog.h"
 
 #include <QRegularExpression>
 #include <QSqlRecord>
@@ -156,6 +158,18 @@ Status runScript(Tdm &dm, const QString &text)
     for (int i = 0; i < lines.size(); ++i)
         if (Status s = Sql::runFixed(dm.ADOCon(), lines.at(i)); !s)
             return Status::failure(QStringLiteral("第 %1 行：%2\n%3").arg(i + 1).arg(lines.at(i), s.error()));
+    // What was run, in the same transaction: a script that rolls back
+    // leaves no row. The text is the administrator's own; a long one is
+    // kept only in part.
+    QString statements = lines.join(u'\n');
+    if (statements.size() > LoggedTextLimit)
+        statements = statements.left(LoggedTextLimit) + QStringLiteral("…（共 %1 个字符）").arg(statements.size());
+    if (Status s = OperLog::append(dm.ADOCon(), dm.dialect(),
+                                   OperLog::entry(dm.appState(), OperLog::Action::SqlRun, OperLog::AccountSetKind,
+                                                  dm.appState().AccountSetName,
+                                                  DocumentDiff::facts({{QStringLiteral("SQL"), statements}})));
+        !s)
+        return s;
     return tx.commit();
 }
 

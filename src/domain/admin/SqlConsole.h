@@ -27,8 +27,10 @@ Result<QueryResult> query(Tdm &dm, const QString &sql);
 // The statements of a script: its non-empty lines, trimmed.
 QStringList scriptLines(const QString &text);
 // Runs every line; on failure nothing of the script stays, and the message
-// names the line.
+// names the line. A script that ran is in the operation log (SQL 执行, its
+// statements up to LoggedTextLimit characters).
 Status runScript(Tdm &dm, const QString &text);
+constexpr int LoggedTextLimit = 2000;
 
 inline const QString AdminOnly = QStringLiteral("只有系统管理员(admin)可以使用SQL命令维护工具。");
 

@@ -37,6 +37,8 @@ public:
     }
 
     Result<Report> run();
+    // Only the replay of the audited documents (IntegrityReplay.cpp).
+    Result<QMap<Key, StockState>> replayedStock();
 
 private:
     struct LegacyDoc

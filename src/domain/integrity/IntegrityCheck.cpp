@@ -100,6 +100,12 @@ Result<Report> check(QSqlDatabase db, const Dialect &dialect, const Progress &pr
     return c.run();
 }
 
+Result<QMap<StockKey, StockState>> replayedStock(QSqlDatabase db, const Dialect &dialect)
+{
+    Checker c(std::move(db), dialect, {}, false);
+    return c.replayedStock();
+}
+
 namespace {
 QAtomicInt readOnlyCounter;
 } // namespace

@@ -2,7 +2,10 @@
 
 #include "core/Status.h"
 #include "data/Dialect.h"
+#include "domain/documents/StockEffect.h"
 
+#include <QMap>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -60,6 +63,13 @@ enum class Snapshot { Own, Caller };
 
 Result<Report> check(QSqlDatabase db, const Dialect &dialect, const Progress &progress = {},
                      Snapshot snapshot = Snapshot::Own);
+
+// What StockInfo must hold by the same replay the check compares it with:
+// quantity and average cost per warehouse and goods, from the audited
+// documents in the order of the audit journal. Read in the caller's open
+// transaction (whoever rewrites the stock from it does so in the same one).
+using StockKey = QPair<int, QString>; // warehouse, goods code (trimmed)
+Result<QMap<StockKey, StockState>> replayedStock(QSqlDatabase db, const Dialect &dialect);
 
 // A SQLite account-set file opened for reading only, with SQLite's normal
 // locking, so that other workstations may write meanwhile and a check reads

@@ -225,6 +225,18 @@ Status Checker::replay()
     return Status::success();
 }
 
+Result<QMap<Key, StockState>> Checker::replayedStock()
+{
+    // The audit state collects the documents audited before the journal
+    // was kept; its findings do not matter here.
+    for (const DocumentKind &k : DocumentKinds::all())
+        if (Status s = auditState(k); !s)
+            return s;
+    if (Status s = replay(); !s)
+        return s;
+    return m_state;
+}
+
 Status Checker::compareStock()
 {
     auto r = query(QStringLiteral("SELECT StockID, SpCode, SpCount, SpMoney FROM StockInfo"));

@@ -15,10 +15,20 @@ namespace BankBalances {
 
 Result<RecomputeOutcome> recompute(Tdm &dm)
 {
-    const Dialect dialect = dm.dialect();
-    Transaction tx(dm.ADOCon(), dialect);
+    Transaction tx(dm.ADOCon(), dm.dialect());
     if (!tx.isActive())
         return Status::failure(tx.error());
+    Result<RecomputeOutcome> outcome = recomputeIn(dm);
+    if (!outcome)
+        return outcome;
+    if (Status s = tx.commit(); !s)
+        return s;
+    return outcome;
+}
+
+Result<RecomputeOutcome> recomputeIn(Tdm &dm)
+{
+    const Dialect dialect = dm.dialect();
     // An audit changes BankMoney in its own transaction: taking the table
     // first makes it wait, and the documents read below are all the audits
     // committed before. (SQLite's BEGIN IMMEDIATE already keeps other
@@ -65,9 +75,61 @@ Result<RecomputeOutcome> recompute(Tdm &dm)
             !s)
             return s;
     outcome.changed = int(updates.size());
-    if (Status s = tx.commit(); !s)
-        return s;
     return outcome;
+}
+
+Status recomputeAdvancesIn(Tdm &dm)
+{
+    const Dialect dialect = dm.dialect();
+    if (dialect.isPostgres())
+        if (Status s = Sql::runFixed(dm.ADOCon(), QStringLiteral("LOCK TABLE ZlCustom IN EXCLUSIVE MODE")); !s)
+            return s;
+    auto totals = [&](const QList<MoneySources::Source> &sources, QHash<QString, Money> &into) -> Status {
+        for (const MoneySources::Source &source : sources) {
+            if (!MoneySources::usable(source))
+                continue;
+            Result<QSqlQuery> r = Sql::rows(dm.ADOCon(), MoneySources::totalsStatement(source, dialect));
+            if (!r)
+                return r.status();
+            QSqlQuery q = std::move(r.value());
+            while (q.next()) {
+                const Money m = Dialect::moneyFromScaledSum(q.value(1));
+                into[q.value(0).toString().trimmed()] += source.sign > 0 ? m : -m;
+            }
+        }
+        return Status::success();
+    };
+    QHash<QString, Money> received, paid;
+    if (Status s = totals(MoneySources::received(), received); !s)
+        return s;
+    if (Status s = totals(MoneySources::paid(), paid); !s)
+        return s;
+    struct Update
+    {
+        QString code;
+        Money ys, yf;
+    };
+    QList<Update> updates;
+    {
+        Result<QSqlQuery> r = Sql::rows(dm.ADOCon(), QStringLiteral("SELECT CusCode, YsMoney, YfMoney FROM ZlCustom"));
+        if (!r)
+            return r.status();
+        QSqlQuery q = std::move(r.value());
+        while (q.next()) {
+            const QString code = q.value(0).toString();
+            const Money ys = received.value(code.trimmed());
+            const Money yf = paid.value(code.trimmed());
+            if (q.value(1).isNull() || q.value(2).isNull() || Money::fromVariant(q.value(1)) != ys
+                || Money::fromVariant(q.value(2)) != yf)
+                updates.append({code, ys, yf});
+        }
+    }
+    for (const Update &u : updates)
+        if (Status s = Sql::run(dm.ADOCon(), QStringLiteral("UPDATE ZlCustom SET YsMoney=?, YfMoney=? WHERE CusCode=?"),
+                                {u.ys.toVariant(), u.yf.toVariant(), u.code});
+            !s)
+            return s;
+    return Status::success();
 }
 
 } // namespace BankBalances

@@ -144,6 +144,14 @@ QString field(const QString &column, const QString &before, const QString &after
     return write(header, {});
 }
 
+QString facts(const QList<QPair<QString, QString>> &namedValues)
+{
+    QJsonObject header;
+    for (const auto &[name, value] : namedValues)
+        header.insert(name, pair(QString(), value));
+    return write(header, {});
+}
+
 QList<Change> parse(const QString &detail)
 {
     QList<Change> out;

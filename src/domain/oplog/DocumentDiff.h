@@ -45,6 +45,9 @@ QString created(const Snapshot &after);
 QString removed(const Snapshot &before);
 // A single header field's change, e.g. the audit mark.
 QString field(const QString &column, const QString &before, const QString &after);
+// Facts without a before (what an administrator's action worked on: files,
+// statements), each as a field with its value.
+QString facts(const QList<QPair<QString, QString>> &namedValues);
 
 // One changed value of a detail, for showing side by side.
 struct Change

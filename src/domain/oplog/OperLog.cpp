@@ -44,6 +44,7 @@ QString actionText(Action a)
     case Action::LoginFailed: return QStringLiteral("登录失败");
     case Action::Backup: return QStringLiteral("备份");
     case Action::Restore: return QStringLiteral("恢复");
+    case Action::Compact: return QStringLiteral("压缩");
     case Action::Initialize: return QStringLiteral("初始化");
     case Action::SqlRun: return QStringLiteral("SQL 执行");
     case Action::Purge: return QStringLiteral("清除日志");

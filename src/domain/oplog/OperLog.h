@@ -31,8 +31,12 @@ struct OperLogEntry
 namespace OperLog {
 
 enum class Action { Add, Modify, Delete, Audit, Cancel, CodeChange, Import, RightsChange, Login, LoginFailed,
-                    Backup, Restore, Initialize, SqlRun, Purge };
+                    Backup, Restore, Compact, Initialize, SqlRun, Purge };
 QString actionText(Action a);
+// The object of the administrator's actions on the account set as a whole
+// (backup, restore, compaction, SQL runs, initialization); their key is the
+// account set's name.
+inline const QString AccountSetKind = QStringLiteral("账套");
 // Every action text, in menu order (filters offer them).
 QStringList actionTexts();
 

@@ -3,6 +3,7 @@
 #include "data/Tdm.h"
 #include "data/Transaction.h"
 #include "data/sql/Statements.h"
+#include "domain/integrity/IntegrityCheck.h"
 #include "domain/stock/StockMovements.h"
 
 #include <QHash>
@@ -224,6 +225,57 @@ Result<RecomputeOutcome> recompute(Tdm &dm)
     outcome.changed = int(updates.size());
     if (Status s = tx.commit(); !s)
         return s;
+    return outcome;
+}
+
+Result<RecomputeOutcome> replayIn(Tdm &dm, const std::optional<QSet<QString>> &goods)
+{
+    if (dm.dialect().isPostgres())
+        if (Status s = Sql::runFixed(dm.ADOCon(), QStringLiteral("LOCK TABLE StockInfo IN EXCLUSIVE MODE")); !s)
+            return s;
+    Result<QMap<Integrity::StockKey, StockState>> replayed = Integrity::replayedStock(dm.ADOCon(), dm.dialect());
+    if (!replayed)
+        return replayed.status();
+    QMap<Integrity::StockKey, StockState> expected = std::move(replayed.value());
+
+    RecomputeOutcome outcome;
+    QList<QPair<RowKey, StockState>> updates;
+    {
+        const Result<QSqlQuery> r =
+            Sql::rows(dm.ADOCon(), QStringLiteral("SELECT StockID, SpCode, SpCount, SpMoney FROM StockInfo"));
+        if (!r)
+            return r.status();
+        QSqlQuery q = std::move(r.value());
+        while (q.next()) {
+            ++outcome.rows;
+            const RowKey row{q.value(0).toInt(), q.value(1).toString()};
+            const StockState stored{Money::fromVariant(q.value(2)), Money::fromVariant(q.value(3))};
+            const StockState want = expected.take({row.warehouse, row.spCode.trimmed()});
+            if (goods && !goods->contains(row.spCode.trimmed()))
+                continue;
+            if (stored != want || q.value(2).isNull() || q.value(3).isNull())
+                updates.append({row, want});
+        }
+    }
+    for (const auto &[row, state] : updates)
+        if (Status s = Sql::run(dm.ADOCon(),
+                                QStringLiteral("UPDATE StockInfo SET SpCount=?, SpMoney=? WHERE StockID=? AND SpCode=?"),
+                                {state.count.toVariant(), state.cost.toVariant(), row.warehouse, row.spCode});
+            !s)
+            return s;
+    outcome.changed = int(updates.size());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        if ((it->count.isZero() && it->cost.isZero()) || (goods && !goods->contains(it.key().second)))
+            continue;
+        if (Status s = Sql::run(dm.ADOCon(),
+                                QStringLiteral("INSERT INTO StockInfo (StockID, SpCode, SpName, SpKg, SpDW, SpColor, SpCount,"
+                                               " SpMoney) SELECT ?, SpCode, SpName, SpKg, SpDw, SpColor, ?, ? FROM ZlSpInfo"
+                                               " WHERE SpCode = ?"),
+                                {it.key().first, it->count.toVariant(), it->cost.toVariant(), it.key().second});
+            !s)
+            return s;
+        ++outcome.changed;
+    }
     return outcome;
 }
 

@@ -4,6 +4,7 @@
 #include "core/Status.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -54,5 +55,15 @@ struct RecomputeOutcome
 // the documents say of it). No row is created. One transaction: other
 // workstations' audits wait until it is done.
 Result<RecomputeOutcome> recompute(Tdm &dm);
+
+// Every stock row's quantity and average cost set to what the replay of the
+// audited documents gives (the figures the integrity check expects), inside
+// the caller's open transaction: after whole kinds of documents were
+// removed, the moving averages are those of the documents that remain. A
+// row the replay does not reach gets 0 and 0; a row the replay needs and
+// StockInfo lacks is added with the goods' names. With `goods`, only the
+// rows of those goods (in every warehouse: a transfer carries a cost from
+// one to the other) are written; others keep what they hold.
+Result<RecomputeOutcome> replayIn(Tdm &dm, const std::optional<QSet<QString>> &goods = std::nullopt);
 
 } // namespace StockMaintenance

@@ -2,6 +2,7 @@
 
 #include "data/Tdm.h"
 #include "data/backup/AccountSetCopy.h"
+#include "domain/admin/AccountSetMaintenance.h"
 #include "ui/common/MsgDialog.h"
 
 #include <QApplication>
@@ -54,22 +55,47 @@ struct BusyCursor
 
 } // namespace
 
-void backup(Tdm &dm, QWidget *parent)
+bool backup(Tdm &dm, QWidget *parent)
 {
     if (!standAlone(dm, QStringLiteral("提示：网络版请联系管理员在服务器端的帐套管理程序中备份帐套信息。")))
-        return;
+        return false;
     const QString chosen = chooseFile(parent, QStringLiteral("备份当前帐套"), backupFolder(dm), true).trimmed();
     if (chosen.isEmpty())
-        return;
+        return false;
     Status s;
     {
         BusyCursor busy;
-        s = AccountSetCopy::backup(dm, AccountSetCopy::withFileSuffix(chosen));
+        s = AccountSetMaintenance::backup(dm, AccountSetCopy::withFileSuffix(chosen));
     }
     if (s)
         ShowInfo(AccountSetCopy::BackupDone);
     else
         ShowError(s.error());
+    return s.ok();
+}
+
+bool offerBackup(Tdm &dm, QWidget *parent)
+{
+    if (!AskYesNo(QStringLiteral("为了保证您的数据安全，推荐先备份一次数据后再执行此操作。\n现在备份当前账套数据吗？")))
+        return true;
+    if (dm.connectionConfig().isSQLite())
+        return backup(dm, parent);
+    // The network edition has no file to choose: the copy the program
+    // takes on the way out (a dump into the backup folder) is taken now.
+    ExitBackup::Outcome outcome;
+    {
+        BusyCursor busy;
+        dm.showProgress(QStringLiteral("正在备份账套数据，请稍候……"));
+        outcome = AccountSetMaintenance::exitBackup(dm);
+        dm.hideProgress();
+    }
+    if (outcome.ok())
+        ShowInfo(QStringLiteral("已成功备份当前账套：") + outcome.path);
+    else if (outcome.kind == ExitBackup::Outcome::Kind::FolderMissing)
+        ShowWarning(outcome.message);
+    else
+        ShowError(outcome.message);
+    return outcome.ok();
 }
 
 void restore(Tdm &dm, QWidget *parent)
@@ -89,7 +115,7 @@ void restore(Tdm &dm, QWidget *parent)
     Result<QString> restored = Result<QString>::failure(QString());
     {
         BusyCursor busy;
-        restored = AccountSetCopy::restore(dm, chosen);
+        restored = AccountSetMaintenance::restore(dm, chosen);
     }
     if (restored)
         ShowInfo(AccountSetCopy::RestoreDone + QStringLiteral("\n恢复前的数据已另存为：") + *restored);
@@ -110,7 +136,7 @@ void compact(Tdm &dm, QWidget *parent)
     {
         BusyCursor busy;
         dm.showProgress(QStringLiteral("正在压缩整理账套数据，请稍候……"));
-        s = dm.CompressDB();
+        s = AccountSetMaintenance::compact(dm);
         dm.hideProgress();
     }
     if (s)

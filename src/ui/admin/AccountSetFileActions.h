@@ -8,7 +8,14 @@ class Tdm;
 // edition they only say that the server's administrator does this.
 namespace AccountSetFileActions {
 
-void backup(Tdm &dm, QWidget *parent);
+// True when a copy was taken (false: cancelled, refused or failed, each
+// already said to the operator).
+bool backup(Tdm &dm, QWidget *parent);
+// Asks whether to back up first, as before every action that cannot be
+// undone (the stand-alone edition: a file the operator chooses; the network
+// edition: a dump into the backup folder, as on the way out); false when
+// the operator wanted a copy and none was taken (the action must not go on).
+bool offerBackup(Tdm &dm, QWidget *parent);
 void restore(Tdm &dm, QWidget *parent);
 void compact(Tdm &dm, QWidget *parent);
 

@@ -2,9 +2,11 @@
 
 #include "data/Tdm.h"
 #include "domain/admin/SqlConsole.h"
+#include "domain/admin/SystemInit.h"
 #include "ui/admin/AccountSetFileActions.h"
 #include "ui/admin/EditionActions.h"
 #include "ui/admin/TfrmNetConfig.h"
+#include "ui/admin/TfrmInitSys.h"
 #include "ui/admin/TfrmSQL.h"
 #include "ui/admin/TfrmSysSet.h"
 #include "ui/common/MsgDialog.h"
@@ -23,6 +25,15 @@ void registerAll(ShellActions &actions)
             return;
         }
         TfrmSQL d(c.dm, &c.main);
+        d.exec();
+    });
+    actions.dialog(QStringLiteral("mmClean"), [](ShellContext &c) {
+        // The service refuses anyone else too; here he never sees the list.
+        if (c.dm.appState().OperatorCode.trimmed() != QLatin1String("admin")) {
+            ShowWarning(SystemInit::AdminOnly);
+            return;
+        }
+        TfrmInitSys d(c.dm, &c.main);
         d.exec();
     });
     // Reached through 服务器连接设置 in the network edition.

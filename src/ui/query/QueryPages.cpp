@@ -1,6 +1,7 @@
 #include "ui/query/QueryPages.h"
 
 #include "reports/query/QueryDef.h"
+#include "ui/admin/TfrmOperLog.h"
 #include "ui/query/TfrmBaseQuery.h"
 #include "ui/query/TfrmStockWarning.h"
 #include "ui/query/TfrmViewBankMoney.h"
@@ -16,6 +17,8 @@ QWidget *create(Tdm &dm, const Query::Report &report)
         return new TfrmViewStock(dm);
     if (report.pageClass == QLatin1String("TfrmViewBankMoney"))
         return new TfrmViewBankMoney(dm);
+    if (report.pageClass == QLatin1String("TfrmOperLog"))
+        return new TfrmOperLog(dm);
     TfrmBaseQueryManager *page = nullptr;
     if (report.dateRange || report.auditChoice || !report.filters.isEmpty() || report.shapes.size() > 1)
         page = new TfrmBaseQueryLeftManager(dm, report);

@@ -3,6 +3,7 @@
 #include "core/SettingsFile.h"
 #include "data/Tdm.h"
 #include "data/backup/ExitBackup.h"
+#include "domain/admin/AccountSetMaintenance.h"
 #include "domain/operators/ReminderCounts.h"
 #include "domain/operators/RightsService.h"
 #include "ui/admin/TfrmUserManager.h"
@@ -318,7 +319,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         return;
     }
     if (choice == TfrmClose::BackupAndLeave) {
-        const ExitBackup::Outcome outcome = ExitBackup::run(m_dm);
+        const ExitBackup::Outcome outcome = AccountSetMaintenance::exitBackup(m_dm);
         if (outcome.kind == ExitBackup::Outcome::Kind::FolderMissing)
             ShowInfo(outcome.message);
         else if (!outcome.ok()) {
