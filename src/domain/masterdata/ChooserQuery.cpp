@@ -1,6 +1,7 @@
 #include "domain/masterdata/ChooserQuery.h"
 
 #include "data/Tdm.h"
+#include "data/schema/SearchIndexes.h"
 #include "data/search/SearchCase.h"
 #include "data/sql/Statements.h"
 #include "domain/masterdata/MasterStore.h"
@@ -22,6 +23,9 @@ struct SearchShape
     QStringList upperColumns;    // from their start, stored in upper case (pinyin codes): the key upper-cased
     QStringList anyCaseColumns;  // from their start in any letter case (codes, barcodes)
     QStringList containsColumns; // anywhere, as typed
+    // A key of three characters or more: anywhere in these, in any letter
+    // case, through the table's trigram index (SearchIndexes).
+    QStringList indexedColumns;
 };
 
 // A GLOB pattern (SQLite) for the texts that start with `key` in any case of
@@ -66,13 +70,53 @@ SqlCondition standing(const SearchShape &shape, const QList<int> &classIds, cons
     return c;
 }
 
-// The typed key: one condition over every searched column, tested row by
-// row in the walk (one pass, rather than one per column).
+// The key as one FTS5 phrase, so that nothing in it is query syntax (a
+// double quote doubled inside the quotes); limited to `columns` when they
+// are not all of the index's.
+QString ftsPhrase(const QString &key, const QStringList &columns, const QStringList &all)
+{
+    QString phrase = u'"' + QString(key).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    if (columns.size() < all.size())
+        phrase = u'{' + columns.join(u' ') + QStringLiteral("} : ") + phrase;
+    return phrase;
+}
+
+// A key long enough for the trigram index: found anywhere in the indexed
+// columns, in any letter case. SQLite looks the phrase up in the table's
+// FTS5 index and reads only the records found (then sorts them: a window
+// of a list that few records match costs next to nothing, one of tens of
+// thousands still a few milliseconds). PostgreSQL's ILIKE '%key%' reads
+// the pg_trgm index by itself.
+SqlCondition indexedCondition(const SearchShape &shape, const QString &key, const Dialect &dialect)
+{
+    const QString table = QLatin1String(shape.table);
+    const SearchIndexes::Searched *index = SearchIndexes::of(table);
+    Q_ASSERT(index);
+    if (dialect.isSQLite()) {
+        const QString fts = SearchIndexes::ftsTable(table);
+        return SqlCondition::text(QStringLiteral("%1.rowid IN (SELECT rowid FROM %2 WHERE %2 MATCH ?)").arg(table, fts),
+                                  {ftsPhrase(key, shape.indexedColumns, index->columns)});
+    }
+    QStringList terms;
+    QList<QVariant> binds;
+    for (const QString &c : shape.indexedColumns) {
+        terms.append(c + QStringLiteral(" ILIKE ? ESCAPE '\\'"));
+        binds.append(u'%' + likeEscaped(key) + u'%');
+    }
+    return SqlCondition::text(u'(' + terms.join(QStringLiteral(" OR ")) + u')', binds);
+}
+
+// The typed key: one condition over every searched column. A short key
+// (one or two characters) cannot use a trigram index: it is tested row by
+// row in the walk (one pass, rather than one per column), codes, barcodes,
+// pinyin codes and telephone numbers from their start, the texts anywhere.
 SqlCondition keyCondition(const SearchShape &shape, const QString &typed, const Dialect &dialect)
 {
     const QString key = typed.trimmed();
     if (key.isEmpty())
         return {};
+    if (!shape.indexedColumns.isEmpty() && key.toUcs4().size() >= SearchIndexes::MinimumKeyLength)
+        return indexedCondition(shape, key, dialect);
     const QString escaped = likeEscaped(key);
     QStringList terms;
     QList<QVariant> binds;
@@ -139,7 +183,8 @@ ChooserList goods(const Dialect &dialect, const QString &key, const QList<int> &
         {},
         {QStringLiteral("IMCode")},
         {QStringLiteral("SpCode"), QStringLiteral("SpSN")},
-        {QStringLiteral("SpName"), QStringLiteral("SpKg")}};
+        {QStringLiteral("SpName"), QStringLiteral("SpKg"), QStringLiteral("SpPinPai"), QStringLiteral("SpColor")},
+        SearchIndexes::of(QStringLiteral("ZlSpInfo"))->columns};
     return build(shape, key, classIds, dialect);
 }
 
@@ -151,7 +196,8 @@ ChooserList partners(const Dialect &dialect, const QString &key, const QList<int
         {QStringLiteral("CusPhone")},
         {QStringLiteral("IMCode")},
         {QStringLiteral("CusCode")},
-        {QStringLiteral("CusName"), QStringLiteral("CusMan"), QStringLiteral("CusAddr")}};
+        {QStringLiteral("CusName"), QStringLiteral("CusMan"), QStringLiteral("CusAddr")},
+        SearchIndexes::of(QStringLiteral("ZlCustom"))->columns};
     return build(shape, key, classIds, dialect);
 }
 
@@ -166,7 +212,7 @@ ChooserList employees(const Dialect &dialect, const QString &field, const QStrin
         if (caption == field.trimmed())
             column = c;
     SearchShape shape{"ZlEmployee", "EmpCode, EmpName, EmpSex, EmpPhone, EmpAddr, EmpInDate, EmpNote",
-                      "EmpCode", "EmpState", "在职", {}, {}, {}, {}};
+                      "EmpCode", "EmpState", "在职", {}, {}, {}, {}, {column}};
     if (column == QLatin1String("EmpCode"))
         shape.anyCaseColumns.append(column);
     else if (column == QLatin1String("IMCode"))

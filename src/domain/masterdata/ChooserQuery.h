@@ -12,10 +12,13 @@ class Tdm;
 
 // What the goods, partner and employee choosers list, as the lazy list model
 // runs it: statement text from fixed names only, every typed key bound.
-// Codes, barcodes, phone numbers and pinyin codes match from their start;
-// codes, barcodes and pinyin codes in any letter case ("nf" finds NFSQ).
-// Names, models (规格型号) and addresses match anywhere in the text. Only
-// records in use ("启用" / "在职") are offered, in code order.
+// A key of three characters or more is found anywhere in every searched
+// text, in any letter case, through the table's trigram index
+// (SearchIndexes). A shorter key is tested record by record: codes,
+// barcodes, phone numbers and pinyin codes from their start (codes,
+// barcodes and pinyin codes in any letter case: "nf" finds NFSQ), the other
+// texts anywhere. Only records in use ("启用" / "在职") are offered, in code
+// order.
 namespace MasterData {
 
 struct ChooserList
@@ -30,11 +33,10 @@ struct ChooserList
 
 namespace Chooser {
 
-// TfrmSelectSp: code, barcode and pinyin code from their start; name and
-// model (规格型号) anywhere.
+// TfrmSelectSp: code, name, model (规格型号), barcode, pinyin code, brand
+// and colour.
 ChooserList goods(const Dialect &dialect, const QString &key, const QList<int> &classIds = {});
-// TfrmSelectCustom: code, pinyin code and telephone from their start; name,
-// contact and address anywhere.
+// TfrmSelectCustom: code, name, contact, telephone, address and pinyin code.
 ChooserList partners(const Dialect &dialect, const QString &key, const QList<int> &classIds = {});
 // TfrmSelectEmp: `field` is the caption chosen in "查询字段" ("工号", "姓名",
 // "性别", "电话", "地址", "拼音简码"); an unknown one searches the pinyin code.
