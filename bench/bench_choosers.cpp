@@ -146,7 +146,8 @@ QList<double> typeAndSearch(Tdm &dm, const QString &text, const std::function<Ch
         QElapsedTimer t;
         t.start();
         const double cpu = threadCpuMs();
-        const ChooserList l = list(text.left(len));
+        ChooserList l = list(text.left(len));
+        (void)Chooser::fitToMatchCount(dm, l); // as the chooser does
         model.setSource(l.source);
         model.setFilter(l.filter);
         const Status found = model.reload();

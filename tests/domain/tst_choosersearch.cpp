@@ -261,6 +261,41 @@ private slots:
         }
     }
 
+    // A key that thousands of records hold (the common start of barcodes):
+    // the list walks the code order instead of sorting every record found,
+    // and reads, window by window, the same records as a key few hold.
+    void manyMatchesInCodeOrder_data() { engineRows(); }
+    void manyMatchesInCodeOrder()
+    {
+        QFETCH(Engine, engine);
+        QH_OPEN_ACCOUNT_SET(db, engine);
+        Tdm &dm = db.dm();
+        QStringList expected;
+        {
+            Transaction tx(dm.ADOCon(), dm.dialect());
+            for (int i = 4600; i >= 1; --i) {
+                const QString code = QStringLiteral("M%1").arg(i, 5, 10, QChar(u'0'));
+                const bool used = i % 23 != 0;
+                QVERIFY(addGoods(dm, {code, QStringLiteral("货品%1").arg(i), "", QStringLiteral("6912345%1").arg(i, 6, 10, QChar(u'0')),
+                                      "", "", "", used ? "启用" : "停用"}));
+                if (used)
+                    expected.prepend(code);
+            }
+            QVERIFY(tx.commit().ok());
+        }
+        for (const char *key : {"6912345", "912345", "2345"}) {
+            ChooserList list = Chooser::goods(dm.dialect(), QString::fromLatin1(key));
+            QVERIFY(Chooser::fitToMatchCount(dm, list).ok());
+            QCOMPARE(list.filter.sql.startsWith(u'+'), engine == Engine::SQLite);
+            QCOMPARE(listed(dm, list), expected);
+        }
+        // Few records: read and sorted as found.
+        ChooserList few = Chooser::goods(dm.dialect(), QStringLiteral("000047"));
+        QVERIFY(Chooser::fitToMatchCount(dm, few).ok());
+        QVERIFY(!few.filter.sql.startsWith(u'+'));
+        QCOMPARE(listed(dm, few), strings("M00047"));
+    }
+
     // A set made before the index existed gets it when opened, built from
     // the records it holds; opening it again changes nothing.
     void olderSetGainsIndex_data() { engineRows(); }

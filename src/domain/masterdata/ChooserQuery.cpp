@@ -154,6 +154,13 @@ ChooserList build(const SearchShape &shape, const QString &key, const QList<int>
     list.source.where = standing(shape, classIds, dialect);
     list.source.keyExpr = QLatin1String(shape.codeColumn);
     list.filter = keyCondition(shape, key, dialect);
+    const QString trimmed = key.trimmed();
+    if (dialect.isSQLite() && !shape.indexedColumns.isEmpty()
+        && trimmed.toUcs4().size() >= SearchIndexes::MinimumKeyLength) {
+        const QString table = QLatin1String(shape.table);
+        list.ftsTable = SearchIndexes::ftsTable(table);
+        list.ftsPhrase = ftsPhrase(trimmed, shape.indexedColumns, SearchIndexes::of(table)->columns);
+    }
     for (const QString &c : QString::fromLatin1(shape.select).split(u','))
         list.columns.append(c.trimmed());
     return list;
@@ -220,6 +227,27 @@ ChooserList employees(const Dialect &dialect, const QString &field, const QStrin
     else
         shape.containsColumns.append(column);
     return build(shape, key, classIds, dialect);
+}
+
+Status fitToMatchCount(Tdm &dm, ChooserList &list)
+{
+    // Where reading the found records and sorting them costs about what
+    // walking the code order until a window is full does.
+    constexpr int ManyMatches = 4000;
+    if (list.ftsTable.isEmpty() || list.filter.sql.startsWith(u'+'))
+        return Status::success();
+    QSqlQuery q = dm.query();
+    if (Status s = Sql::run(q, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH ? LIMIT %2)")
+                                   .arg(list.ftsTable)
+                                   .arg(ManyMatches),
+                            {list.ftsPhrase});
+        !s)
+        return s;
+    // "+" keeps the row id's lookup out of the plan: the records come in
+    // code order from the code's index, each tested against the found set.
+    if (q.next() && q.value(0).toInt() >= ManyMatches)
+        list.filter.sql.prepend(u'+');
+    return Status::success();
 }
 
 Result<PartnerPick> pickPartner(Tdm &dm, const QString &code)

@@ -29,6 +29,10 @@ struct ChooserList
     SqlCondition filter;
     // Every column a chooser row carries, in select order.
     QStringList columns;
+    // SQLite, a key looked up in the trigram index: that index and the
+    // phrase bound (fitToMatchCount() reads them); empty otherwise.
+    QString ftsTable;
+    QString ftsPhrase;
 };
 
 namespace Chooser {
@@ -42,6 +46,14 @@ ChooserList partners(const Dialect &dialect, const QString &key, const QList<int
 // "性别", "电话", "地址", "拼音简码"); an unknown one searches the pinyin code.
 ChooserList employees(const Dialect &dialect, const QString &field, const QString &key,
                       const QList<int> &classIds = {});
+
+// How the list is read, by how many records the index finds for the key
+// (SQLite; nothing to do elsewhere). Few: only those records are read and
+// sorted. Very many (a common start of barcodes or telephone numbers):
+// sorting them all would cost tens of milliseconds, so the list walks the
+// code order instead and stops as soon as a window is full. Counting stops
+// at the threshold, so the probe itself stays under a millisecond.
+Status fitToMatchCount(Tdm &dm, ChooserList &list);
 
 // The partner chooser's result: code + ")" + name and the two advance balances.
 struct PartnerPick
