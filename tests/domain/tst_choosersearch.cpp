@@ -294,6 +294,13 @@ private slots:
         QVERIFY(Chooser::fitToMatchCount(dm, few).ok());
         QVERIFY(!few.filter.sql.startsWith(u'+'));
         QCOMPARE(listed(dm, few), strings("M00047"));
+        if (engine == Engine::PostgreSQL) {
+            // The probe's planner settings are put back.
+            QSqlQuery q = dm.query();
+            QVERIFY(q.exec(QStringLiteral("SELECT current_setting('enable_seqscan'), current_setting('enable_indexscan')")));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString() + q.value(1).toString(), QStringLiteral("onon"));
+        }
     }
 
     // A set made before the index existed gets it when opened, built from

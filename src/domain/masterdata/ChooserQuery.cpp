@@ -155,8 +155,9 @@ ChooserList build(const SearchShape &shape, const QString &key, const QList<int>
     list.source.keyExpr = QLatin1String(shape.codeColumn);
     list.filter = keyCondition(shape, key, dialect);
     const QString trimmed = key.trimmed();
-    if (dialect.isSQLite() && !shape.indexedColumns.isEmpty()
-        && trimmed.toUcs4().size() >= SearchIndexes::MinimumKeyLength) {
+    list.indexedKey =
+        !shape.indexedColumns.isEmpty() && trimmed.toUcs4().size() >= SearchIndexes::MinimumKeyLength;
+    if (list.indexedKey && dialect.isSQLite()) {
         const QString table = QLatin1String(shape.table);
         list.ftsTable = SearchIndexes::ftsTable(table);
         list.ftsPhrase = ftsPhrase(trimmed, shape.indexedColumns, SearchIndexes::of(table)->columns);
@@ -229,11 +230,70 @@ ChooserList employees(const Dialect &dialect, const QString &field, const QStrin
     return build(shape, key, classIds, dialect);
 }
 
+namespace {
+
+// Where reading the found records and sorting them costs about what
+// walking the code order until a window is full does.
+constexpr int ManyMatches = 4000;
+
+// PostgreSQL: the codes of the records in use that the key finds, when
+// there are fewer than ManyMatches. The probe reads the trigram index and
+// stops at the threshold: for it alone, walking the table or a b-tree is
+// ruled out (the planner would choose that on its guess of many matches,
+// and walk far when the matches lie together), then the settings are put
+// back as they were.
+Status fitPostgres(Tdm &dm, ChooserList &list)
+{
+    static const char *const settings[] = {"enable_seqscan", "enable_indexscan", "enable_indexonlyscan"};
+    QSqlQuery q = dm.query();
+    if (Status s = Sql::runFixed(q, QStringLiteral("SELECT current_setting('enable_seqscan'), current_setting('enable_indexscan'),"
+                                                   " current_setting('enable_indexonlyscan'), set_config('enable_seqscan', 'off', false),"
+                                                   " set_config('enable_indexscan', 'off', false),"
+                                                   " set_config('enable_indexonlyscan', 'off', false)"));
+        !s || !q.next())
+        return s ? Status::failure(QStringLiteral("current_setting")) : s;
+    QList<QVariant> saved;
+    for (int i = 0; i < 3; ++i)
+        saved.append(q.value(i));
+    const SqlCondition found = list.source.where.andWith(list.filter);
+    QList<QVariant> codes;
+    Status probed = Sql::run(q,
+                             QStringLiteral("SELECT %1 FROM %2%3 LIMIT %4")
+                                 .arg(list.source.keyExpr, list.source.from, found.whereClause())
+                                 .arg(ManyMatches),
+                             found.binds);
+    while (probed && q.next())
+        codes.append(q.value(0));
+    for (int i = 0; i < 3; ++i)
+        if (Status s = Sql::run(dm.ADOCon(), QStringLiteral("SELECT set_config(?, ?, false)"),
+                                {QString::fromLatin1(settings[i]), saved.at(i)});
+            !s && probed)
+            probed = s;
+    if (!probed)
+        return probed;
+    if (codes.size() >= ManyMatches)
+        return Status::success();
+    if (codes.isEmpty()) {
+        list.filter = SqlCondition::text(QStringLiteral("1 = 0"));
+        return Status::success();
+    }
+    list.filter = SqlCondition::text(
+        QStringLiteral("%1 IN (%2)").arg(list.source.keyExpr, QStringList(codes.size(), QStringLiteral("?")).join(u',')),
+        codes);
+    return Status::success();
+}
+
+} // namespace
+
 Status fitToMatchCount(Tdm &dm, ChooserList &list)
 {
-    // Where reading the found records and sorting them costs about what
-    // walking the code order until a window is full does.
-    constexpr int ManyMatches = 4000;
+    if (!list.indexedKey || list.filter.isEmpty())
+        return Status::success();
+    if (dm.dialect().isPostgres()) {
+        const Status s = fitPostgres(dm, list);
+        list.indexedKey = false; // fitted once
+        return s;
+    }
     if (list.ftsTable.isEmpty() || list.filter.sql.startsWith(u'+'))
         return Status::success();
     QSqlQuery q = dm.query();

@@ -29,8 +29,10 @@ struct ChooserList
     SqlCondition filter;
     // Every column a chooser row carries, in select order.
     QStringList columns;
-    // SQLite, a key looked up in the trigram index: that index and the
-    // phrase bound (fitToMatchCount() reads them); empty otherwise.
+    // The key is searched through the trigram index (three characters or
+    // more); on SQLite that index and the phrase bound. fitToMatchCount()
+    // reads them.
+    bool indexedKey = false;
     QString ftsTable;
     QString ftsPhrase;
 };
@@ -47,12 +49,15 @@ ChooserList partners(const Dialect &dialect, const QString &key, const QList<int
 ChooserList employees(const Dialect &dialect, const QString &field, const QString &key,
                       const QList<int> &classIds = {});
 
-// How the list is read, by how many records the index finds for the key
-// (SQLite; nothing to do elsewhere). Few: only those records are read and
-// sorted. Very many (a common start of barcodes or telephone numbers):
-// sorting them all would cost tens of milliseconds, so the list walks the
-// code order instead and stops as soon as a window is full. Counting stops
-// at the threshold, so the probe itself stays under a millisecond.
+// How the list is read, by how many records the index finds for the key.
+// Few: only those records are read and sorted (on PostgreSQL the list is
+// then of the codes found, bound: its planner, guessing matches spread
+// evenly over the code order, would otherwise walk that order through tens
+// of thousands of records to reach matches that lie together, as the codes
+// of one range do). Very many (a common start of barcodes or telephone
+// numbers): sorting them all would cost tens of milliseconds, so the list
+// walks the code order and stops as soon as a window is full. The probe
+// stops at the threshold, so it stays cheap.
 Status fitToMatchCount(Tdm &dm, ChooserList &list);
 
 // The partner chooser's result: code + ")" + name and the two advance balances.
