@@ -129,6 +129,10 @@ double threadCpuMs()
 QList<double> *cpuTimes = nullptr;
 QList<double> *floorTimes = nullptr;
 QList<double> *countTimes = nullptr;
+// Keystrokes by the path they take: keys of three characters or more
+// through the trigram index, shorter ones tested record by record.
+QList<double> *indexedTimes = nullptr;
+QList<double> *shortTimes = nullptr;
 
 // Each keystroke of typing `text` is one search: the chooser's list model
 // reads its first window (the count follows later, from the event loop, as
@@ -154,6 +158,8 @@ QList<double> typeAndSearch(Tdm &dm, const QString &text, const std::function<Ch
         times.append(double(t.nsecsElapsed()) / 1e6);
         if (cpuTimes)
             cpuTimes->append(threadCpuMs() - cpu);
+        if (QList<double> *path = text.left(len).trimmed().size() >= 3 ? indexedTimes : shortTimes)
+            path->append(times.constLast());
         if (!found) {
             *error = found.error();
             return times;
@@ -291,7 +297,9 @@ void runChoosers(Engine engine, QTextStream &out)
     const auto goodsQuery = [&dm](const QString &k) { return Chooser::goods(dm.dialect(), k); };
     const auto partnersQuery = [&dm](const QString &k) { return Chooser::partners(dm.dialect(), k); };
     typeAndSearch(dm, QStringLiteral("s0"), goodsQuery, &ignored, &error);
-    QList<double> allGoods, allGoodsFloor;
+    QList<double> allGoods, allGoodsFloor, goodsIndexed, goodsShort;
+    indexedTimes = &goodsIndexed;
+    shortTimes = &goodsShort;
     for (const Typing &typing : goodsTyping) {
         QList<double> times, cpu, floor, count;
         cpuTimes = &cpu;
@@ -311,7 +319,10 @@ void runChoosers(Engine engine, QTextStream &out)
         allGoods += times;
         allGoodsFloor += floor;
     }
+    indexedTimes = shortTimes = nullptr;
     report(out, engine, "goods chooser (100,000)", "every key above", allGoods, 0, {}, allGoodsFloor);
+    report(out, engine, "goods chooser (100,000)", "keys of 3+ characters (trigram index)", goodsIndexed, 0, {});
+    report(out, engine, "goods chooser (100,000)", "keys of 1-2 characters (record by record)", goodsShort, 0, {});
     measureChooserWindow(dm, goods, engine, out);
     const QList<Typing> partnerTyping = {
         {"code", [](const Master &m) { return m.code.left(6); }},
@@ -321,7 +332,9 @@ void runChoosers(Engine engine, QTextStream &out)
         {"phone", [](const Master &m) { return m.phone.left(8); }},
         {"phone middle", [](const Master &m) { return m.phone.mid(6, 5); }},
     };
-    QList<double> allPartners, allPartnersFloor;
+    QList<double> allPartners, allPartnersFloor, partnersIndexed, partnersShort;
+    indexedTimes = &partnersIndexed;
+    shortTimes = &partnersShort;
     for (const Typing &typing : partnerTyping) {
         QList<double> times, cpu, floor, count;
         cpuTimes = &cpu;
@@ -341,7 +354,10 @@ void runChoosers(Engine engine, QTextStream &out)
         allPartners += times;
         allPartnersFloor += floor;
     }
+    indexedTimes = shortTimes = nullptr;
     report(out, engine, "partner chooser (100,000)", "every key above", allPartners, 0, {}, allPartnersFloor);
+    report(out, engine, "partner chooser (100,000)", "keys of 3+ characters (trigram index)", partnersIndexed, 0, {});
+    report(out, engine, "partner chooser (100,000)", "keys of 1-2 characters (record by record)", partnersShort, 0, {});
 }
 
 void runImport(Engine engine, QTextStream &out, const QString &path)
