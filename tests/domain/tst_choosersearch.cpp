@@ -337,6 +337,13 @@ private slots:
         }
         QCOMPARE(objects(), 0);
         QVERIFY(addFixture(dm)); // records of the older set
+        if (engine == Engine::SQLite) {
+            // Without its index the search reads every record and still
+            // finds the key anywhere.
+            ChooserList unindexed = Chooser::goods(dm.dialect(), QStringLiteral("3456789"));
+            QVERIFY(!Chooser::fitToMatchCount(dm, unindexed).ok());
+            QCOMPARE(listed(dm, unindexed), QStringList{QStringLiteral("S00101")});
+        }
 
         Tdm reopened;
         QVERIFY(reopened.ConnToAccount(db.config()).ok());

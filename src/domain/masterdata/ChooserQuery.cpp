@@ -161,6 +161,12 @@ ChooserList build(const SearchShape &shape, const QString &key, const QList<int>
         const QString table = QLatin1String(shape.table);
         list.ftsTable = SearchIndexes::ftsTable(table);
         list.ftsPhrase = ftsPhrase(trimmed, shape.indexedColumns, SearchIndexes::of(table)->columns);
+        QStringList terms;
+        for (const QString &c : shape.indexedColumns) {
+            terms.append(like(c));
+            list.unindexed.binds.append(u'%' + likeEscaped(trimmed) + u'%');
+        }
+        list.unindexed.sql = u'(' + terms.join(QStringLiteral(" OR ")) + u')';
     }
     for (const QString &c : QString::fromLatin1(shape.select).split(u','))
         list.columns.append(c.trimmed());
@@ -301,8 +307,10 @@ Status fitToMatchCount(Tdm &dm, ChooserList &list)
                                    .arg(list.ftsTable)
                                    .arg(ManyMatches),
                             {list.ftsPhrase});
-        !s)
+        !s) {
+        list.filter = list.unindexed;
         return s;
+    }
     // "+" keeps the row id's lookup out of the plan: the records come in
     // code order from the code's index, each tested against the found set.
     if (q.next() && q.value(0).toInt() >= ManyMatches)

@@ -35,6 +35,9 @@ struct ChooserList
     bool indexedKey = false;
     QString ftsTable;
     QString ftsPhrase;
+    // SQLite: the same search reading every record (LIKE '%key%' on each
+    // searched column), listed when the index cannot be read.
+    SqlCondition unindexed;
 };
 
 namespace Chooser {
@@ -57,7 +60,9 @@ ChooserList employees(const Dialect &dialect, const QString &field, const QStrin
 // of one range do). Very many (a common start of barcodes or telephone
 // numbers): sorting them all would cost tens of milliseconds, so the list
 // walks the code order and stops as soon as a window is full. The probe
-// stops at the threshold, so it stays cheap.
+// stops at the threshold, so it stays cheap. On SQLite an index that
+// cannot be read (a set whose index could not be made) leaves the list
+// searching every record instead, and the failure is returned.
 Status fitToMatchCount(Tdm &dm, ChooserList &list);
 
 // The partner chooser's result: code + ")" + name and the two advance balances.

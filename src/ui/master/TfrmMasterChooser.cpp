@@ -287,8 +287,8 @@ void TfrmMasterChooser::load()
 {
     const QString field = cbbField ? cbbField->currentText() : QString();
     MasterData::ChooserList list = m_spec.list(m_dm.dialect(), field, edtKey->text(), trvClass->selectedSubtreeIds());
-    // A failed probe leaves the plain form of the search, which still lists
-    // the right records.
+    // A failed probe leaves a form of the search that still lists the right
+    // records (reading every one where the index cannot be read).
     (void)MasterData::Chooser::fitToMatchCount(m_dm, list);
     m_model->setSource(list.source);
     m_model->setFilter(list.filter);
