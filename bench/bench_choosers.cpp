@@ -1,10 +1,13 @@
 // The master-data choosers answering each keystroke, and the goods import:
 //   qinghe-bench choosers   goods chooser over 100,000 goods, partner chooser
-//                           over 20,000 partners (target: every keystroke
-//                           <= 50 ms), on SQLite and PostgreSQL
+//                           over 100,000 partners, keys typed one character
+//                           at a time (target: p95 of a keystroke <= 50 ms,
+//                           aim 16 ms), each keystroke's statement also run
+//                           raw as its floor, on SQLite and PostgreSQL
 //   qinghe-bench import     50,000 goods imported from an .xlsx (aim <= 10 s)
 #include "BenchCase.h"
 #include "EngineRows.h"
+#include "RawTiming.h"
 #include "TestDatabases.h"
 
 #include "core/pinyin/IMCode.h"
@@ -56,7 +59,7 @@ const QStringList &words()
 
 struct Master
 {
-    QString code, name, kg, sn, im, man, phone, addr;
+    QString code, name, kg, sn, im, man, phone, addr, brand, colour;
 };
 
 QList<Master> makeRecords(int count, QChar prefix, quint32 seed)
@@ -78,6 +81,10 @@ QList<Master> makeRecords(int count, QChar prefix, quint32 seed)
         m.man = QStringLiteral("联系人%1").arg(rng.bounded(5000));
         m.phone = QStringLiteral("0571-%1").arg(10000000 + rng.bounded(89999999));
         m.addr = QStringLiteral("杭州市%1路%2号").arg(w.at(int(rng.bounded(w.size())))).arg(rng.bounded(900));
+        m.brand = brands.at(int(rng.bounded(brands.size())));
+        static const QStringList colours = {QStringLiteral("红色"), QStringLiteral("蓝色"), QStringLiteral("白色"),
+                                            QStringLiteral("黑色"), QStringLiteral("透明"), QString()};
+        m.colour = colours.at(int(rng.bounded(colours.size())));
         out.append(m);
     }
     return out;
@@ -120,6 +127,12 @@ double threadCpuMs()
 }
 
 QList<double> *cpuTimes = nullptr;
+QList<double> *floorTimes = nullptr;
+QList<double> *countTimes = nullptr;
+// Keystrokes by the path they take: keys of three characters or more
+// through the trigram index, shorter ones tested record by record.
+QList<double> *indexedTimes = nullptr;
+QList<double> *shortTimes = nullptr;
 
 // Each keystroke of typing `text` is one search: the chooser's list model
 // reads its first window (the count follows later, from the event loop, as
@@ -137,18 +150,36 @@ QList<double> typeAndSearch(Tdm &dm, const QString &text, const std::function<Ch
         QElapsedTimer t;
         t.start();
         const double cpu = threadCpuMs();
-        const ChooserList l = list(text.left(len));
+        ChooserList l = list(text.left(len));
+        (void)Chooser::fitToMatchCount(dm, l); // as the chooser does
         model.setSource(l.source);
         model.setFilter(l.filter);
         const Status found = model.reload();
         times.append(double(t.nsecsElapsed()) / 1e6);
         if (cpuTimes)
             cpuTimes->append(threadCpuMs() - cpu);
+        if (QList<double> *path = text.left(len).trimmed().size() >= 3 ? indexedTimes : shortTimes)
+            path->append(times.constLast());
         if (!found) {
             *error = found.error();
             return times;
         }
         *rows += model.rowCount();
+        if (floorTimes) {
+            // The floor: the same first-window statement, prepared, run and
+            // read by hand, without the model.
+            ListQuery raw(l.source, columns, dm.dialect());
+            raw.setFilter(l.filter);
+            const SqlStatement first = raw.window(0, model.windowSize());
+            floorTimes->append(RawTiming::rawMs(dm, first.sql, first.binds, 1));
+        }
+        if (countTimes) {
+            // The count that follows from the event loop, on its own.
+            QElapsedTimer c;
+            c.start();
+            model.ensureTotals();
+            countTimes->append(double(c.nsecsElapsed()) / 1e6);
+        }
     }
     return times;
 }
@@ -160,12 +191,18 @@ struct Typing
 };
 
 void report(QTextStream &out, Engine engine, const char *chooser, const char *what, const QList<double> &times, qint64 rows,
-            const QList<double> &cpu)
+            const QList<double> &cpu, const QList<double> &floor = {}, const QList<double> &count = {})
 {
     const double worst = times.isEmpty() ? 0 : *std::max_element(times.begin(), times.end());
-    out << "   " << engineName(engine) << " " << chooser << ", " << what << ": " << times.size() << " keystrokes, median "
-        << ms(percentile(times, 0.5)) << ", p95 " << ms(percentile(times, 0.95)) << ", max " << ms(worst) << " ("
-        << (times.isEmpty() ? 0 : rows / times.size()) << " rows a keystroke) " << (worst <= 50.0 ? "ok" : "OVER 50 ms");
+    const double p95 = percentile(times, 0.95);
+    out << "   " << engineName(engine) << " " << chooser << ", " << what << ": " << times.size() << " keystrokes, p50 "
+        << ms(percentile(times, 0.5)) << ", p95 " << ms(p95) << ", max " << ms(worst) << " ("
+        << (times.isEmpty() ? 0 : rows / times.size()) << " rows a keystroke) "
+        << (p95 <= 16.0 ? "ok (within a frame)" : p95 <= 50.0 ? "ok" : "OVER 50 ms");
+    if (!floor.isEmpty())
+        out << "; floor (the statement raw): p50 " << ms(percentile(floor, 0.5)) << ", p95 " << ms(percentile(floor, 0.95));
+    if (!count.isEmpty())
+        out << "; the count after: p50 " << ms(percentile(count, 0.5)) << ", p95 " << ms(percentile(count, 0.95));
     if (!cpu.isEmpty())
         out << "; CPU of this process: median " << ms(percentile(cpu, 0.5)) << ", max "
             << ms(*std::max_element(cpu.begin(), cpu.end()));
@@ -183,6 +220,7 @@ void measureChooserWindow(Tdm &dm, const QList<Master> &goods, Engine engine, QT
     QRandomGenerator rng(9);
     const QList<Typing> typings = {
         {"code", [](const Master &m) { return m.code.left(6).toLower(); }},
+        {"code middle", [](const Master &m) { return m.code.mid(3, 4); }},
         {"pinyin", [](const Master &m) { return m.im.left(4).toLower(); }},
         {"barcode", [](const Master &m) { return m.sn.left(8); }},
         {"no match", [](const Master &) { return QStringLiteral("ZZQX9"); }},
@@ -216,7 +254,7 @@ void runChoosers(Engine engine, QTextStream &out)
     }
     Tdm &dm = set.dm();
     constexpr int GoodsCount = 100000;
-    constexpr int PartnerCount = 20000;
+    constexpr int PartnerCount = 100000;
     const QList<Master> goods = makeRecords(GoodsCount, u'S', 11);
     const QList<Master> partners = makeRecords(PartnerCount, u'K', 12);
     QElapsedTimer seed;
@@ -226,10 +264,11 @@ void runChoosers(Engine engine, QTextStream &out)
     for (int i = 0; i < goods.size(); ++i) {
         const Master &g = goods.at(i);
         rows.append({g.code, g.sn, g.name, g.kg, QStringLiteral("个"), i % 10 == 9 ? QStringLiteral("停用") : QStringLiteral("启用"),
-                     g.im, 1 + i % 20});
+                     g.im, 1 + i % 20, g.brand, g.colour});
     }
-    if (!insertAll(dm, QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpSN, SpName, SpKg, SpDw, SpState, IMCode, ClassID) VALUES "),
-                   8, rows, out))
+    if (!insertAll(dm, QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpSN, SpName, SpKg, SpDw, SpState, IMCode, ClassID, SpPinPai,"
+                                      " SpColor) VALUES "),
+                   10, rows, out))
         return;
     rows.clear();
     for (const Master &p : partners)
@@ -242,9 +281,13 @@ void runChoosers(Engine engine, QTextStream &out)
 
     const QList<Typing> goodsTyping = {
         {"code", [](const Master &m) { return m.code.left(6).toLower(); }},
+        {"code middle", [](const Master &m) { return m.code.mid(3, 4); }},
         {"pinyin", [](const Master &m) { return m.im.left(4).toLower(); }},
-        {"name part", [](const Master &m) { return m.name.mid(2, 2); }},
+        {"pinyin middle", [](const Master &m) { return m.im.mid(1, 3).toLower(); }},
+        {"name part", [](const Master &m) { return m.name.mid(2, 3); }},
         {"barcode", [](const Master &m) { return m.sn.left(8); }},
+        {"barcode middle", [](const Master &m) { return m.sn.mid(5, 6); }},
+        {"brand", [](const Master &m) { return m.brand; }},
         {"no match", [](const Master &) { return QStringLiteral("ZZQX9"); }},
     };
     QRandomGenerator rng(5);
@@ -254,9 +297,14 @@ void runChoosers(Engine engine, QTextStream &out)
     const auto goodsQuery = [&dm](const QString &k) { return Chooser::goods(dm.dialect(), k); };
     const auto partnersQuery = [&dm](const QString &k) { return Chooser::partners(dm.dialect(), k); };
     typeAndSearch(dm, QStringLiteral("s0"), goodsQuery, &ignored, &error);
+    QList<double> allGoods, allGoodsFloor, goodsIndexed, goodsShort;
+    indexedTimes = &goodsIndexed;
+    shortTimes = &goodsShort;
     for (const Typing &typing : goodsTyping) {
-        QList<double> times, cpu;
+        QList<double> times, cpu, floor, count;
         cpuTimes = &cpu;
+        floorTimes = &floor;
+        countTimes = &count;
         qint64 found = 0;
         for (int i = 0; i < 25; ++i) {
             const Master &m = goods.at(int(rng.bounded(GoodsCount)));
@@ -266,19 +314,32 @@ void runChoosers(Engine engine, QTextStream &out)
                 return;
             }
         }
-        cpuTimes = nullptr;
-        report(out, engine, "goods chooser (100,000)", typing.what, times, found, cpu);
+        cpuTimes = floorTimes = countTimes = nullptr;
+        report(out, engine, "goods chooser (100,000)", typing.what, times, found, cpu, floor, count);
+        allGoods += times;
+        allGoodsFloor += floor;
     }
+    indexedTimes = shortTimes = nullptr;
+    report(out, engine, "goods chooser (100,000)", "every key above", allGoods, 0, {}, allGoodsFloor);
+    report(out, engine, "goods chooser (100,000)", "keys of 3+ characters (trigram index)", goodsIndexed, 0, {});
+    report(out, engine, "goods chooser (100,000)", "keys of 1-2 characters (record by record)", goodsShort, 0, {});
     measureChooserWindow(dm, goods, engine, out);
     const QList<Typing> partnerTyping = {
         {"code", [](const Master &m) { return m.code.left(6); }},
+        {"code middle", [](const Master &m) { return m.code.mid(3, 4); }},
         {"pinyin", [](const Master &m) { return m.im.left(4).toLower(); }},
-        {"name part", [](const Master &m) { return m.name.mid(2, 2); }},
+        {"name part", [](const Master &m) { return m.name.mid(2, 3); }},
         {"phone", [](const Master &m) { return m.phone.left(8); }},
+        {"phone middle", [](const Master &m) { return m.phone.mid(6, 5); }},
     };
+    QList<double> allPartners, allPartnersFloor, partnersIndexed, partnersShort;
+    indexedTimes = &partnersIndexed;
+    shortTimes = &partnersShort;
     for (const Typing &typing : partnerTyping) {
-        QList<double> times, cpu;
+        QList<double> times, cpu, floor, count;
         cpuTimes = &cpu;
+        floorTimes = &floor;
+        countTimes = &count;
         qint64 found = 0;
         for (int i = 0; i < 25; ++i) {
             const Master &m = partners.at(int(rng.bounded(PartnerCount)));
@@ -288,9 +349,15 @@ void runChoosers(Engine engine, QTextStream &out)
                 return;
             }
         }
-        cpuTimes = nullptr;
-        report(out, engine, "partner chooser (20,000)", typing.what, times, found, cpu);
+        cpuTimes = floorTimes = countTimes = nullptr;
+        report(out, engine, "partner chooser (100,000)", typing.what, times, found, cpu, floor, count);
+        allPartners += times;
+        allPartnersFloor += floor;
     }
+    indexedTimes = shortTimes = nullptr;
+    report(out, engine, "partner chooser (100,000)", "every key above", allPartners, 0, {}, allPartnersFloor);
+    report(out, engine, "partner chooser (100,000)", "keys of 3+ characters (trigram index)", partnersIndexed, 0, {});
+    report(out, engine, "partner chooser (100,000)", "keys of 1-2 characters (record by record)", partnersShort, 0, {});
 }
 
 void runImport(Engine engine, QTextStream &out, const QString &path)
@@ -327,7 +394,7 @@ void runImport(Engine engine, QTextStream &out, const QString &path)
         << " ms (aim <= 10000 ms)\n";
 }
 
-const BenchCase choosers("choosers", "goods chooser over 100,000 goods, partner chooser over 20,000: each keystroke <= 50 ms",
+const BenchCase choosers("choosers", "goods and partner choosers over 100,000 records each: p95 of a keystroke <= 50 ms (aim 16 ms)",
     [](QTextStream &out, const QStringList &args) {
         // "qinghe-bench choosers sqlite" / "... postgresql": one engine only.
         if (!args.contains(QLatin1String("postgresql")))

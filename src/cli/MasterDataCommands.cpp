@@ -125,7 +125,8 @@ int printRows(CliContext &ctx, CliOptions &o,
         return 1;
     QElapsedTimer timer;
     timer.start();
-    const ChooserList list = make(ctx.dm.dialect(), args.join(u' '), classIds);
+    ChooserList list = make(ctx.dm.dialect(), args.join(u' '), classIds);
+    (void)Chooser::fitToMatchCount(ctx.dm, list); // as the chooser reads it
     SqlCondition filter = list.filter;
     if (!after.isEmpty())
         filter = filter.andWith(SqlCondition::text(list.source.keyExpr + QStringLiteral(" > ?"), {after}));

@@ -3,6 +3,7 @@
 #include "data/Transaction.h"
 #include "data/backup/AccountSetCopy.h"
 #include "data/schema/SchemaBuilder.h"
+#include "data/schema/SearchIndexes.h"
 #include "data/schema/SeedRows.h"
 #include "data/sql/Statements.h"
 
@@ -49,6 +50,10 @@ Status Tdm::ConnToAccount(const ConnectionConfig &config)
         qWarning("qinghe: rights catalogue not brought up to date: %s", qPrintable(s.error()));
     if (Status s = SchemaBuilder::addMissingIndexes(m_con.database(), dialect(), Schema::accountSetTables()); !s)
         qWarning("qinghe: index not added: %s", qPrintable(s.error()));
+    // Sets made before the choosers searched anywhere get their search
+    // indexes, built once from the records there are.
+    if (Status s = SearchIndexes::ensure(m_con.database(), dialect()); !s)
+        qWarning("qinghe: search index not created, the choosers search without it: %s", qPrintable(s.error()));
     showWaits(*this);
     return Status::success();
 }

@@ -507,7 +507,7 @@ private slots:
             {"苹果", {"S00001"}},              // a part of the name
             {"大果", {"S00001"}},              // a part of the model (规格型号)
             {"690123", {"S00001"}},            // barcode prefix
-            {"4567", {}},                      // barcodes match from their start only
+            {"4567", {"S00001"}},              // a longer key: barcodes anywhere too
             {"_", {"S00003"}},                 // wildcards are plain characters
             {"%", {}},
             {"", {"S00001", "S00003"}},        // nothing typed: everything in use
@@ -745,7 +745,7 @@ private slots:
             {QStringLiteral("公司"), {QStringLiteral("K00003")}},
             {QStringLiteral("王五"), {QStringLiteral("K00003")}},
             {QStringLiteral("0571"), {QStringLiteral("K00003")}},
-            {QStringLiteral("888"), {}},
+            {QStringLiteral("888"), {QStringLiteral("K00003")}}, // telephones anywhere
         };
         for (const auto &[key, codes] : cases) {
             const QStringList got = listedCodes(dm, Chooser::partners(dm.dialect(), key));

@@ -177,6 +177,11 @@ void TestMasterPages::goodsChooserSearchesAsTyped_data()
         row("model", QStringLiteral("500ml"), {"S00003"});
         row("disabled never", QStringLiteral("牙刷"), {});
         row("wildcard typed", QStringLiteral("%"), {});
+        // Three characters or more: anywhere in codes, barcodes and pinyin codes.
+        row("code middle", QStringLiteral("0003"), {"S00003"});
+        row("code middle other case", QStringLiteral("a1000"), {"A10001"});
+        row("barcode middle", QStringLiteral("34500028"), {"S00002"});
+        row("pinyin middle", QStringLiteral("zyl"), {"S00002"});
     }
 }
 

@@ -1,6 +1,7 @@
 #include "data/schema/SchemaBuilder.h"
 
 #include "data/Transaction.h"
+#include "data/schema/SearchIndexes.h"
 #include "data/schema/SeedRows.h"
 #include "data/sql/Statements.h"
 
@@ -34,7 +35,13 @@ Status createAccountSet(QSqlDatabase db, const Dialect &dialect)
         return s;
     if (Status s = SeedRows::insertInitialRows(db, dialect); !s)
         return s;
-    return tx.commit();
+    if (Status s = tx.commit(); !s)
+        return s;
+    // After the tables are committed: a server that refuses the trigram
+    // extension still gets a working set (the next opening tries again).
+    if (Status s = SearchIndexes::ensure(db, dialect); !s)
+        qWarning("qinghe: search index not created, the choosers search without it: %s", qPrintable(s.error()));
+    return Status::success();
 }
 
 Status createAccountList(QSqlDatabase db, const Dialect &dialect)

@@ -1,6 +1,7 @@
 #include "domain/masterdata/ChooserQuery.h"
 
 #include "data/Tdm.h"
+#include "data/schema/SearchIndexes.h"
 #include "data/search/SearchCase.h"
 #include "data/sql/Statements.h"
 #include "domain/masterdata/MasterStore.h"
@@ -22,6 +23,9 @@ struct SearchShape
     QStringList upperColumns;    // from their start, stored in upper case (pinyin codes): the key upper-cased
     QStringList anyCaseColumns;  // from their start in any letter case (codes, barcodes)
     QStringList containsColumns; // anywhere, as typed
+    // A key of three characters or more: anywhere in these, in any letter
+    // case, through the table's trigram index (SearchIndexes).
+    QStringList indexedColumns;
 };
 
 // A GLOB pattern (SQLite) for the texts that start with `key` in any case of
@@ -66,13 +70,53 @@ SqlCondition standing(const SearchShape &shape, const QList<int> &classIds, cons
     return c;
 }
 
-// The typed key: one condition over every searched column, tested row by
-// row in the walk (one pass, rather than one per column).
+// The key as one FTS5 phrase, so that nothing in it is query syntax (a
+// double quote doubled inside the quotes); limited to `columns` when they
+// are not all of the index's.
+QString ftsPhrase(const QString &key, const QStringList &columns, const QStringList &all)
+{
+    QString phrase = u'"' + QString(key).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    if (columns.size() < all.size())
+        phrase = u'{' + columns.join(u' ') + QStringLiteral("} : ") + phrase;
+    return phrase;
+}
+
+// A key long enough for the trigram index: found anywhere in the indexed
+// columns, in any letter case. SQLite looks the phrase up in the table's
+// FTS5 index and reads only the records found (then sorts them: a window
+// of a list that few records match costs next to nothing, one of tens of
+// thousands still a few milliseconds). PostgreSQL's ILIKE '%key%' reads
+// the pg_trgm index by itself.
+SqlCondition indexedCondition(const SearchShape &shape, const QString &key, const Dialect &dialect)
+{
+    const QString table = QLatin1String(shape.table);
+    const SearchIndexes::Searched *index = SearchIndexes::of(table);
+    Q_ASSERT(index);
+    if (dialect.isSQLite()) {
+        const QString fts = SearchIndexes::ftsTable(table);
+        return SqlCondition::text(QStringLiteral("%1.rowid IN (SELECT rowid FROM %2 WHERE %2 MATCH ?)").arg(table, fts),
+                                  {ftsPhrase(key, shape.indexedColumns, index->columns)});
+    }
+    QStringList terms;
+    QList<QVariant> binds;
+    for (const QString &c : shape.indexedColumns) {
+        terms.append(c + QStringLiteral(" ILIKE ? ESCAPE '\\'"));
+        binds.append(u'%' + likeEscaped(key) + u'%');
+    }
+    return SqlCondition::text(u'(' + terms.join(QStringLiteral(" OR ")) + u')', binds);
+}
+
+// The typed key: one condition over every searched column. A short key
+// (one or two characters) cannot use a trigram index: it is tested row by
+// row in the walk (one pass, rather than one per column), codes, barcodes,
+// pinyin codes and telephone numbers from their start, the texts anywhere.
 SqlCondition keyCondition(const SearchShape &shape, const QString &typed, const Dialect &dialect)
 {
     const QString key = typed.trimmed();
     if (key.isEmpty())
         return {};
+    if (!shape.indexedColumns.isEmpty() && key.toUcs4().size() >= SearchIndexes::MinimumKeyLength)
+        return indexedCondition(shape, key, dialect);
     const QString escaped = likeEscaped(key);
     QStringList terms;
     QList<QVariant> binds;
@@ -110,6 +154,20 @@ ChooserList build(const SearchShape &shape, const QString &key, const QList<int>
     list.source.where = standing(shape, classIds, dialect);
     list.source.keyExpr = QLatin1String(shape.codeColumn);
     list.filter = keyCondition(shape, key, dialect);
+    const QString trimmed = key.trimmed();
+    list.indexedKey =
+        !shape.indexedColumns.isEmpty() && trimmed.toUcs4().size() >= SearchIndexes::MinimumKeyLength;
+    if (list.indexedKey && dialect.isSQLite()) {
+        const QString table = QLatin1String(shape.table);
+        list.ftsTable = SearchIndexes::ftsTable(table);
+        list.ftsPhrase = ftsPhrase(trimmed, shape.indexedColumns, SearchIndexes::of(table)->columns);
+        QStringList terms;
+        for (const QString &c : shape.indexedColumns) {
+            terms.append(like(c));
+            list.unindexed.binds.append(u'%' + likeEscaped(trimmed) + u'%');
+        }
+        list.unindexed.sql = u'(' + terms.join(QStringLiteral(" OR ")) + u')';
+    }
     for (const QString &c : QString::fromLatin1(shape.select).split(u','))
         list.columns.append(c.trimmed());
     return list;
@@ -139,7 +197,8 @@ ChooserList goods(const Dialect &dialect, const QString &key, const QList<int> &
         {},
         {QStringLiteral("IMCode")},
         {QStringLiteral("SpCode"), QStringLiteral("SpSN")},
-        {QStringLiteral("SpName"), QStringLiteral("SpKg")}};
+        {QStringLiteral("SpName"), QStringLiteral("SpKg"), QStringLiteral("SpPinPai"), QStringLiteral("SpColor")},
+        SearchIndexes::of(QStringLiteral("ZlSpInfo"))->columns};
     return build(shape, key, classIds, dialect);
 }
 
@@ -151,7 +210,8 @@ ChooserList partners(const Dialect &dialect, const QString &key, const QList<int
         {QStringLiteral("CusPhone")},
         {QStringLiteral("IMCode")},
         {QStringLiteral("CusCode")},
-        {QStringLiteral("CusName"), QStringLiteral("CusMan"), QStringLiteral("CusAddr")}};
+        {QStringLiteral("CusName"), QStringLiteral("CusMan"), QStringLiteral("CusAddr")},
+        SearchIndexes::of(QStringLiteral("ZlCustom"))->columns};
     return build(shape, key, classIds, dialect);
 }
 
@@ -166,7 +226,7 @@ ChooserList employees(const Dialect &dialect, const QString &field, const QStrin
         if (caption == field.trimmed())
             column = c;
     SearchShape shape{"ZlEmployee", "EmpCode, EmpName, EmpSex, EmpPhone, EmpAddr, EmpInDate, EmpNote",
-                      "EmpCode", "EmpState", "在职", {}, {}, {}, {}};
+                      "EmpCode", "EmpState", "在职", {}, {}, {}, {}, {column}};
     if (column == QLatin1String("EmpCode"))
         shape.anyCaseColumns.append(column);
     else if (column == QLatin1String("IMCode"))
@@ -174,6 +234,88 @@ ChooserList employees(const Dialect &dialect, const QString &field, const QStrin
     else
         shape.containsColumns.append(column);
     return build(shape, key, classIds, dialect);
+}
+
+namespace {
+
+// Where reading the found records and sorting them costs about what
+// walking the code order until a window is full does.
+constexpr int ManyMatches = 4000;
+
+// PostgreSQL: the codes of the records in use that the key finds, when
+// there are fewer than ManyMatches. The probe reads the trigram index and
+// stops at the threshold: for it alone, walking the table or a b-tree is
+// ruled out (the planner would choose that on its guess of many matches,
+// and walk far when the matches lie together), then the settings are put
+// back as they were.
+Status fitPostgres(Tdm &dm, ChooserList &list)
+{
+    static const char *const settings[] = {"enable_seqscan", "enable_indexscan", "enable_indexonlyscan"};
+    QSqlQuery q = dm.query();
+    if (Status s = Sql::runFixed(q, QStringLiteral("SELECT current_setting('enable_seqscan'), current_setting('enable_indexscan'),"
+                                                   " current_setting('enable_indexonlyscan'), set_config('enable_seqscan', 'off', false),"
+                                                   " set_config('enable_indexscan', 'off', false),"
+                                                   " set_config('enable_indexonlyscan', 'off', false)"));
+        !s || !q.next())
+        return s ? Status::failure(QStringLiteral("current_setting")) : s;
+    QList<QVariant> saved;
+    for (int i = 0; i < 3; ++i)
+        saved.append(q.value(i));
+    const SqlCondition found = list.source.where.andWith(list.filter);
+    QList<QVariant> codes;
+    Status probed = Sql::run(q,
+                             QStringLiteral("SELECT %1 FROM %2%3 LIMIT %4")
+                                 .arg(list.source.keyExpr, list.source.from, found.whereClause())
+                                 .arg(ManyMatches),
+                             found.binds);
+    while (probed && q.next())
+        codes.append(q.value(0));
+    for (int i = 0; i < 3; ++i)
+        if (Status s = Sql::run(dm.ADOCon(), QStringLiteral("SELECT set_config(?, ?, false)"),
+                                {QString::fromLatin1(settings[i]), saved.at(i)});
+            !s && probed)
+            probed = s;
+    if (!probed)
+        return probed;
+    if (codes.size() >= ManyMatches)
+        return Status::success();
+    if (codes.isEmpty()) {
+        list.filter = SqlCondition::text(QStringLiteral("1 = 0"));
+        return Status::success();
+    }
+    list.filter = SqlCondition::text(
+        QStringLiteral("%1 IN (%2)").arg(list.source.keyExpr, QStringList(codes.size(), QStringLiteral("?")).join(u',')),
+        codes);
+    return Status::success();
+}
+
+} // namespace
+
+Status fitToMatchCount(Tdm &dm, ChooserList &list)
+{
+    if (!list.indexedKey || list.filter.isEmpty())
+        return Status::success();
+    if (dm.dialect().isPostgres()) {
+        const Status s = fitPostgres(dm, list);
+        list.indexedKey = false; // fitted once
+        return s;
+    }
+    if (list.ftsTable.isEmpty() || list.filter.sql.startsWith(u'+'))
+        return Status::success();
+    QSqlQuery q = dm.query();
+    if (Status s = Sql::run(q, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH ? LIMIT %2)")
+                                   .arg(list.ftsTable)
+                                   .arg(ManyMatches),
+                            {list.ftsPhrase});
+        !s) {
+        list.filter = list.unindexed;
+        return s;
+    }
+    // "+" keeps the row id's lookup out of the plan: the records come in
+    // code order from the code's index, each tested against the found set.
+    if (q.next() && q.value(0).toInt() >= ManyMatches)
+        list.filter.sql.prepend(u'+');
+    return Status::success();
 }
 
 Result<PartnerPick> pickPartner(Tdm &dm, const QString &code)

@@ -286,8 +286,10 @@ void TfrmMasterChooser::refresh()
 void TfrmMasterChooser::load()
 {
     const QString field = cbbField ? cbbField->currentText() : QString();
-    const MasterData::ChooserList list =
-        m_spec.list(m_dm.dialect(), field, edtKey->text(), trvClass->selectedSubtreeIds());
+    MasterData::ChooserList list = m_spec.list(m_dm.dialect(), field, edtKey->text(), trvClass->selectedSubtreeIds());
+    // A failed probe leaves a form of the search that still lists the right
+    // records (reading every one where the index cannot be read).
+    (void)MasterData::Chooser::fitToMatchCount(m_dm, list);
     m_model->setSource(list.source);
     m_model->setFilter(list.filter);
     // The clicked title's order stays through searches (setSource starts a new statement).
