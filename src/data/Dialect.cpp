@@ -39,6 +39,44 @@ QString Dialect::scaledSum(const QString &expr) const
     return QStringLiteral("SUM(ROUND((%1) * 10000))").arg(expr);
 }
 
+QString Dialect::fixedPointText(const QString &expr, int decimals) const
+{
+    // As Money shows it: the value taken to whole ten-thousandths, rounded
+    // to the places half to even, in integers (never a binary half).
+    // Written by concatenation: the SQL holds "%" signs of its own.
+    const int places = qBound(0, decimals, 4);
+    qint64 shown = 1; // 10^places
+    for (int i = 0; i < places; ++i)
+        shown *= 10;
+    const QString step = QString::number(Money::Scale / shown);
+    const QString per = QString::number(shown);
+    const QString raw = QStringLiteral("CAST(ROUND((") + expr + QStringLiteral(") * ") + QString::number(Money::Scale)
+                        + (isSQLite() ? QStringLiteral(") AS INTEGER)") : QStringLiteral(") AS BIGINT)"));
+    const QString a = QStringLiteral("ABS(") + raw + u')';
+    const QString rest = QStringLiteral("(") + a + QStringLiteral(" % ") + step + u')';
+    const QString q = QStringLiteral("(") + a + QStringLiteral(" / ") + step + QStringLiteral(" + CASE WHEN ") + rest
+                      + QStringLiteral(" * 2 > ") + step + QStringLiteral(" OR (") + rest + QStringLiteral(" * 2 = ")
+                      + step + QStringLiteral(" AND (") + a + QStringLiteral(" / ") + step
+                      + QStringLiteral(") % 2 = 1) THEN 1 ELSE 0 END)");
+    const QString sign = QStringLiteral("CASE WHEN ") + raw + QStringLiteral(" < 0 AND ") + q
+                         + QStringLiteral(" > 0 THEN '-' ELSE '' END");
+    QString text;
+    if (isSQLite()) {
+        // (printf() would show NULL as 0.)
+        text = places == 0 ? QStringLiteral("PRINTF('%s%d', ") + sign + QStringLiteral(", ") + q + u')'
+                           : QStringLiteral("PRINTF('%s%d.%0") + QString::number(places) + QStringLiteral("d', ") + sign
+                                 + QStringLiteral(", ") + q + QStringLiteral(" / ") + per + QStringLiteral(", ") + q
+                                 + QStringLiteral(" % ") + per + u')';
+    } else {
+        text = places == 0 ? sign + QStringLiteral(" || CAST(") + q + QStringLiteral(" AS TEXT)")
+                           : sign + QStringLiteral(" || CAST(") + q + QStringLiteral(" / ") + per
+                                 + QStringLiteral(" AS TEXT) || '.' || LPAD(CAST(") + q + QStringLiteral(" % ") + per
+                                 + QStringLiteral(" AS TEXT), ") + QString::number(places) + QStringLiteral(", '0')");
+    }
+    return QStringLiteral("CASE WHEN ") + expr + QStringLiteral(" IS NULL THEN NULL ELSE ") + text
+           + QStringLiteral(" END");
+}
+
 Money Dialect::moneyFromScaledSum(const QVariant &value)
 {
     // An integer (SQLite), a REAL (a sum too large for one), or NUMERIC text

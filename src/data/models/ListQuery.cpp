@@ -1,5 +1,6 @@
 #include "data/models/ListQuery.h"
 
+#include "data/search/TSearchObj.h"
 #include "data/sql/Statements.h"
 
 Status SqlStatement::exec(QSqlQuery &q) const
@@ -135,4 +136,66 @@ SqlStatement ListQuery::totals() const
     return {QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + m_source.from
                 + where.whereClause(),
             m_source.fromBinds + where.binds};
+}
+
+QString ListQuery::shownText(const ListColumn &c, const QString &value, int decimals) const
+{
+    switch (c.kind) {
+    case ColumnKind::Integer:
+        break;
+    case ColumnKind::Money:
+    case ColumnKind::Price:
+    case ColumnKind::Quantity:
+        return m_dialect.fixedPointText(value, qMax(0, decimals));
+    case ColumnKind::Date:
+        return QStringLiteral("SUBSTR(CAST(%1 AS TEXT), 1, 10)").arg(value);
+    case ColumnKind::DateTime:
+        return QStringLiteral("SUBSTR(CAST(%1 AS TEXT), 1, 19)").arg(value);
+    case ColumnKind::Bit:
+        return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL WHEN %1 <> 0 THEN '是' ELSE '否' END").arg(value);
+    case ColumnKind::Text:
+        break;
+    }
+    return QStringLiteral("CAST(%1 AS TEXT)").arg(value);
+}
+
+SqlStatement ListQuery::find(const QList<int> &columns, const QString &text, qint64 fromPosition, bool forward,
+                             const std::function<int(ColumnKind)> &decimals) const
+{
+    // The inner statement numbers the rows in the list's own order and
+    // carries each searched value once (a column's bound values are bound
+    // once); the outer one matches their shown text and picks the nearest.
+    QStringList values;
+    QStringList tests;
+    QList<QVariant> binds;
+    const QVariant pattern = QStringLiteral("%") + TSearchObj::escapeLike(text) + QStringLiteral("%");
+    for (int i : columns) {
+        if (i < 0 || i >= m_columns.size())
+            continue;
+        const ListColumn &c = m_columns.at(i);
+        const QString alias = QStringLiteral("v%1").arg(values.size());
+        values.append(c.sqlExpr() + QStringLiteral(" AS ") + alias);
+        if (c.exprBinds)
+            binds += c.exprBinds();
+        tests.append(QStringLiteral("UPPER(") + shownText(c, QStringLiteral("f.") + alias, decimals ? decimals(c.kind) : 2)
+                     + QStringLiteral(") LIKE UPPER(?) ESCAPE '\\'"));
+    }
+    const qsizetype patterns = tests.size();
+    if (values.isEmpty()) {
+        values.append(QStringLiteral("NULL AS v0"));
+        tests.append(QStringLiteral("1 = 0"));
+    }
+    const SqlCondition where = effectiveWhere();
+    SqlStatement st;
+    st.sql = QStringLiteral("SELECT f.rn FROM (SELECT ROW_NUMBER() OVER (") + orderBy(false).trimmed()
+             + QStringLiteral(") AS rn, ") + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + m_source.from
+             + where.whereClause() + QStringLiteral(") f WHERE (") + tests.join(QStringLiteral(" OR "))
+             + (forward ? QStringLiteral(") ORDER BY CASE WHEN f.rn > ? THEN 0 ELSE 1 END, f.rn ASC")
+                        : QStringLiteral(") ORDER BY CASE WHEN f.rn < ? THEN 0 ELSE 1 END, f.rn DESC"))
+             + QStringLiteral(" LIMIT 1");
+    st.binds = binds + m_source.fromBinds + where.binds;
+    for (qsizetype i = 0; i < patterns; ++i)
+        st.binds.append(pattern);
+    st.binds.append(fromPosition);
+    return st;
 }
