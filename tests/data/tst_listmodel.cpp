@@ -621,6 +621,10 @@ void TestListModel::findRowInListOrder()
         QVERIFY2(got == expected, qPrintable(QStringLiteral("%1: %2, expected %3").arg(QLatin1String(c.name)).arg(got).arg(expected)));
     }
     QCOMPARE(expectedFind(texts, all, QStringLiteral("不存在"), 0, true), -1);
+    // Letters in numbers and dates: no row can show them, nothing is run.
+    const int before = m.statementsRun();
+    QCOMPARE(m.findRow({2, 3, 4, 5, 6}, QStringLiteral("12a"), 0, true), -1);
+    QCOMPARE(m.statementsRun(), before);
     QVERIFY(expectedFind(texts, {0}, QStringLiteral("S0000"), n - 1, true) < n - 1);
     // Each number and date of many rows found by its own shown text: the
     // database writes them as the list does.

@@ -386,12 +386,14 @@ int ListModel::findRow(const QList<int> &columns, const QString &text, int fromR
         *error = Status::success();
     if (!m_open || text.isEmpty() || columns.isEmpty())
         return -1;
+    const std::optional<SqlStatement> st = m_query.find(columns, text, qint64(fromRow) + 1, forward,
+                                                        [this](ColumnKind kind) { return m_format.decimals(kind); });
+    if (!st)
+        return -1;
     const BusyScope busyNow(this);
-    const SqlStatement st = m_query.find(columns, text, qint64(fromRow) + 1, forward,
-                                         [this](ColumnKind kind) { return m_format.decimals(kind); });
     QSqlQuery q = m_dm.query();
     ++m_statements;
-    if (const Status s = st.exec(q); !s || !q.next()) {
+    if (const Status s = st->exec(q); !s || !q.next()) {
         if (error && !s)
             *error = s;
         return -1;

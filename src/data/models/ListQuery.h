@@ -85,9 +85,10 @@ public:
     // one of `columns` contains `text` in any letter case; past the end
     // (or the start) the search goes on from the other end, so the row at
     // `fromPosition` itself comes last. `decimals` gives the places of the
-    // numeric kinds as the list shows them. One row, or none.
-    SqlStatement find(const QList<int> &columns, const QString &text, qint64 fromPosition, bool forward,
-                      const std::function<int(ColumnKind)> &decimals) const;
+    // numeric kinds as the list shows them. One row, or none; no statement
+    // when none of the columns can show the text (letters in a number).
+    std::optional<SqlStatement> find(const QList<int> &columns, const QString &text, qint64 fromPosition,
+                                     bool forward, const std::function<int(ColumnKind)> &decimals) const;
 
 private:
     QString selectList() const;
