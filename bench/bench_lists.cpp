@@ -232,6 +232,47 @@ const BenchCase exportCase("export", "export of 100,000 goods x 15 columns to .x
                                    exportOnly(Engine::PostgreSQL, out);
                            });
 
+// The grid's find over 1,000,000 goods: the database numbers the rows in
+// the list's order and matches the shown text; no row reaches the program
+// but the one found.
+void findOnly(Engine engine, QTextStream &out)
+{
+    TestDatabases::AccountSet db(engine);
+    if (!db.isReady()) {
+        out << "   skipped (" << db.reason() << ")\n";
+        return;
+    }
+    out << "-- " << (engine == Engine::SQLite ? "SQLite" : "PostgreSQL") << "\n";
+    if (!generate(db.dm(), out))
+        return;
+    ListModel m(db.dm());
+    m.setColumns(goodsColumns());
+    m.setSource({QStringLiteral("ZlSpInfo"), {}, QStringLiteral("SpCode")});
+    m.reload();
+    QList<int> all;
+    for (int i = 0; i < 15; ++i)
+        all.append(i);
+    QElapsedTimer t;
+    const auto run = [&](const QString &what, const QList<int> &columns, const QString &text, int from, bool forward) {
+        t.restart();
+        const int row = m.findRow(columns, text, from, forward);
+        out << QStringLiteral("   %1: %2 ms (row %3)\n").arg(what, -44).arg(ms(t), 8, 'f', 1).arg(row);
+    };
+    run(QStringLiteral("code, from the middle on"), {0}, QStringLiteral("s0900000"), Rows / 2, true);
+    run(QStringLiteral("price as shown, upward"), {5}, QStringLiteral("123.45"), Rows / 2, false);
+    run(QStringLiteral("all 15 columns, not found (whole list)"), all, QStringLiteral("不存在"), 0, true);
+    m.sort(1, Qt::AscendingOrder);
+    run(QStringLiteral("name, list sorted by name"), {1}, QStringLiteral("商品99999"), 0, true);
+}
+
+const BenchCase findCase("find", "the grid's find over 1,000,000 goods (by column, all columns, sorted)",
+                         [](QTextStream &out, const QStringList &args) {
+                             if (!args.contains(QLatin1String("--no-sqlite")))
+                                 findOnly(Engine::SQLite, out);
+                             if (!args.contains(QLatin1String("--no-pg")))
+                                 findOnly(Engine::PostgreSQL, out);
+                         });
+
 const BenchCase lists("lists", "list model over 1,000,000 goods: first rows, jumps, sorting, sums, memory, export",
                       [](QTextStream &out, const QStringList &args) {
                           if (!args.contains(QLatin1String("--no-sqlite")))

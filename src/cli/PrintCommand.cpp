@@ -1,14 +1,17 @@
-// print: renders a report template to PDF, with a stored document of the
-// account set or with rows from a JSON file.
+// print: renders a report template to PDF, PNG pictures (one per page), a
+// web page or text, with a stored document of the account set or with rows
+// from a JSON file.
 //
 //   qinghe-cli [--home DIR] print 销售出货 --bill SX.20261213-00001 --pdf out.pdf
 //   qinghe-cli print --template 条码 --data rows.json --pdf labels.pdf
+//   qinghe-cli print 销售出货 --bill ... --png pages/ --html out.html --txt out.txt
 //
 // rows.json: {"主表": [{"BillCode": "..."}], "从表": {"columns": [...], "rows": [[...], ...]}}
 // (a source is either a list of objects or columns + rows).
 #include "cli/CliCommand.h"
 #include "cli/CliOptions.h"
 
+#include "printing/PageExports.h"
 #include "printing/ReportEngine.h"
 #include "reports/binding/BillType.h"
 #include "reports/binding/ReportBinding.h"
@@ -64,6 +67,9 @@ int runPrint(CliContext &ctx)
     CliOptions o(ctx.args);
     QString templ = o.value(QStringLiteral("--template"));
     const QString pdf = o.value(QStringLiteral("--pdf"));
+    const QString png = o.value(QStringLiteral("--png"));
+    const QString html = o.value(QStringLiteral("--html"));
+    const QString txt = o.value(QStringLiteral("--txt"));
     const QString data = o.value(QStringLiteral("--data"));
     const QString bill = o.value(QStringLiteral("--bill"));
     const QString kindName = o.value(QStringLiteral("--kind"));
@@ -74,9 +80,10 @@ int runPrint(CliContext &ctx)
     QStringList &args = o.positional();
     if (templ.isEmpty() && !args.isEmpty())
         templ = args.takeFirst();
-    if (templ.isEmpty() || pdf.isEmpty()) {
+    if (templ.isEmpty() || (pdf.isEmpty() && png.isEmpty() && html.isEmpty() && txt.isEmpty())) {
         ctx.err << "usage: print <template> [--bill CODE [--kind btXXX]] [--data FILE.json] "
-                   "[--begin yyyy-MM-dd --end yyyy-MM-dd] --pdf OUT.pdf\n";
+                   "[--begin yyyy-MM-dd --end yyyy-MM-dd] [--pdf OUT.pdf] [--png DIR] [--html OUT.html] "
+                   "[--txt OUT.txt]\n";
         return 2;
     }
     // A template named without ".fr3" is a name under Reports/, never a
@@ -151,17 +158,44 @@ int runPrint(CliContext &ctx)
         ctx.err << report.error() << "\n";
         return 1;
     }
-    if (const Status s = report.value()->exportPdf(pdf, QFileInfo(path).baseName()); !s) {
+    const rpt::ReportEngine &engine = *report.value();
+    const QString title = QFileInfo(path).completeBaseName();
+    const int pages = engine.pageCount();
+    const auto failed = [&ctx](const Status &s) {
         ctx.err << s.error() << "\n";
         return 1;
+    };
+    if (!pdf.isEmpty()) {
+        if (const Status s = engine.exportPdf(pdf, title); !s)
+            return failed(s);
+        ctx.out << pdf << ": " << pages << " pages\n";
     }
-    for (const QString &w : report.value()->warnings())
+    if (!png.isEmpty()) {
+        // The pictures are named after the template: 销售出货-1.png ...
+        const auto files = rpt::exportPng(engine, png, title);
+        if (!files)
+            return failed(Status::failure(files.error()));
+        for (const QString &f : files.value())
+            ctx.out << f << "\n";
+    }
+    if (!html.isEmpty()) {
+        if (const Status s = rpt::exportHtml(engine, html, title); !s)
+            return failed(s);
+        ctx.out << html << ": " << pages << " pages\n";
+    }
+    if (!txt.isEmpty()) {
+        if (const Status s = rpt::exportText(engine, txt); !s)
+            return failed(s);
+        ctx.out << txt << ": " << pages << " pages\n";
+    }
+    for (const QString &w : engine.warnings())
         ctx.err << "warning: " << w << "\n";
-    ctx.out << pdf << ": " << report.value()->pageCount() << " pages\n";
     return 0;
 }
 
-const CliCommand print("print", "         renders a report template to PDF (--bill CODE or --data FILE.json, --pdf OUT)",
+const CliCommand print("print",
+                       "         renders a report template (--bill CODE or --data FILE.json) to --pdf OUT, "
+                       "--png DIR, --html OUT or --txt OUT",
                        runPrint);
 
 } // namespace

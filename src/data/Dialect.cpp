@@ -39,6 +39,49 @@ QString Dialect::scaledSum(const QString &expr) const
     return QStringLiteral("SUM(ROUND((%1) * 10000))").arg(expr);
 }
 
+QString Dialect::scaledInteger(const QString &expr) const
+{
+    return QStringLiteral("CAST(ROUND((") + expr + QStringLiteral(") * ") + QString::number(Money::Scale)
+           + (isSQLite() ? QStringLiteral(") AS INTEGER)") : QStringLiteral(") AS BIGINT)"));
+}
+
+QString Dialect::fixedPointText(const QString &scaled, int decimals) const
+{
+    // As Money shows it: rounded to the places half to even, in integers.
+    // Written by concatenation: the SQL holds "%" signs of its own.
+    const int places = qBound(0, decimals, 4);
+    qint64 shown = 1; // 10^places
+    for (int i = 0; i < places; ++i)
+        shown *= 10;
+    const qint64 step = Money::Scale / shown;
+    const QString a = QStringLiteral("ABS(") + scaled + u')';
+    // (a + half) / step rounds half up; a tie over an even quotient (a
+    // modulo 2 steps is exactly half a step) goes down instead.
+    const QString q = step == 1 ? a
+                                : QStringLiteral("((") + a + QStringLiteral(" + ") + QString::number(step / 2)
+                                      + QStringLiteral(" - CASE WHEN ") + a + QStringLiteral(" % ")
+                                      + QString::number(2 * step) + QStringLiteral(" = ") + QString::number(step / 2)
+                                      + QStringLiteral(" THEN 1 ELSE 0 END) / ") + QString::number(step) + u')';
+    const QString sign = QStringLiteral("CASE WHEN ") + scaled + QStringLiteral(" < 0 AND ") + q
+                         + QStringLiteral(" > 0 THEN '-' ELSE '' END");
+    const QString per = QString::number(shown);
+    QString text;
+    if (isSQLite()) {
+        // (printf() would show NULL as 0.)
+        text = places == 0 ? QStringLiteral("PRINTF('%s%d', ") + sign + QStringLiteral(", ") + q + u')'
+                           : QStringLiteral("PRINTF('%s%d.%0") + QString::number(places) + QStringLiteral("d', ") + sign
+                                 + QStringLiteral(", ") + q + QStringLiteral(" / ") + per + QStringLiteral(", ") + q
+                                 + QStringLiteral(" % ") + per + u')';
+    } else {
+        text = places == 0 ? sign + QStringLiteral(" || CAST(") + q + QStringLiteral(" AS TEXT)")
+                           : sign + QStringLiteral(" || CAST(") + q + QStringLiteral(" / ") + per
+                                 + QStringLiteral(" AS TEXT) || '.' || LPAD(CAST(") + q + QStringLiteral(" % ") + per
+                                 + QStringLiteral(" AS TEXT), ") + QString::number(places) + QStringLiteral(", '0')");
+    }
+    return QStringLiteral("CASE WHEN ") + scaled + QStringLiteral(" IS NULL THEN NULL ELSE ") + text
+           + QStringLiteral(" END");
+}
+
 Money Dialect::moneyFromScaledSum(const QVariant &value)
 {
     // An integer (SQLite), a REAL (a sum too large for one), or NUMERIC text

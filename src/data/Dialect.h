@@ -41,6 +41,12 @@ public:
     // them as REAL), summed as integers. Read it with moneyFromScaledSum().
     QString scaledSum(const QString &expr) const;
     static Money moneyFromScaledSum(const QVariant &value);
+    // A number as whole ten-thousandths (Money's raw value), as an integer.
+    QString scaledInteger(const QString &expr) const;
+    // Such a number as text with `decimals` places (0 to 4), rounded half to
+    // even as Money shows amounts ("12.50"); NULL stays NULL. `scaled` is
+    // written several times: give a column of scaledInteger() values.
+    QString fixedPointText(const QString &scaled, int decimals) const;
     QStringList createTable(const TableDef &table) const; // CREATE TABLE + CREATE INDEX
     QString createIndex(const TableDef &table, const IndexDef &index, int number) const;
     // `index` with the table's key appended (see the definition for when).

@@ -183,6 +183,38 @@ void ReportEngine::paintPage(int pageIndex, QPainter &p) const
     p.restore();
 }
 
+QList<PageItem> ReportEngine::pageItems(int pageIndex) const
+{
+    QList<PageItem> out;
+    if (pageIndex < 0 || pageIndex >= d->pages.size())
+        return out;
+    const RenderedPage &page = d->pages.at(pageIndex);
+    const ReportPage &tp = m_report.pages.at(page.templatePage);
+    for (int b = 0; b < page.bands.size(); ++b) {
+        const Placed &pl = page.bands.at(b);
+        EngineScope scope(*this, pl.ctx, pl.band, &page, pageIndex, pageCount(), page.templatePage);
+        const QPointF origin(tp.leftMargin + pl.x, pl.y);
+        const QList<ReportObject> objects = d->generated.value(pl.band) + pl.band->objects;
+        for (const ReportObject &o : objects) {
+            PageItem item;
+            item.placement = b;
+            item.band = pl.band->name;
+            item.bandRect = QRectF(origin, QSizeF(tp.contentWidth(), pl.height));
+            item.object = o;
+            QRectF mm = o.rect;
+            if (pl.band->stretched && o.stretch)
+                mm.setHeight(qMax(mm.height(), pl.height - mm.top()));
+            item.rect = mm.translated(origin);
+            if (o.kind == ObjectKind::Memo)
+                item.text = d->compile(o.text, *this).evaluate(scope, o.formatKind, o.formatStr);
+            else if (o.kind == ObjectKind::Barcode)
+                item.text = valueText(d->compile(o.text, *this).singleValue(scope));
+            out << item;
+        }
+    }
+    return out;
+}
+
 QList<PageText> ReportEngine::pageTexts(int pageIndex) const
 {
     QList<PageText> out;
@@ -205,6 +237,37 @@ QList<PageText> ReportEngine::pageTexts(int pageIndex) const
         }
     }
     return out;
+}
+
+QPageLayout ReportEngine::pageLayout() const
+{
+    const ReportPage p = m_report.pages.isEmpty() ? ReportPage() : m_report.pages.first();
+    const bool landscape = p.paperWidth > p.paperHeight;
+    const QSizeF portrait = landscape ? QSizeF(p.paperHeight, p.paperWidth) : QSizeF(p.paperWidth, p.paperHeight);
+    // Margins are those of the page as it is turned, as the template keeps them.
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(p.leftMargin, p.topMargin, p.rightMargin, p.bottomMargin), QPageLayout::Millimeter);
+}
+
+Status ReportEngine::setPageLayout(const QPageLayout &layout)
+{
+    if (!layout.isValid())
+        return Status::failure(QStringLiteral("页面设置无效"));
+    const QSizeF paper = layout.fullRect(QPageLayout::Millimeter).size();
+    const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
+    if (paper.width() - margins.left() - margins.right() < 10 || paper.height() - margins.top() - margins.bottom() < 10)
+        return Status::failure(QStringLiteral("页边距太大，纸张上没有可打印的地方"));
+    for (ReportPage &p : m_report.pages) {
+        p.paperWidth = paper.width();
+        p.paperHeight = paper.height();
+        p.leftMargin = margins.left();
+        p.topMargin = margins.top();
+        p.rightMargin = margins.right();
+        p.bottomMargin = margins.bottom();
+        p.landscape = layout.orientation() == QPageLayout::Landscape;
+    }
+    return prepare();
 }
 
 Status ReportEngine::renderTo(QPagedPaintDevice &device) const

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class QPageLayout;
 class QPainter;
 class QPagedPaintDevice;
 
@@ -26,6 +27,20 @@ struct PageText
     QString band;              // band name
     QString object;            // object name
     QRectF rect;               // mm from the paper's top-left corner
+    QString text;
+};
+
+// An object as it stands on a laid-out page (for the exports): the
+// template's object, its place on the paper (mm from the paper's top-left
+// corner, grown with its band where it stretches), and its text (a memo's
+// text, a barcode's data).
+struct PageItem
+{
+    int placement = 0;         // which placed band of the page, in layout order
+    QString band;              // band name
+    QRectF bandRect;           // the placed band, mm from the paper's top-left corner
+    ReportObject object;
+    QRectF rect;
     QString text;
 };
 
@@ -68,6 +83,15 @@ public:
 
     // The memo texts of a page in drawing order.
     QList<PageText> pageTexts(int page) const;
+    // Every object of a page in drawing order.
+    QList<PageItem> pageItems(int page) const;
+
+    // The paper of the first template page as a page layout (size,
+    // orientation, margins in millimetres), for a page setup dialog.
+    QPageLayout pageLayout() const;
+    // Puts every template page on `layout`'s paper and margins and lays the
+    // pages out again: what the preview, the printer and the exports show.
+    Status setPageLayout(const QPageLayout &layout);
 
     // Every page to a printer or PDF writer (prepare() first).
     Status renderTo(QPagedPaintDevice &device) const;

@@ -93,6 +93,7 @@ private slots:
     void moneyDocuments();
     void collectionFlowScript_data() { TestDatabases::engineRows(); }
     void collectionFlowScript();
+    void printExports();
 
 private:
     QStringList home() const { return {QStringLiteral("--home"), m_dir->path() + QStringLiteral("/home/")}; }
@@ -749,6 +750,46 @@ void TestCli::collectionFlowScript()
         QVERIFY(con.open(ConnectionConfig::fromConnInfo(pgConnInfo(QStringLiteral("postgres")))));
         QSqlQuery(con.database()).exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(database));
     }
+}
+
+// print beside --pdf: one picture per page named after the template, a web
+// page and text with every line of the report; without any output it says
+// how to call it.
+void TestCli::printExports()
+{
+    QStringList lines;
+    for (int i = 1; i <= 100; ++i)
+        lines << QStringLiteral("[%1, \"6901234567892\"]").arg(1000 + i);
+    const QString data = writeFile(QStringLiteral("rows.json"),
+                                   QStringLiteral(R"({"主表": [{"BillCode": "SX.20261213-00001"}],
+        "从表": {"columns": ["金额", "条码"], "rows": [%1]}})").arg(lines.join(u',')).toUtf8());
+    const QString pictures = m_dir->filePath(QStringLiteral("pages"));
+    const QString html = m_dir->filePath(QStringLiteral("单据.html"));
+    const QString text = m_dir->filePath(QStringLiteral("单据.txt"));
+    const QStringList print = home() << QStringLiteral("print") << QStringLiteral("--template")
+                                     << SourceTree::path(QStringLiteral("tests/printing/fixtures/small.fr3"))
+                                     << QStringLiteral("--data") << data;
+    Run r = cli(QStringList(print) << QStringLiteral("--png") << pictures << QStringLiteral("--html") << html
+                                   << QStringLiteral("--txt") << text);
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    const int pages = int(QDir(pictures).entryList({QStringLiteral("small-*.png")}, QDir::Files).size());
+    QVERIFY(pages >= 3);
+    QVERIFY2(r.out.contains(html + QStringLiteral(": %1 pages").arg(pages)), qPrintable(r.out));
+    QVERIFY(QFileInfo::exists(QDir(pictures).filePath(QStringLiteral("small-%1.png").arg(pages))));
+    QFile h(html);
+    QVERIFY(h.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(h.readAll());
+    QCOMPARE(page.count(QStringLiteral("<div class=\"page\"")), pages);
+    QVERIFY(page.contains(QStringLiteral("SX.20261213-00001")) && page.contains(QStringLiteral("1100.00")));
+    QFile t(text);
+    QVERIFY(t.open(QIODevice::ReadOnly));
+    const QString content = QString::fromUtf8(t.readAll());
+    QCOMPARE(content.count(u'\f') + 1, pages);
+    QVERIFY(content.indexOf(QStringLiteral("1001.00")) < content.indexOf(QStringLiteral("1100.00")));
+
+    r = cli(print);
+    QCOMPARE(r.rc, 2);
+    QVERIFY2(r.err.contains(QStringLiteral("--png DIR")), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

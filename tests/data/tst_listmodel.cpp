@@ -95,6 +95,20 @@ QStringList referenceOrder(Tdm &dm, const QString &order, const SqlCondition &wh
     return out;
 }
 
+// The row findRow() should give, worked out over the texts the list shows.
+int expectedFind(const QList<QStringList> &texts, const QList<int> &columns, const QString &text, int from, bool forward)
+{
+    const int n = int(texts.size());
+    const int origin = from >= 0 ? from : (forward ? -1 : n);
+    for (int step = 1; step <= n; ++step) {
+        const int r = ((forward ? origin + step : origin - step) % n + n) % n;
+        for (int c : columns)
+            if (texts.at(r).at(c).contains(text, Qt::CaseInsensitive))
+                return r;
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestListModel : public QObject
@@ -122,6 +136,8 @@ private slots:
     void anyCaseSearchKeepsIndexes();
     void dateSearchTakesWholeDay_data() { engineRows(); }
     void dateSearchTakesWholeDay();
+    void findRowInListOrder_data() { engineRows(); }
+    void findRowInListOrder();
 };
 
 void TestListModel::paging()
@@ -533,6 +549,94 @@ void TestListModel::dateSearchTakesWholeDay()
     m.ensureTotals();
     // i % 90 == 10: i = 10, 100, 190
     QCOMPARE(m.rowCount(), 3);
+}
+
+// The grid's find: a bound LIKE on the text each column shows (numbers
+// with their places, dates as shown, any letter case), from the current row
+// on in the list's own order, wrapping past the end; the wildcards typed
+// are plain characters. A row beyond the rows read so far is counted first.
+void TestListModel::findRowInListOrder()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(db, engine);
+    const int n = 5000;
+    fill(db.dm(), n);
+    ListModel m(db.dm());
+    setUp(m);
+    m.sort(1, Qt::DescendingOrder); // by name, the codes out of order
+    QVERIFY(m.reload());
+    QVERIFY(!m.totalsKnown());
+    const int statements = m.statementsRun();
+    const int far = m.findRow({0}, QStringLiteral("s00001"), -1, true);
+    QVERIFY2(far >= m.windowSize(), qPrintable(QString::number(far)));
+    QVERIFY(m.totalsKnown());
+    QCOMPARE(m.text(far, 0), QStringLiteral("S00001"));
+    // The find, the count and the row's window: never the rows in between.
+    QVERIFY(m.statementsRun() - statements <= 4);
+    QVERIFY(m.cachedWindows() <= 2);
+
+    QList<QStringList> texts;
+    for (int r = 0; r < n; ++r) {
+        QStringList row;
+        for (int c = 0; c < m.columnCount(); ++c)
+            row << m.text(r, c);
+        texts << row;
+    }
+    const QList<int> all{0, 1, 2, 3, 4, 5, 6};
+    struct Case
+    {
+        const char *name;
+        QList<int> columns;
+        QString text;
+        int from;
+        bool forward;
+    };
+    // S00010 has the amount 12.3450: shown with two places as 12.35.
+    const int row10 = expectedFind(texts, {0}, QStringLiteral("S00010"), -1, true);
+    const QList<Case> cases{
+        {"name from the top", {1}, QStringLiteral("商品07"), -1, true},
+        {"name onward", {1}, QStringLiteral("商品07"), 100, true},
+        {"name upward", {1}, QStringLiteral("商品07"), 100, false},
+        {"upward from none: the last", {1}, QStringLiteral("商品07"), -1, false},
+        {"code in small letters", {0}, QStringLiteral("s0499"), 10, true},
+        {"price as shown", {3}, texts.at(1234).at(3), 0, true},
+        {"price, nulls never match", {3}, QStringLiteral("0"), 6, true},
+        {"amount rounded half away", {4}, texts.at(row10).at(4), row10, true},
+        {"quantity", {5}, QStringLiteral("7.00"), 4321, false},
+        {"integer", {2}, QStringLiteral("3"), 0, true},
+        {"date as shown", {6}, QStringLiteral("2016-02-1"), 4000, false},
+        {"all columns", all, QStringLiteral("商品3"), n - 3, true},
+        {"past the end wraps", {0}, QStringLiteral("S0000"), n - 1, true},
+        {"the row itself last", {0}, texts.at(777).at(0), 777, true},
+        {"not found", all, QStringLiteral("不存在"), 0, true},
+        {"percent is a character", all, QStringLiteral("%"), 0, true},
+        {"underscore is a character", all, QStringLiteral("_"), 0, true},
+    };
+    QCOMPARE(texts.at(row10).at(4), m.formatValue(4, Money::fromRaw(123450).toVariant()));
+    for (const Case &c : cases) {
+        const int expected = expectedFind(texts, c.columns, c.text, c.from, c.forward);
+        Status error;
+        const int got = m.findRow(c.columns, c.text, c.from, c.forward, &error);
+        QVERIFY2(error.ok(), qPrintable(QString::fromLatin1(c.name) + u' ' + error.error()));
+        QVERIFY2(got == expected, qPrintable(QStringLiteral("%1: %2, expected %3").arg(QLatin1String(c.name)).arg(got).arg(expected)));
+    }
+    QCOMPARE(expectedFind(texts, all, QStringLiteral("不存在"), 0, true), -1);
+    // Letters in numbers and dates: no row can show them, nothing is run.
+    const int before = m.statementsRun();
+    QCOMPARE(m.findRow({2, 3, 4, 5, 6}, QStringLiteral("12a"), 0, true), -1);
+    QCOMPARE(m.statementsRun(), before);
+    QVERIFY(expectedFind(texts, {0}, QStringLiteral("S0000"), n - 1, true) < n - 1);
+    // Each number and date of many rows found by its own shown text: the
+    // database writes them as the list does.
+    for (int r = 11; r < n; r += 97)
+        for (int c : {3, 4, 5, 6}) {
+            const QString shown = texts.at(r).at(c);
+            if (shown.isEmpty())
+                continue;
+            const int got = m.findRow({c}, shown, r - 1, true);
+            QVERIFY2(got == expectedFind(texts, {c}, shown, r - 1, true),
+                     qPrintable(QStringLiteral("row %1 column %2 \"%3\": %4").arg(r).arg(c).arg(shown).arg(got)));
+        }
 }
 
 QTEST_GUILESS_MAIN(TestListModel)

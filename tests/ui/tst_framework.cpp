@@ -14,6 +14,7 @@
 #include "ui/framework/TfrmBaseBaseInfoInput.h"
 #include "ui/framework/TfrmBaseBaseInfoLeftManager.h"
 #include "ui/framework/TfrmBaseBaseInfoManager.h"
+#include "ui/framework/TfrmFind.h"
 #include "ui/framework/TfrmSetCol.h"
 
 #include <QAction>
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QSqlError>
@@ -207,6 +209,7 @@ private slots:
     void searchBarAndClassTree();
     void classChooser();
     void classPage();
+    void findOnTheGrid();
 };
 
 void TestFramework::listPageShowsRowsAndButtons()
@@ -620,6 +623,83 @@ void TestFramework::classPage()
                                            QStringLiteral("该类别下有子类，请删除子类再删除该类别。")}));
     }
     QVERIFY(page.tvClass->itemOf(1));
+}
+
+// Ctrl+F on a list's grid: the find dialog on the current column, Enter
+// and the buttons move the current row, past the end the search goes on
+// from the other end and says so; F3 / Shift+F3 repeat it after the dialog
+// closed; a text no row has is reported and moves nothing.
+void TestFramework::findOnTheGrid()
+{
+    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
+    fillWarehouses(db.dm(), 600); // "55号" in rows 54, 154, ... 554
+    TfrmZlCKInfoSample page(db.dm());
+    page.resize(900, 500);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    QVERIFY(page.PopupMenu->actions().contains(page.DBGrid->findAction()));
+    QCOMPARE(page.DBGrid->findAction()->text(), QStringLiteral("查找..."));
+    page.setCurrentRow(0);
+    page.DBGrid->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), page.DBGrid);
+
+    QString firstField;
+    QStringList fields;
+    QList<int> rows;
+    QString wrapped;
+    MessageDriver messages;
+    ModalDriver::whenModal("TfrmFind", [&](QWidget *w) {
+        auto *find = static_cast<TfrmFind *>(w);
+        firstField = find->cbbField->currentText();
+        for (int i = 0; i < find->cbbField->count(); ++i)
+            fields << find->cbbField->itemText(i);
+        find->cbbField->setCurrentIndex(find->cbbField->findText(QStringLiteral("仓库名称")));
+        find->edtKey->insert(QStringLiteral("55号")); // typed (keyClicks takes ASCII only)
+        QTest::keyClick(find->edtKey, Qt::Key_Return);
+        rows << page.currentRow();
+        find->btnNext->click();
+        rows << page.currentRow();
+        find->btnPrior->click();
+        rows << page.currentRow();
+        find->btnPrior->click();
+        rows << page.currentRow();
+        wrapped = find->lblState->text();
+        find->edtKey->setText(QStringLiteral("不存在"));
+        QTest::keyClick(find->edtKey, Qt::Key_Return);
+        rows << page.currentRow();
+        QVERIFY(find->isVisible()); // Enter finds; it never closes the dialog
+        find->edtKey->setText(QStringLiteral("55号"));
+        find->btnPrior->click();
+        rows << page.currentRow();
+        QTest::keyClick(find->edtKey, Qt::Key_Escape);
+    });
+    QTest::keyClick(page.DBGrid, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(firstField, QStringLiteral("编号"));
+    QCOMPARE(fields, (QStringList{TfrmFind::allColumnsCaption(), QStringLiteral("编号"), QStringLiteral("仓库名称"),
+                                  QStringLiteral("负责人"), QStringLiteral("联系电话"), QStringLiteral("仓库地址"),
+                                  QStringLiteral("建立日期")}));
+    QCOMPARE(rows, (QList<int>{54, 154, 54, 554, 554, 454}));
+    QCOMPARE(wrapped, QStringLiteral("已查到开头，从最后一行继续查找。"));
+    QCOMPARE(messages.seen, QStringList{ListGrid::notFoundMessage(QStringLiteral("不存在"))});
+
+    // F3 and Shift+F3 on the grid repeat the last search.
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    page.DBGrid->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), page.DBGrid);
+    QTest::keyClick(page.DBGrid, Qt::Key_F3);
+    QCOMPARE(page.currentRow(), 554);
+    QTest::keyClick(page.DBGrid, Qt::Key_F3);
+    QCOMPARE(page.currentRow(), 54);
+    QTest::keyClick(page.DBGrid, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(page.currentRow(), 554);
+    QCOMPARE(messages.seen.size(), 1);
+    // Any shown column, after a re-sort: the row found is the one in the new order.
+    page.DBGrid->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
+    page.setCurrentRow(0);
+    QCOMPARE(page.DBGrid->findText(QStringLiteral("0571-88880598"), -1, true), ListGrid::FindResult::Found);
+    QCOMPARE(page.currentValue(QStringLiteral("CKName")).toString(), QStringLiteral("598号仓库"));
+    QCOMPARE(page.currentRow(), 2);
 }
 
 QTEST_MAIN(TestFramework)

@@ -1,8 +1,10 @@
 // The report designer: select, move and resize with the mouse, edit, add,
 // undo, save; and the report window's template checks.
+#include "ModalDriver.h"
 #include "SourceTree.h"
 #include "printing/Fr3Format.h"
 #include "printing/ReportEngine.h"
+#include "ui/common/ChineseUi.h"
 #include "ui/common/MsgDialog.h"
 #include "ui/printing/TfrmPreview.h"
 #include "ui/printing/TfrmReport.h"
@@ -16,6 +18,8 @@
 #include "reports/binding/ReportBinding.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QRadioButton>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QUndoStack>
@@ -324,6 +328,78 @@ private slots:
         TfrmReport other(dm);
         QVERIFY(!other.btnDes->isEnabled());
         QVERIFY(!other.mayDesign());
+    }
+
+    // "页面设置" turns the paper in Qt's page setup dialog: the preview lays
+    // the pages out again on it (its page size and count change) and the
+    // exports follow; cancelling changes nothing.
+    void previewPageSetupAndExports()
+    {
+        auto t = Fr3Format::readFile(fixture());
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        auto engine = std::make_shared<ReportEngine>(t->report);
+        auto rows = std::make_shared<MemoryDataSource>(QStringLiteral("从表"),
+                                                       QStringList{QStringLiteral("金额"), QStringLiteral("条码")});
+        for (int i = 1; i <= 80; ++i)
+            rows->appendRow({i, QStringLiteral("6901234567892")});
+        engine->addDataSource(rows);
+        QVERIFY(engine->prepare().ok());
+        TfrmPreview preview(engine, QStringLiteral("单据"), QString());
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        const int portraitPages = engine->pageCount();
+        const QSize portrait = preview.pageView()->sizeHint();
+        QVERIFY(portrait.height() > portrait.width());
+        preview.goToPage(1);
+        auto *setup = preview.findChild<QPushButton *>(QStringLiteral("btnPageSetup"));
+        QVERIFY(setup);
+        QCOMPARE(setup->text(), QStringLiteral("页面设置"));
+
+        // Qt's dialog speaks Chinese with the rest of the program.
+        const bool chinese = ChineseUi::install(*qApp);
+        QString title;
+        QString landscapeCaption;
+        bool turned = false;
+        ModalDriver::whenModal("QPageSetupDialog", [&](QWidget *w) {
+            title = w->windowTitle();
+            if (auto *landscape = w->findChild<QRadioButton *>(QStringLiteral("landscape"))) {
+                landscapeCaption = landscape->text();
+                landscape->click();
+                turned = landscape->isChecked();
+            }
+            static_cast<QDialog *>(w)->accept();
+        });
+        setup->click();
+        QCOMPARE(title, QStringLiteral("页面设置"));
+        QVERIFY(turned);
+        if (chinese)
+            QVERIFY2(!landscapeCaption.contains(QStringLiteral("Landscape")), qPrintable(landscapeCaption));
+        QCOMPARE(engine->pageSizeMm(0).toSize(), QSize(297, 210));
+        const QSize landscape = preview.pageView()->sizeHint();
+        QVERIFY(landscape.width() > landscape.height());
+        QVERIFY(engine->pageCount() > portraitPages);
+        QCOMPARE(preview.pageView()->page(), 1);
+        QVERIFY(preview.findChild<QLabel *>(QStringLiteral("lblPage"))->text().contains(
+            QStringLiteral("共 %1 页").arg(engine->pageCount())));
+
+        const int pages = engine->pageCount();
+        ModalDriver::whenModal("QPageSetupDialog", [](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
+        setup->click();
+        QCOMPARE(engine->pageCount(), pages);
+        QCOMPARE(preview.pageView()->sizeHint(), landscape);
+
+        // The exports take the pages on the paper chosen.
+        QTemporaryDir out;
+        const auto pngs = preview.exportPng(out.filePath(QStringLiteral("单据.png")));
+        QVERIFY2(pngs.ok(), qPrintable(pngs.error()));
+        QCOMPARE(pngs.value().size(), pages);
+        const QImage first(out.filePath(QStringLiteral("单据-1.png")));
+        QVERIFY(first.width() > first.height());
+        QVERIFY(preview.exportHtml(out.filePath(QStringLiteral("单据.html"))).ok());
+        QVERIFY(preview.exportText(out.filePath(QStringLiteral("单据.txt"))).ok());
+        QFile html(out.filePath(QStringLiteral("单据.html")));
+        QVERIFY(html.open(QIODevice::ReadOnly));
+        QVERIFY(html.readAll().contains("width:297.00mm;height:210.00mm;"));
     }
 };
 

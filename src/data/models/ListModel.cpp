@@ -380,6 +380,30 @@ QVariant ListModel::value(int row, int column)
     return r ? r->value(column) : QVariant();
 }
 
+int ListModel::findRow(const QList<int> &columns, const QString &text, int fromRow, bool forward, Status *error)
+{
+    if (error)
+        *error = Status::success();
+    if (!m_open || text.isEmpty() || columns.isEmpty())
+        return -1;
+    const std::optional<SqlStatement> st = m_query.find(columns, text, qint64(fromRow) + 1, forward,
+                                                        [this](ColumnKind kind) { return m_format.decimals(kind); });
+    if (!st)
+        return -1;
+    const BusyScope busyNow(this);
+    QSqlQuery q = m_dm.query();
+    ++m_statements;
+    if (const Status s = st->exec(q); !s || !q.next()) {
+        if (error && !s)
+            *error = s;
+        return -1;
+    }
+    const qint64 row = q.value(0).toLongLong() - 1;
+    if (row >= m_rows)
+        ensureTotals();
+    return row >= 0 && row < m_rows ? int(row) : -1;
+}
+
 QVariant ListModel::value(int row, const QString &field)
 {
     return value(row, columnOf(field));

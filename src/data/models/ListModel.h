@@ -70,6 +70,15 @@ public:
     const ColumnFormat &format() const { return m_format; }
     QString formatValue(int column, const QVariant &raw) const;
 
+    // The grid's find: the nearest row after `fromRow` (forward) or before
+    // it whose text in one of `columns`, as the list shows it, contains
+    // `text` in any letter case, searched by the database in the list's
+    // order; past the last (first) row it goes on from the other end, so
+    // `fromRow` itself is found last. -1 when no row matches or the search
+    // failed (then `error` says why). The rows are counted first when the
+    // row found lies beyond the rows loaded so far.
+    int findRow(const QList<int> &columns, const QString &text, int fromRow, bool forward, Status *error = nullptr);
+
     // Windowing parameters and state (tests, benchmarks).
     void setWindowSize(int rows) { m_windowSize = qMax(16, rows); }
     int windowSize() const { return m_windowSize; }

@@ -1,5 +1,6 @@
 #include "data/models/ListQuery.h"
 
+#include "data/search/TSearchObj.h"
 #include "data/sql/Statements.h"
 
 Status SqlStatement::exec(QSqlQuery &q) const
@@ -145,4 +146,100 @@ SqlStatement ListQuery::totals() const
     return {QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + fromClause(false)
                 + where.whereClause(),
             fromBinds(false) + where.binds};
+}
+
+namespace {
+
+bool isFixedPoint(ColumnKind kind)
+{
+    return kind == ColumnKind::Money || kind == ColumnKind::Price || kind == ColumnKind::Quantity;
+}
+
+// Whether a value of this kind can show `text` at all: numbers show digits,
+// a point and a sign, dates digits and separators, yes/no columns 是 or 否.
+bool mayShow(ColumnKind kind, const QString &text)
+{
+    const auto only = [&text](QStringView allowed) {
+        for (QChar c : text)
+            if (!c.isDigit() && !allowed.contains(c))
+                return false;
+        return true;
+    };
+    switch (kind) {
+    case ColumnKind::Integer:
+    case ColumnKind::Money:
+    case ColumnKind::Price:
+    case ColumnKind::Quantity:
+        return only(u".-");
+    case ColumnKind::Date:
+    case ColumnKind::DateTime:
+        return only(u"-: ");
+    case ColumnKind::Bit:
+        return text == QStringLiteral("是") || text == QStringLiteral("否");
+    case ColumnKind::Text:
+        break;
+    }
+    return true;
+}
+
+} // namespace
+
+QString ListQuery::shownText(const ListColumn &c, const QString &value, int decimals) const
+{
+    switch (c.kind) {
+    case ColumnKind::Money:
+    case ColumnKind::Price:
+    case ColumnKind::Quantity:
+        return m_dialect.fixedPointText(value, qMax(0, decimals));
+    case ColumnKind::Date:
+        return QStringLiteral("SUBSTR(CAST(%1 AS TEXT), 1, 10)").arg(value);
+    case ColumnKind::DateTime:
+        return QStringLiteral("SUBSTR(CAST(%1 AS TEXT), 1, 19)").arg(value);
+    case ColumnKind::Bit:
+        return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL WHEN %1 <> 0 THEN '是' ELSE '否' END").arg(value);
+    case ColumnKind::Integer:
+    case ColumnKind::Text:
+        break;
+    }
+    return QStringLiteral("CAST(%1 AS TEXT)").arg(value);
+}
+
+std::optional<SqlStatement> ListQuery::find(const QList<int> &columns, const QString &text, qint64 fromPosition,
+                                            bool forward, const std::function<int(ColumnKind)> &decimals) const
+{
+    // The inner statement numbers the rows in the list's own order and
+    // carries each searched value once (a column's bound values are bound
+    // once; amounts as whole ten-thousandths); the outer one matches their
+    // shown text and picks the nearest row.
+    QStringList values;
+    QStringList tests;
+    QList<QVariant> binds;
+    for (int i : columns) {
+        if (i < 0 || i >= m_columns.size() || !mayShow(m_columns.at(i).kind, text))
+            continue;
+        const ListColumn &c = m_columns.at(i);
+        const QString alias = QStringLiteral("v%1").arg(values.size());
+        values.append((isFixedPoint(c.kind) ? m_dialect.scaledInteger(c.sqlExpr()) : c.sqlExpr()) + QStringLiteral(" AS ")
+                      + alias);
+        if (c.exprBinds)
+            binds += c.exprBinds();
+        tests.append(QStringLiteral("UPPER(") + shownText(c, QStringLiteral("f.") + alias, decimals ? decimals(c.kind) : 2)
+                     + QStringLiteral(") LIKE UPPER(?) ESCAPE '\\'"));
+    }
+    if (tests.isEmpty())
+        return std::nullopt;
+    const SqlCondition where = effectiveWhere();
+    SqlStatement st;
+    st.sql = QStringLiteral("SELECT f.rn FROM (SELECT ROW_NUMBER() OVER (") + orderBy(false).trimmed()
+             + QStringLiteral(") AS rn, ") + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + m_source.from
+             + where.whereClause() + QStringLiteral(") f WHERE (") + tests.join(QStringLiteral(" OR "))
+             + (forward ? QStringLiteral(") ORDER BY CASE WHEN f.rn > ? THEN 0 ELSE 1 END, f.rn ASC")
+                        : QStringLiteral(") ORDER BY CASE WHEN f.rn < ? THEN 0 ELSE 1 END, f.rn DESC"))
+             + QStringLiteral(" LIMIT 1");
+    st.binds = binds + m_source.fromBinds + where.binds;
+    const QVariant pattern = QStringLiteral("%") + TSearchObj::escapeLike(text) + QStringLiteral("%");
+    for (qsizetype i = 0; i < tests.size(); ++i)
+        st.binds.append(pattern);
+    st.binds.append(fromPosition);
+    return st;
 }

@@ -7,6 +7,7 @@
 
 #include <QSqlQuery>
 
+#include <functional>
 #include <optional>
 
 // What a list shows: the tables after FROM, the page's standing condition,
@@ -85,6 +86,15 @@ public:
     QList<int> sumColumns() const;
     // All rows in order with no limit (small lists, tests).
     SqlStatement all() const;
+    // The 1-based position in the list's order of the nearest row, after
+    // position `fromPosition` (forward) or before it, whose shown text in
+    // one of `columns` contains `text` in any letter case; past the end
+    // (or the start) the search goes on from the other end, so the row at
+    // `fromPosition` itself comes last. `decimals` gives the places of the
+    // numeric kinds as the list shows them. One row, or none; no statement
+    // when none of the columns can show the text (letters in a number).
+    std::optional<SqlStatement> find(const QList<int> &columns, const QString &text, qint64 fromPosition,
+                                     bool forward, const std::function<int(ColumnKind)> &decimals) const;
 
 private:
     // `from` and its values for a statement reading rows in the list's
@@ -96,6 +106,8 @@ private:
     QList<QVariant> selectBinds() const; // the columns' exprBinds, in the select list's order
     QString orderBy(bool reversed) const;
     QString sumExpr(const ListColumn &c) const;
+    // The text the list shows for a value of column `c` held in `value`.
+    QString shownText(const ListColumn &c, const QString &value, int decimals) const;
 
     ListSource m_source;
     ListColumns m_columns;

@@ -113,6 +113,8 @@ TfrmBaseDataManager::TfrmBaseDataManager(Tdm &dm, QWidget *parent) : TfrmBaseMan
     DBGridDetail->setFontSize(dm.settings().FontSize);
     DBGridDetail->setContextMenuPolicy(Qt::NoContextMenu);
 
+    // "查找..." (Ctrl+F) of the list's grid, before the navigation items.
+    PopupMenu->insertAction(PopupMenu->findChild<QAction *>(QStringLiteral("N9")), DBGridMain->findAction());
     connect(DBGridMain, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu->popup(DBGridMain->viewport()->mapToGlobal(pos)); });
     connect(DBGridMain, &QAbstractItemView::doubleClicked, this, [this] {

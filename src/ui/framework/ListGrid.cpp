@@ -1,7 +1,10 @@
 #include "ui/framework/ListGrid.h"
 
 #include "data/models/ListModel.h"
+#include "ui/common/MsgDialog.h"
+#include "ui/framework/TfrmFind.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
@@ -98,6 +101,67 @@ ListGrid::ListGrid(QWidget *parent) : QTableView(parent)
             m_model->sort(column, order);
     });
     setFontSize(9);
+
+    // Keys of the grid itself: with two grids on a page (or pages side by
+    // side in the main window) each finds in its own rows.
+    const auto gridAction = [this](const QString &text, const char *name, const QKeySequence &key) {
+        auto *a = new QAction(text, this);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        return a;
+    };
+    m_findAction = gridAction(QStringLiteral("查找..."), "actFind", QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(m_findAction, &QAction::triggered, this, &ListGrid::openFind);
+    connect(gridAction(QStringLiteral("查找下一个"), "actFindNext", QKeySequence(Qt::Key_F3)), &QAction::triggered, this,
+            [this] { repeatFind(true); });
+    connect(gridAction(QStringLiteral("查找上一个"), "actFindPrior", QKeySequence(Qt::SHIFT | Qt::Key_F3)),
+            &QAction::triggered, this, [this] { repeatFind(false); });
+}
+
+QString ListGrid::notFoundMessage(const QString &text)
+{
+    return QStringLiteral("未找到包含“%1”的记录。").arg(text);
+}
+
+void ListGrid::openFind()
+{
+    if (!m_model)
+        return;
+    TfrmFind dialog(this, this);
+    dialog.exec();
+}
+
+void ListGrid::repeatFind(bool forward)
+{
+    if (m_findText.isEmpty())
+        openFind();
+    else
+        findText(m_findText, m_findColumn, forward);
+}
+
+ListGrid::FindResult ListGrid::findText(const QString &text, int column, bool forward)
+{
+    if (!m_model || text.isEmpty())
+        return FindResult::NotFound;
+    m_findText = text;
+    m_findColumn = column;
+    const QList<int> columns = column >= 0 ? QList<int>{column} : visibleColumnsInOrder();
+    const int from = currentRow();
+    Status error;
+    const int row = m_model->findRow(columns, text, from, forward, &error);
+    if (!error) {
+        ShowError(QStringLiteral("查找失败，错误信息：") + error.error());
+        return FindResult::Failed;
+    }
+    if (row < 0) {
+        ShowInfo(notFoundMessage(text));
+        return FindResult::NotFound;
+    }
+    setCurrentRow(row);
+    const bool wrapped = from >= 0 && (forward ? row <= from : row >= from);
+    return wrapped ? FindResult::Wrapped : FindResult::Found;
 }
 
 void ListGrid::setListModel(ListModel *model)

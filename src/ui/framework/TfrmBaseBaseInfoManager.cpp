@@ -85,6 +85,8 @@ TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(Tdm &dm, QWidget *parent) : Tfr
     panelLayout->setSpacing(0);
     panelLayout->addWidget(DBGrid, 1);
     panelLayout->addWidget(DBGrid->footer());
+    // "查找..." (Ctrl+F) of the grid, before the navigation items.
+    PopupMenu->insertAction(PopupMenu->findChild<QAction *>(QStringLiteral("N14")), DBGrid->findAction());
     connect(DBGrid, &QWidget::customContextMenuRequested, this, &TfrmBaseBaseInfoManager::contextMenu);
     connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this] {
         if (PageToolBar::usable(btnMod))

@@ -1,13 +1,16 @@
 #include "ui/printing/TfrmPreview.h"
 
+#include "printing/PageExports.h"
 #include "printing/RowsExport.h"
 #include "reports/binding/ReportBinding.h"
 #include "ui/common/MsgDialog.h"
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -87,8 +90,12 @@ TfrmPreview::TfrmPreview(std::shared_ptr<rpt::ReportEngine> engine, const QStrin
         return b;
     };
     button("btnPrint", QStringLiteral("打印(&P)"), &TfrmPreview::print);
+    button("btnPageSetup", QStringLiteral("页面设置"), &TfrmPreview::pageSetup);
     button("btnPdf", QStringLiteral("导出PDF"), &TfrmPreview::askExportPdf);
     button("btnExcel", QStringLiteral("导出Excel"), &TfrmPreview::askExportXlsx);
+    button("btnPng", QStringLiteral("导出图片"), &TfrmPreview::askExportPng);
+    button("btnHtml", QStringLiteral("导出网页"), &TfrmPreview::askExportHtml);
+    button("btnText", QStringLiteral("导出文本"), &TfrmPreview::askExportText);
     m_zoom = new QComboBox(this);
     m_zoom->setObjectName(QStringLiteral("cbbZoom"));
     m_zoom->addItems({QStringLiteral("页宽"), QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"),
@@ -177,10 +184,56 @@ void TfrmPreview::print()
         ShowError(QStringLiteral("打印失败：") + s.error());
 }
 
+Result<QStringList> TfrmPreview::exportPng(const QString &path) const
+{
+    const QFileInfo file(path);
+    return rpt::exportPng(*m_engine, file.absolutePath(), file.completeBaseName());
+}
+
+Status TfrmPreview::exportHtml(const QString &path) const
+{
+    return rpt::exportHtml(*m_engine, path, m_title);
+}
+
+Status TfrmPreview::exportText(const QString &path) const
+{
+    return rpt::exportText(*m_engine, path);
+}
+
+void TfrmPreview::pageSetup()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!m_printerName.isEmpty() && QPrinterInfo::availablePrinterNames().contains(m_printerName))
+        printer.setPrinterName(m_printerName);
+    printer.setPageLayout(m_engine->pageLayout());
+    QPageSetupDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("页面设置"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (const Status s = applyPageLayout(printer.pageLayout()); !s)
+        ShowError(s.error());
+}
+
+Status TfrmPreview::applyPageLayout(const QPageLayout &layout)
+{
+    const int page = m_view->page();
+    const Status s = m_engine->setPageLayout(layout);
+    // The page count changes with the paper: stay on the page, or the last.
+    m_view->setPage(page);
+    if (m_zoom->currentText() == QStringLiteral("页宽"))
+        setZoomText(m_zoom->currentText());
+    updatePageLabel();
+    return s;
+}
+
+QString TfrmPreview::askFileName(const QString &caption, const QString &suffix, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(this, caption, m_title + suffix, filter);
+}
+
 void TfrmPreview::askExportPdf()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出PDF"), m_title + QStringLiteral(".pdf"),
-                                                      QStringLiteral("PDF文件 (*.pdf)"));
+    const QString path = askFileName(QStringLiteral("导出PDF"), QStringLiteral(".pdf"), QStringLiteral("PDF文件 (*.pdf)"));
     if (path.isEmpty())
         return;
     if (const Status s = exportPdf(path); !s)
@@ -191,11 +244,56 @@ void TfrmPreview::askExportPdf()
 
 void TfrmPreview::askExportXlsx()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出Excel"), m_title + QStringLiteral(".xlsx"),
-                                                      QStringLiteral("EXCEL文件 (*.xlsx)"));
+    const QString path = askFileName(QStringLiteral("导出Excel"), QStringLiteral(".xlsx"), QStringLiteral("EXCEL文件 (*.xlsx)"));
     if (path.isEmpty())
         return;
     if (const Status s = exportXlsx(path); !s)
+        ShowError(s.error());
+    else
+        ShowInfo(QStringLiteral("导出成功。"));
+}
+
+void TfrmPreview::askExportPng()
+{
+    const QString path = askFileName(QStringLiteral("导出图片"), QStringLiteral(".png"), QStringLiteral("图片 (PNG) (*.png)"));
+    if (path.isEmpty())
+        return;
+    // The save dialog asked about the name chosen; the pictures carry page numbers.
+    const QFileInfo file(path);
+    const QStringList names = rpt::pngFileNames(file.absolutePath(), file.completeBaseName(), m_engine->pageCount());
+    for (const QString &name : names)
+        if (QFileInfo::exists(name)) {
+            if (!AskYesNo(QStringLiteral("文件“%1”已经存在，是否覆盖？").arg(QFileInfo(name).fileName())))
+                return;
+            break;
+        }
+    const auto written = exportPng(path);
+    if (!written)
+        ShowError(written.error());
+    else
+        ShowInfo(QStringLiteral("导出成功，共 %1 个图片文件（%2 等）。")
+                     .arg(written.value().size())
+                     .arg(QFileInfo(written.value().constFirst()).fileName()));
+}
+
+void TfrmPreview::askExportHtml()
+{
+    const QString path = askFileName(QStringLiteral("导出网页"), QStringLiteral(".html"),
+                                     QStringLiteral("网页 (HTML) (*.html *.htm)"));
+    if (path.isEmpty())
+        return;
+    if (const Status s = exportHtml(path); !s)
+        ShowError(s.error());
+    else
+        ShowInfo(QStringLiteral("导出成功。"));
+}
+
+void TfrmPreview::askExportText()
+{
+    const QString path = askFileName(QStringLiteral("导出文本"), QStringLiteral(".txt"), QStringLiteral("文本 (*.txt)"));
+    if (path.isEmpty())
+        return;
+    if (const Status s = exportText(path); !s)
         ShowError(s.error());
     else
         ShowInfo(QStringLiteral("导出成功。"));

@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QLabel;
+class QPageLayout;
 class QScrollArea;
 class QPrinter;
 
@@ -35,7 +36,10 @@ private:
 };
 
 // The preview: the pages exactly as they print, with zoom, page navigation,
-// print, PDF and spreadsheet export.
+// page setup (paper, orientation, margins: the pages are laid out again and
+// print, preview and export alike on the new paper), print, and export to
+// PDF, the spreadsheet of the rows, pictures (one PNG per page), a web page
+// and text.
 class TfrmPreview : public QDialog
 {
     Q_OBJECT
@@ -52,12 +56,26 @@ public:
     Status printTo(QPrinter &printer) const;
     Status exportPdf(const QString &path) const;
     Status exportXlsx(const QString &path) const;
+    // `path` names the first picture's folder and name: 报表.png writes
+    // 报表-1.png, 报表-2.png ... beside it.
+    Result<QStringList> exportPng(const QString &path) const;
+    Status exportHtml(const QString &path) const;
+    Status exportText(const QString &path) const;
+
+    // "页面设置": Qt's page setup dialog on the report's paper; OK lays the
+    // pages out on the paper chosen.
+    void pageSetup();
+    Status applyPageLayout(const QPageLayout &layout);
 
 private:
     void updatePageLabel();
     void print();
     void askExportPdf();
     void askExportXlsx();
+    void askExportPng();
+    void askExportHtml();
+    void askExportText();
+    QString askFileName(const QString &caption, const QString &suffix, const QString &filter);
 
     std::shared_ptr<rpt::ReportEngine> m_engine;
     QString m_title;
