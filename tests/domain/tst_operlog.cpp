@@ -8,6 +8,8 @@
 #include "domain/documents/PostingRules.h"
 #include "domain/oplog/DocumentDiff.h"
 #include "domain/integrity/IntegrityCheck.h"
+#include "data/classtree/ClassTree.h"
+#include "domain/masterdata/ClassLog.h"
 #include "domain/masterdata/GoodsService.h"
 #include "domain/masterdata/SmallMasters.h"
 #include "domain/money/AdvanceService.h"
@@ -58,6 +60,8 @@ private slots:
     void goodsRecordLifeCycle();
     void smallMastersLifeCycle_data() { engineRows(); }
     void smallMastersLifeCycle();
+    void classTreeLifeCycle_data() { engineRows(); }
+    void classTreeLifeCycle();
     void valuesAsShown_data();
     void valuesAsShown();
 };
@@ -578,6 +582,41 @@ void TestOperLog::smallMastersLifeCycle()
     const auto kept = OperLogQuery::history(dm.ADOCon(), dm.dialect(), QStringLiteral("ZlCKInfo"), QStringLiteral("北仓"));
     QVERIFY(kept.ok());
     QCOMPARE(actions(kept.value()), QStringList{QStringLiteral("新增")});
+}
+
+// A class added, renamed and deleted leaves 新增, 修改 (old -> new) and
+// 删除 under the class table's kind; a log that fails undoes the change.
+void TestOperLog::classTreeLifeCycle()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(set, engine);
+    Tdm &dm = set.dm();
+    const QString table = QStringLiteral("ZlSpClass");
+    const ClassTree::ClassLog log = MasterData::classLog(dm);
+    const ClassOutcome added = ClassTree::AddSubClass(dm, table, ClassSelection::root(), QStringLiteral("茶叶"), log);
+    QVERIFY2(added.done(), qPrintable(added.message));
+    const ClassSelection tea = ClassSelection::node(added.MainID, 0, QStringLiteral("茶叶"));
+    QVERIFY(ClassTree::RenameClass(dm, table, tea, QStringLiteral("名茶"), log).done());
+    const ClassSelection renamed = ClassSelection::node(added.MainID, 0, QStringLiteral("名茶"));
+    QVERIFY(ClassTree::DeleteClass(dm, table, QStringLiteral("ZlSpInfo"), renamed, log).done());
+
+    const auto first = OperLogQuery::history(dm.ADOCon(), dm.dialect(), table, QStringLiteral("茶叶"));
+    QVERIFY2(first.ok(), qPrintable(first.error()));
+    QCOMPARE(actions(first.value()), QStringList{QStringLiteral("新增")});
+    const auto second = OperLogQuery::history(dm.ADOCon(), dm.dialect(), table, QStringLiteral("名茶"));
+    QVERIFY(second.ok());
+    QCOMPARE(actions(second.value()), (QStringList{QStringLiteral("删除"), QStringLiteral("修改")}));
+    QVERIFY2(second->at(1).detail.contains(QStringLiteral("茶叶")), qPrintable(second->at(1).detail));
+
+    const ClassTree::ClassLog failing = [](ClassTree::ClassChange, const QString &, const QString &, const QString &) {
+        return Status::failure(QStringLiteral("log refused"));
+    };
+    const ClassOutcome refused = ClassTree::AddSubClass(dm, table, ClassSelection::root(), QStringLiteral("咖啡"), failing);
+    QCOMPARE(refused.kind, ClassOutcome::Kind::Failed);
+    const auto rows = ClassTree::LoadClassTree(dm, table);
+    QVERIFY(rows.ok());
+    for (const ClassRow &r : *rows)
+        QVERIFY(r.ClassName != QStringLiteral("咖啡"));
 }
 
 void TestOperLog::valuesAsShown_data()

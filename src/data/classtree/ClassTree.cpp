@@ -23,18 +23,27 @@ QString checkedClassTable(const QString &table)
     return Schema::findTable(table)->name;
 }
 
-ClassOutcome insertClass(Tdm &dm, const QString &table, int parentId, const QString &name)
+ClassOutcome insertClass(Tdm &dm, const QString &table, int parentId, const QString &name, const ClassLog &log)
 {
     const QString t = checkedClassTable(table);
     if (t.isEmpty())
         return ClassOutcome::failed(SaveFailed + QStringLiteral("无效的分类表 ") + table);
     if (name.trimmed().isEmpty())
         return ClassOutcome::unchanged();
+    Transaction tx(dm.ADOCon(), dm.dialect());
+    if (!tx.isActive())
+        return ClassOutcome::failed(SaveFailed + tx.error());
     QSqlQuery q = dm.query();
     if (Status s = Sql::run(q, QStringLiteral("INSERT INTO %1 (ParentID, ClassName) VALUES (?, ?)").arg(t), {parentId, name});
         !s)
         return ClassOutcome::failed(SaveFailed + s.error());
-    return ClassOutcome::ok(q.lastInsertId().toInt());
+    const int id = q.lastInsertId().toInt();
+    if (log)
+        if (Status s = log(ClassChange::Added, t, QString(), name.trimmed()); !s)
+            return ClassOutcome::failed(SaveFailed + s.error());
+    if (Status s = tx.commit(); !s)
+        return ClassOutcome::failed(SaveFailed + s.error());
+    return ClassOutcome::ok(id);
 }
 
 Result<bool> hasRow(Tdm &dm, const QString &sql, int id)
@@ -107,23 +116,24 @@ ClassOutcome precheckRename(const ClassSelection &sel)
     return ClassOutcome::ok(sel.MainID);
 }
 
-ClassOutcome AddSameLevelClass(Tdm &dm, const QString &table, const ClassSelection &sel, const QString &name)
+ClassOutcome AddSameLevelClass(Tdm &dm, const QString &table, const ClassSelection &sel, const QString &name,
+                               const ClassLog &log)
 {
     const ClassOutcome pre = precheckAddSameLevel(sel);
     if (!pre.done())
         return pre;
-    return insertClass(dm, table, pre.MainID, name);
+    return insertClass(dm, table, pre.MainID, name, log);
 }
 
-ClassOutcome AddSubClass(Tdm &dm, const QString &table, const ClassSelection &sel, const QString &name)
+ClassOutcome AddSubClass(Tdm &dm, const QString &table, const ClassSelection &sel, const QString &name, const ClassLog &log)
 {
     const ClassOutcome pre = precheckAddSub(sel);
     if (!pre.done())
         return pre;
-    return insertClass(dm, table, pre.MainID, name);
+    return insertClass(dm, table, pre.MainID, name, log);
 }
 
-ClassOutcome RenameClass(Tdm &dm, const QString &table, const ClassSelection &sel, const QString &name)
+ClassOutcome RenameClass(Tdm &dm, const QString &table, const ClassSelection &sel, const QString &name, const ClassLog &log)
 {
     const ClassOutcome pre = precheckRename(sel);
     if (!pre.done())
@@ -133,14 +143,23 @@ ClassOutcome RenameClass(Tdm &dm, const QString &table, const ClassSelection &se
     const QString t = checkedClassTable(table);
     if (t.isEmpty())
         return ClassOutcome::failed(SaveFailed + QStringLiteral("无效的分类表 ") + table);
+    Transaction tx(dm.ADOCon(), dm.dialect());
+    if (!tx.isActive())
+        return ClassOutcome::failed(SaveFailed + tx.error());
     if (Status s = Sql::run(dm.ADOCon(), QStringLiteral("UPDATE %1 SET ClassName = ? WHERE MainID = ?").arg(t),
                                      {name, sel.MainID});
         !s)
         return ClassOutcome::failed(SaveFailed + s.error());
+    if (log)
+        if (Status s = log(ClassChange::Renamed, t, sel.text.trimmed(), name.trimmed()); !s)
+            return ClassOutcome::failed(SaveFailed + s.error());
+    if (Status s = tx.commit(); !s)
+        return ClassOutcome::failed(SaveFailed + s.error());
     return ClassOutcome::ok(sel.MainID);
 }
 
-ClassOutcome DeleteClass(Tdm &dm, const QString &classTable, const QString &masterTable, const ClassSelection &sel)
+ClassOutcome DeleteClass(Tdm &dm, const QString &classTable, const QString &masterTable, const ClassSelection &sel,
+                         const ClassLog &log)
 {
     if (sel.kind == ClassSelection::Kind::None || sel.text.isEmpty())
         return ClassOutcome::refused(QStringLiteral("请选中一个待删除的分类。"));
@@ -183,6 +202,9 @@ ClassOutcome DeleteClass(Tdm &dm, const QString &classTable, const QString &mast
         const Result<bool> subNow = hasRow(dm, subSql, sel.MainID);
         return ClassOutcome::refused(subNow.ok() && *subNow ? hasSub : inUse);
     }
+    if (log)
+        if (Status s = log(ClassChange::Deleted, t, sel.text.trimmed(), QString()); !s)
+            return ClassOutcome::failed(DeleteFailed + s.error());
     if (Status s = tx.commit(); !s)
         return ClassOutcome::failed(DeleteFailed + s.error());
     return ClassOutcome::ok(sel.MainID);

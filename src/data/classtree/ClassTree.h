@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class Tdm;
 
 // The data of a class-tree node.
@@ -73,13 +75,23 @@ ClassOutcome precheckAddSameLevel(const ClassSelection &sel);
 ClassOutcome precheckAddSub(const ClassSelection &sel);
 ClassOutcome precheckRename(const ClassSelection &sel);
 
+// What changed in a class tree, for whoever records it: called inside the
+// change's transaction after the write (the operation log, written by the
+// domain layer); a failure undoes the change.
+enum class ClassChange { Added, Renamed, Deleted };
+using ClassLog = std::function<Status(ClassChange change, const QString &table, const QString &before, const QString &after)>;
+
 // Name: as typed; empty after trimming does nothing.
-ClassOutcome AddSameLevelClass(Tdm &dm, const QString &table, const ClassSelection &sel, const QString &name);
-ClassOutcome AddSubClass(Tdm &dm, const QString &table, const ClassSelection &sel, const QString &name);
+ClassOutcome AddSameLevelClass(Tdm &dm, const QString &table, const ClassSelection &sel, const QString &name,
+                               const ClassLog &log = {});
+ClassOutcome AddSubClass(Tdm &dm, const QString &table, const ClassSelection &sel, const QString &name,
+                         const ClassLog &log = {});
 // A name equal to the current one (blanks aside) writes nothing.
-ClassOutcome RenameClass(Tdm &dm, const QString &table, const ClassSelection &sel, const QString &name);
+ClassOutcome RenameClass(Tdm &dm, const QString &table, const ClassSelection &sel, const QString &name,
+                         const ClassLog &log = {});
 // Refused while the class has sub-classes or master records use it.
-ClassOutcome DeleteClass(Tdm &dm, const QString &classTable, const QString &masterTable, const ClassSelection &sel);
+ClassOutcome DeleteClass(Tdm &dm, const QString &classTable, const QString &masterTable, const ClassSelection &sel,
+                         const ClassLog &log = {});
 
 // The class and every class below it, depth first (children in MainID order).
 QList<int> subtreeIds(const QList<ClassRow> &rows, int mainId);

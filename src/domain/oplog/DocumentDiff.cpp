@@ -209,7 +209,7 @@ QString caption(const QString &column)
         {QStringLiteral("bankaddr"), QStringLiteral("开户地址")}, {QStringLiteral("bankman"), QStringLiteral("开户人")},
         {QStringLiteral("bankinitmoney"), QStringLiteral("期初余额")}, {QStringLiteral("bankmoney"), QStringLiteral("帐户余额")},
         {QStringLiteral("banknote"), QStringLiteral("备注说明")}, {QStringLiteral("sppinpai"), QStringLiteral("品牌")},
-        {QStringLiteral("classname"), QStringLiteral("类型名称")}, {QStringLiteral("dwname"), QStringLiteral("计量单位")},
+        {QStringLiteral("classname"), QStringLiteral("名称")}, {QStringLiteral("dwname"), QStringLiteral("计量单位")},
         {QStringLiteral("username"), QStringLiteral("用户名称")}, {QStringLiteral("usestate"), QStringLiteral("使用状态")},
         {QStringLiteral("usernote"), QStringLiteral("备注")},     {QStringLiteral("password"), QStringLiteral("密码")},
         {QStringLiteral("userwenti"), QStringLiteral("密码提示问题")}, {QStringLiteral("importcount"), QStringLiteral("导入条数")},

@@ -30,7 +30,8 @@ QString kindCaptionExpr()
         {"ZlFeeClass", QStringLiteral("费用项目")},    {"ZlSpColor", QStringLiteral("商品颜色")},
         {"ZlSpPinPai", QStringLiteral("商品品牌")},    {"ZlSpKg", QStringLiteral("商品规格")},
         {"ZlInOutType", QStringLiteral("出入库类型")}, {"ZlMoneyType", QStringLiteral("结算方式")},
-        {"ZlDW", QStringLiteral("计量单位")},
+        {"ZlDW", QStringLiteral("计量单位")},          {"ZlSpClass", QStringLiteral("商品分类")},
+        {"ZlCustomClass", QStringLiteral("往来单位分类")}, {"ZlEmployeeClass", QStringLiteral("职员分类")},
     };
     for (const auto &[table, caption] : others)
         out += QStringLiteral(" WHEN '%1' THEN '%2'").arg(QLatin1String(table), caption);

@@ -1,5 +1,6 @@
 #include "ui/classtree/ClassTreeView.h"
 
+#include "domain/masterdata/ClassLog.h"
 #include "ui/common/MsgDialog.h"
 
 #include <QHash>
@@ -137,7 +138,7 @@ void AddSameLevelClass(Tdm &dm, ClassTreeView *tree, QWidget *parent)
     const ClassOutcome pre = ClassTree::precheckAddSameLevel(sel);
     if (pre.done()) {
         if (auto name = prompt()(parent, QStringLiteral("增加分类"), QStringLiteral("请输入分类名称："), QString()))
-            report(ClassTree::AddSameLevelClass(dm, tree->table(), sel, *name));
+            report(ClassTree::AddSameLevelClass(dm, tree->table(), sel, *name, MasterData::classLog(dm)));
     } else {
         report(pre);
     }
@@ -150,7 +151,7 @@ void AddSubClass(Tdm &dm, ClassTreeView *tree, QWidget *parent)
     const ClassOutcome pre = ClassTree::precheckAddSub(sel);
     if (pre.done()) {
         if (auto name = prompt()(parent, QStringLiteral("增加分类"), QStringLiteral("请输入分类名称："), QString()))
-            report(ClassTree::AddSubClass(dm, tree->table(), sel, *name));
+            report(ClassTree::AddSubClass(dm, tree->table(), sel, *name, MasterData::classLog(dm)));
     } else {
         report(pre);
     }
@@ -163,7 +164,7 @@ void RenameClass(Tdm &dm, ClassTreeView *tree, QWidget *parent)
     const ClassOutcome pre = ClassTree::precheckRename(sel);
     if (pre.done()) {
         if (auto name = prompt()(parent, QStringLiteral("分类修改"), QStringLiteral("请输入分类名称："), sel.text))
-            report(ClassTree::RenameClass(dm, tree->table(), sel, *name));
+            report(ClassTree::RenameClass(dm, tree->table(), sel, *name, MasterData::classLog(dm)));
     } else {
         report(pre);
     }
@@ -173,7 +174,7 @@ void RenameClass(Tdm &dm, ClassTreeView *tree, QWidget *parent)
 void DeleteClass(Tdm &dm, ClassTreeView *tree, const QString &masterTable, QWidget *)
 {
     if (AskYesNo(QStringLiteral("是否真的要删除该类别？")))
-        report(ClassTree::DeleteClass(dm, tree->table(), masterTable, tree->selection()));
+        report(ClassTree::DeleteClass(dm, tree->table(), masterTable, tree->selection(), MasterData::classLog(dm)));
     reload(dm, tree);
 }
 
