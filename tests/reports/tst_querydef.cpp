@@ -224,6 +224,8 @@ void TestQueryDef::summary()
                     cells.append(model.index(r, c).data().toString());
         };
         read();
+        // The grid's find numbers every row: it reads the summed statement.
+        cells.append(QString::number(model.findRow({model.columnOf(QStringLiteral("CKName"))}, QStringLiteral("主仓库"), -1, true)));
         model.sort(in, Qt::DescendingOrder);
         read();
         if (rowWise)

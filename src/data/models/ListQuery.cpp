@@ -231,12 +231,13 @@ std::optional<SqlStatement> ListQuery::find(const QList<int> &columns, const QSt
     const SqlCondition where = effectiveWhere();
     SqlStatement st;
     st.sql = QStringLiteral("SELECT f.rn FROM (SELECT ROW_NUMBER() OVER (") + orderBy(false).trimmed()
-             + QStringLiteral(") AS rn, ") + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + m_source.from
+             + QStringLiteral(") AS rn, ") + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + fromClause(false)
              + where.whereClause() + QStringLiteral(") f WHERE (") + tests.join(QStringLiteral(" OR "))
              + (forward ? QStringLiteral(") ORDER BY CASE WHEN f.rn > ? THEN 0 ELSE 1 END, f.rn ASC")
                         : QStringLiteral(") ORDER BY CASE WHEN f.rn < ? THEN 0 ELSE 1 END, f.rn DESC"))
              + QStringLiteral(" LIMIT 1");
-    st.binds = binds + m_source.fromBinds + where.binds;
+    // Every row is numbered: the all-at-once statement where the list has one.
+    st.binds = binds + fromBinds(false) + where.binds;
     const QVariant pattern = QStringLiteral("%") + TSearchObj::escapeLike(text) + QStringLiteral("%");
     for (qsizetype i = 0; i < tests.size(); ++i)
         st.binds.append(pattern);
