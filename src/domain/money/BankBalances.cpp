@@ -38,20 +38,10 @@ Result<RecomputeOutcome> recomputeIn(Tdm &dm)
             return s;
 
     QHash<qint64, Money> net;
-    for (const MoneySources::Source &source : MoneySources::bank()) {
-        if (!MoneySources::usable(source))
-            continue;
-        Result<QSqlQuery> r = Sql::rows(dm.ADOCon(), MoneySources::totalsStatement(source, dialect));
-        if (!r)
-            return r.status();
-        QSqlQuery q = std::move(r.value());
-        while (q.next()) {
-            if (q.value(0).isNull())
-                continue;
-            const Money m = Dialect::moneyFromScaledSum(q.value(1));
-            net[q.value(0).toLongLong()] += source.sign > 0 ? m : -m;
-        }
-    }
+    if (Status s = MoneySources::forEachNetTotal(dm.ADOCon(), dialect, MoneySources::bank(),
+                                                 [&net](const QVariant &id, const Money &m) { net[id.toLongLong()] += m; });
+        !s)
+        return s;
 
     RecomputeOutcome outcome;
     QList<QPair<qint64, Money>> updates;
@@ -84,20 +74,10 @@ Status recomputeAdvancesIn(Tdm &dm)
     if (dialect.isPostgres())
         if (Status s = Sql::runFixed(dm.ADOCon(), QStringLiteral("LOCK TABLE ZlCustom IN EXCLUSIVE MODE")); !s)
             return s;
-    auto totals = [&](const QList<MoneySources::Source> &sources, QHash<QString, Money> &into) -> Status {
-        for (const MoneySources::Source &source : sources) {
-            if (!MoneySources::usable(source))
-                continue;
-            Result<QSqlQuery> r = Sql::rows(dm.ADOCon(), MoneySources::totalsStatement(source, dialect));
-            if (!r)
-                return r.status();
-            QSqlQuery q = std::move(r.value());
-            while (q.next()) {
-                const Money m = Dialect::moneyFromScaledSum(q.value(1));
-                into[q.value(0).toString().trimmed()] += source.sign > 0 ? m : -m;
-            }
-        }
-        return Status::success();
+    auto totals = [&](const QList<MoneySources::Source> &sources, QHash<QString, Money> &into) {
+        return MoneySources::forEachNetTotal(dm.ADOCon(), dialect, sources, [&into](const QVariant &code, const Money &m) {
+            into[code.toString().trimmed()] += m;
+        });
     };
     QHash<QString, Money> received, paid;
     if (Status s = totals(MoneySources::received(), received); !s)

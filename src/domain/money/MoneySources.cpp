@@ -1,6 +1,7 @@
 #include "domain/money/MoneySources.h"
 
 #include "data/schema/SchemaDef.h"
+#include "data/sql/Statements.h"
 
 namespace MoneySources {
 
@@ -62,6 +63,26 @@ QString totalsStatement(const Source &source, const Dialect &dialect)
 {
     return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 GROUP BY %1")
         .arg(source.key, dialect.scaledSum(source.amount), source.table, source.where);
+}
+
+Status forEachNetTotal(const QSqlDatabase &db, const Dialect &dialect, const QList<Source> &sources,
+                       const std::function<void(const QVariant &key, const Money &signedTotal)> &add)
+{
+    for (const Source &source : sources) {
+        if (!usable(source))
+            continue;
+        Result<QSqlQuery> r = Sql::rows(db, totalsStatement(source, dialect));
+        if (!r)
+            return r.status();
+        QSqlQuery q = std::move(r.value());
+        while (q.next()) {
+            if (q.value(0).isNull())
+                continue;
+            const Money m = Dialect::moneyFromScaledSum(q.value(1));
+            add(q.value(0), source.sign > 0 ? m : -m);
+        }
+    }
+    return Status::success();
 }
 
 } // namespace MoneySources

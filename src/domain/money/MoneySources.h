@@ -1,9 +1,14 @@
 #pragma once
 
+#include "core/Money.h"
+#include "core/Status.h"
 #include "data/Dialect.h"
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
+
+#include <functional>
 
 // The audited documents that move a bank account or a partner's advance
 // balance, each with its sign. The one list the balance recompute, the
@@ -36,5 +41,9 @@ bool usable(const Source &source);
 // "SELECT key, total FROM …": the source's audited total per key, summed
 // exactly; read the total with Dialect::moneyFromScaledSum.
 QString totalsStatement(const Source &source, const Dialect &dialect);
+// Runs totalsStatement for every usable source and hands each key's total
+// on with the source's sign (rows without a key are left out).
+Status forEachNetTotal(const QSqlDatabase &db, const Dialect &dialect, const QList<Source> &sources,
+                       const std::function<void(const QVariant &key, const Money &signedTotal)> &add);
 
 } // namespace MoneySources
