@@ -69,6 +69,11 @@ AccountSet::~AccountSet()
     m_dm->close();
     if (m_pgDatabase.isEmpty())
         return;
+    // Left for a look with psql (plans, data) when asked; named on stderr.
+    if (qEnvironmentVariableIsSet("QINGHE_TEST_KEEP_PG")) {
+        qInfo("kept PostgreSQL database %s", qPrintable(m_pgDatabase));
+        return;
+    }
     Connection server;
     if (server.open(ConnectionConfig::fromConnInfo(postgresConnInfo()).withDatabase(QStringLiteral("postgres"))))
         QSqlQuery(server.database()).exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(m_pgDatabase));

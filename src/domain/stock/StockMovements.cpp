@@ -27,7 +27,21 @@ const QList<Kind> &kinds()
     return all;
 }
 
-SqlCondition movementUnion(const SqlCondition &partCondition, bool signedQty)
+namespace {
+
+// A LATERAL subquery is run once per header row; OFFSET 0 keeps the planner
+// from folding it back into a plain join.
+QString linesOfEachHeader(const Kind &k)
+{
+    const QString amount = k.hasAmount ? QStringLiteral(", b.SpMoney") : QString();
+    return QStringLiteral("CROSS JOIN LATERAL (SELECT b.SpCode, b.SpQty%1, b.SpName, b.SpKg, b.SpColor, b.SH"
+                          " FROM %2 b WHERE b.BillCode=a.BillCode OFFSET 0) b")
+        .arg(amount, k.lines);
+}
+
+} // namespace
+
+SqlCondition movementUnion(const SqlCondition &partCondition, bool signedQty, bool linesPerHeader)
 {
     SqlCondition out;
     QStringList parts;
@@ -40,8 +54,9 @@ SqlCondition movementUnion(const SqlCondition &partCondition, bool signedQty)
         QString part = QStringLiteral("SELECT a.%1 AS CKID, b.SpCode AS SpCode, %2 AS K, %3 AS Qty, %4 AS Amt,"
                                       " a.BillCode AS BillCode, a.dDate AS dDate, a.IsSH AS IsSH,"
                                       " b.SpName AS SpName, b.SpKg AS SpKg, b.SpColor AS SpColor, b.SH AS SH"
-                                      " FROM %5 a INNER JOIN %6 b ON a.BillCode=b.BillCode")
-                           .arg(k.warehouseColumn, QString::number(i), qty, amount, k.header, k.lines);
+                                      " FROM %5 a %6")
+                           .arg(k.warehouseColumn, QString::number(i), qty, amount, k.header,
+                                linesPerHeader ? linesOfEachHeader(k) : QStringLiteral("INNER JOIN %1 b ON a.BillCode=b.BillCode").arg(k.lines));
         part += partCondition.whereClause();
         parts.append(part);
         out.binds += partCondition.binds;

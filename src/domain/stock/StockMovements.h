@@ -34,6 +34,11 @@ const QList<Kind> &kinds();
 // SpColor, SH. `partCondition` is ANDed into every part (its "a." names the
 // header, "b." the lines) with its values bound once per part; the text is
 // a UNION ALL to be used as a derived table.
-SqlCondition movementUnion(const SqlCondition &partCondition, bool signedQty);
+//
+// `linesPerHeader` (PostgreSQL only) reads each header's lines through the
+// lines' document index instead of leaving the join to the planner: for a
+// narrow date range the planner, misjudging how few headers qualify, scans
+// every line of the table to hash-join a few thousand of them.
+SqlCondition movementUnion(const SqlCondition &partCondition, bool signedQty, bool linesPerHeader = false);
 
 } // namespace StockMovements

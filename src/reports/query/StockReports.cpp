@@ -277,7 +277,9 @@ Report movementSummary()
     };
     s.source = [sums](const SqlCondition &filter, const Params &p, const Dialect &dialect) {
         const SqlCondition part = SqlCondition::text(QStringLiteral("a.IsSH = 1")).andWith(dateRange(QStringLiteral("a.dDate"), p, dialect));
-        const SqlCondition moves = StockMovements::movementUnion(part, false);
+        // A narrow range (the summed statement shows the first rows) holds
+        // few documents: read their lines document by document.
+        const SqlCondition moves = StockMovements::movementUnion(part, false, dialect.isPostgres() && !p.rowWise);
         // One row per stock row (warehouse id, goods code): the current
         // stock once, whatever names the lines carried.
         const QString joins = QStringLiteral(" INNER JOIN StockInfo S ON S.StockID=T.CKID AND S.SpCode=T.SpCode"
