@@ -383,7 +383,8 @@ Status Generator::dictionaries()
         !s)
         return s;
     for (const QString &fee : {QStringLiteral("运费"), QStringLiteral("房租"), QStringLiteral("水电费"),
-                               QStringLiteral("工资"), QStringLiteral("办公费"), QStringLiteral("利息收入")})
+                               QStringLiteral("工资"), QStringLiteral("办公费"), QStringLiteral("利息收入"),
+                               QStringLiteral("租金收入"), QStringLiteral("服务费收入")})
         if (Status s = exec(QStringLiteral("INSERT INTO ZlFeeClass (FeeName, InputDate, OperMan) VALUES (?, ?, ?)"),
                             {fee, m_dm.dialect().dateTimeValue(QDateTime(m_opt.endDate.addDays(-760), QTime(9, 0))),
                              Operator});

@@ -16,7 +16,7 @@ namespace Demo::detail {
 Status Generator::moneyDocuments()
 {
     QList<int> banks;
-    QStringList fees;
+    QStringList incomeFees, expenseFees;
     {
         auto r = m_sql.exec(QStringLiteral("SELECT iID FROM ZlBank ORDER BY iID"), {});
         if (!r)
@@ -28,10 +28,14 @@ Status Generator::moneyDocuments()
         if (!f)
             return f.status();
         while (f.value()->next())
-            fees.append(f.value()->value(0).toString().trimmed());
+        {
+            // Fee items carry no direction: an income names its items "…收入".
+            const QString fee = f.value()->value(0).toString().trimmed();
+            (fee.endsWith(QStringLiteral("收入")) ? incomeFees : expenseFees).append(fee);
+        }
         f.value()->finish();
     }
-    if (banks.isEmpty() || fees.isEmpty() || m_customers.isEmpty() || m_suppliers.isEmpty())
+    if (banks.isEmpty() || incomeFees.isEmpty() || expenseFees.isEmpty() || m_customers.isEmpty() || m_suppliers.isEmpty())
         return Status::success();
     const QString person = m_sellers.isEmpty() ? QStringLiteral("张三") : m_sellers.first();
     const int count = int(std::clamp<qint64>(m_opt.documents / 2000, 4, 40));
@@ -45,6 +49,7 @@ Status Generator::moneyDocuments()
         b.person = person;
         b.note = b.isIncome() ? QStringLiteral("其他收入") : QStringLiteral("日常费用");
         b.bankId = oneOf(banks);
+        const QStringList &fees = b.isIncome() ? incomeFees : expenseFees;
         const int lines = between(1, 3);
         for (int l = 0; l < lines; ++l)
             b.lines.append({l + 1, fees.at((i + l) % fees.size()), QString::number(between(20, 2000)) + QStringLiteral(".50"),
