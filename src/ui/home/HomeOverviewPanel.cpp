@@ -14,6 +14,8 @@
 #include <QtCharts/QPieSlice>
 #include <QtCharts/QValueAxis>
 
+#include <cmath>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -50,17 +52,22 @@ QChart *newChart(const QString &title)
 }
 
 // A round upper bound for a value axis, a little above the largest value.
-double niceMax(double value)
+// The top of a value axis with `ticks` labels: a whole multiple of a round
+// step, so that every label (drawn without decimals) differs from the next —
+// an empty chart gets 0, 1, 2 … rather than 0, 0, 1, 1.
+double niceMax(double value, int ticks)
 {
-    if (value <= 0)
-        return 1;
-    double step = 1;
-    while (step * 10 <= value)
-        step *= 10;
-    for (double m : {1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0, 10.0})
-        if (step * m >= value)
-            return step * m;
-    return step * 10;
+    const int gaps = qMax(1, ticks - 1);
+    const double wanted = qMax(0.0, value) / gaps;
+    double decade = 1;
+    while (decade * 10 <= wanted)
+        decade *= 10;
+    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        const double step = decade * m;
+        if (step >= wanted && step == std::floor(step))
+            return step * gaps;
+    }
+    return decade * 10 * gaps;
 }
 
 QString amountText(double value)
@@ -69,9 +76,19 @@ QString amountText(double value)
 }
 
 // Names on a category axis stay short.
+// A customer's name short enough for the bar chart's axis: the company form
+// ("…有限公司") says nothing here, the place and the firm's own name do.
 QString shortName(const QString &name)
 {
-    return name.size() > 6 ? name.left(5) + QStringLiteral("…") : name;
+    QString n = name.trimmed();
+    for (const QString &form : {QStringLiteral("股份有限公司"), QStringLiteral("有限责任公司"), QStringLiteral("有限公司"),
+                                QStringLiteral("公司")}) {
+        if (n.endsWith(form) && n.size() > form.size() + 1) {
+            n.chop(form.size());
+            break;
+        }
+    }
+    return n.size() > 8 ? n.left(7) + QStringLiteral("…") : n;
 }
 
 // The chart's title with its total on a second, smaller line.
@@ -188,7 +205,7 @@ void HomeOverviewPanel::showFigures(const HomeFigures::Figures &figures)
     const QDate last = figures.today.isValid() ? figures.today : QDate::currentDate();
     days->setRange(QDateTime(last.addDays(1 - HomeFigures::SalesDays), QTime(0, 0)), QDateTime(last, QTime(0, 0)));
     auto *amounts = new QValueAxis;
-    amounts->setRange(0, niceMax(top));
+    amounts->setRange(0, niceMax(top, 5));
     amounts->setLabelFormat(QStringLiteral("%.0f"));
     amounts->setTickCount(5);
     sales->addAxis(days, Qt::AlignBottom);
@@ -227,11 +244,13 @@ void HomeOverviewPanel::showFigures(const HomeFigures::Figures &figures)
     auto *who = new QBarCategoryAxis;
     who->append(names.isEmpty() ? QStringList{QStringLiteral("本月暂无销售")} : names);
     auto *value = new QValueAxis;
-    value->setRange(0, niceMax(best));
+    value->setRange(0, niceMax(best, 3));
     value->setLabelFormat(QStringLiteral("%.0f"));
     value->setTickCount(3);
     smallLabels(who);
     smallLabels(value);
+    // The names are short already; the axis takes the room they need.
+    who->setTruncateLabels(false);
     customers->addAxis(who, Qt::AlignLeft);
     customers->addAxis(value, Qt::AlignBottom);
     bars->attachAxis(who);
