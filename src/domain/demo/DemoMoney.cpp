@@ -54,6 +54,7 @@ Status Generator::moneyDocuments()
         for (int l = 0; l < lines; ++l)
             b.lines.append({l + 1, fees.at((i + l) % fees.size()), QString::number(between(20, 2000)) + QStringLiteral(".50"),
                             QString()});
+        cash.setNumberingDay(b.dDate);
         if (DocResult r = cash.saveNew(b); !r.ok())
             return fail(r);
         if (i % 5 != 4) {
@@ -72,6 +73,7 @@ Status Generator::moneyDocuments()
         a.man = person;
         a.amount = QString::number(between(5, 50) * 100);
         a.dDate = m_opt.endDate.addDays(-between(0, 200));
+        advances.setNumberingDay(a.dDate);
         if (DocResult r = advances.saveNew(a); !r.ok())
             return fail(r);
         if (i % 4 != 3) {

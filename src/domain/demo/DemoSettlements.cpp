@@ -67,6 +67,7 @@ Status Generator::settlements()
                     latest = d.dDate;
             }
             doc.dDate = latest.isValid() ? latest : m_opt.endDate;
+            saving.setNumberingDay(doc.dDate);
             const DocResult saved = saving.save(doc, true);
             if (!saved.ok())
                 return Status::failure(QStringLiteral("%1: %2").arg(side->kindCode, saved.message));

@@ -207,7 +207,7 @@ SettlementService::Attempt SettlementService::saveOnce(Document &doc, bool isNew
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                 .arg(k.code, columns.join(QStringLiteral(", ")),
                                      QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-        auto number = BatchNumbering::insertWithNewBillCode(m_dm, k.code, k.prefix, QDate::currentDate(),
+        auto number = BatchNumbering::insertWithNewBillCode(m_dm, k.code, k.prefix, m_numberingDay.isValid() ? m_numberingDay : QDate::currentDate(),
                                                             [&](StatementBatch &batch, const QString &billCode) {
                                                                 bound[0] = billCode;
                                                                 batch.add(sql, bound);

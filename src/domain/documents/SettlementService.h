@@ -3,6 +3,8 @@
 #include "data/sql/SqlCache.h"
 #include "domain/documents/DocumentService.h"
 
+#include <QDate>
+
 class Tdm;
 
 // Saving receipts (SXSK) and payments (JHFK). The document service audits,
@@ -32,6 +34,9 @@ public:
     // Saves a new document (its number taken inside the transaction and
     // written back into doc.billCode) or a stored unaudited one.
     DocResult save(Document &doc, bool isNew);
+    // The day new numbers are taken from ("…yyyyMMdd-…"): today, unless a
+    // generator entering past documents names their own day.
+    void setNumberingDay(const QDate &day) { m_numberingDay = day; }
 
 private:
     struct Attempt
@@ -44,4 +49,5 @@ private:
 
     Tdm &m_dm;
     SqlCache m_sql;
+    QDate m_numberingDay;
 };

@@ -124,7 +124,7 @@ DocResult AdvanceService::save(AdvanceBill &bill, bool isNew)
         if (isNew) {
             QVariantList bound = QVariantList{QVariant(), bill.billType} + common;
             auto number = BatchNumbering::insertWithNewBillCode(
-                m_dm, QStringLiteral("YSYFMoney"), bill.prefix(), QDate::currentDate(),
+                m_dm, QStringLiteral("YSYFMoney"), bill.prefix(), m_numberingDay.isValid() ? m_numberingDay : QDate::currentDate(),
                 [&](StatementBatch &batch, const QString &code) {
                     bound[0] = code;
                     batch.add(QStringLiteral("INSERT INTO YSYFMoney (BillCode, BillType, dDate, BankID, BankCode, BankName,"

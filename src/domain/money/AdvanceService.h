@@ -3,6 +3,8 @@
 #include "domain/documents/DocumentService.h"
 #include "domain/money/AdvanceBill.h"
 
+#include <QDate>
+
 class Tdm;
 
 // Advance receipts and payments (YSYFMoney): save, delete, audit and
@@ -25,6 +27,9 @@ public:
     DocResult audit(const QString &billCode, const QString &operatorName = {});
     DocResult cancel(const QString &billCode, const QString &operatorName = {});
     Result<AdvanceBill> load(const QString &billCode);
+    // The day new numbers are taken from ("…yyyyMMdd-…"): today, unless a
+    // generator entering past documents names their own day.
+    void setNumberingDay(const QDate &day) { m_numberingDay = day; }
 
     // The list-page texts of a kind.
     static QString noRowMessage(int billType);  // "当前没有预收款信息。"
@@ -33,4 +38,5 @@ private:
     DocResult save(AdvanceBill &bill, bool isNew);
     DocResult post(const QString &billCode, const QString &operatorName, bool audit);
     Tdm &m_dm;
+    QDate m_numberingDay;
 };

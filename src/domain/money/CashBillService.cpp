@@ -141,7 +141,7 @@ DocResult CashBillService::save(CashBill &bill, bool isNew)
             const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
                                        .arg(k.code, columns.join(QStringLiteral(", ")),
                                             Sql::rowsOfPlaceholders(1, QStringList(columns.size(), QString())));
-            auto number = BatchNumbering::insertWithNewBillCode(m_dm, k.code, k.prefix, QDate::currentDate(),
+            auto number = BatchNumbering::insertWithNewBillCode(m_dm, k.code, k.prefix, m_numberingDay.isValid() ? m_numberingDay : QDate::currentDate(),
                                                                 [&](StatementBatch &batch, const QString &code) {
                                                                     bound[0] = code;
                                                                     batch.add(insert, bound);

@@ -3,6 +3,8 @@
 #include "domain/documents/DocumentService.h"
 #include "domain/money/CashBill.h"
 
+#include <QDate>
+
 class Tdm;
 
 // Saving daily income and expense documents (AppendBill / UpdateBill):
@@ -23,8 +25,12 @@ public:
     DocResult saveNew(CashBill &bill);
     // Saves a stored, unaudited document: header and exactly these lines.
     DocResult saveExisting(CashBill &bill);
+    // The day new numbers are taken from ("…yyyyMMdd-…"): today, unless a
+    // generator entering past documents names their own day.
+    void setNumberingDay(const QDate &day) { m_numberingDay = day; }
 
 private:
     DocResult save(CashBill &bill, bool isNew);
     Tdm &m_dm;
+    QDate m_numberingDay;
 };
