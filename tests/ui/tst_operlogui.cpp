@@ -104,8 +104,19 @@ void TestOperLogUi::historyAfterLifeCycle()
     // Values as a reader knows them: the audit mark by name, amounts with
     // two decimals, no line ids.
     QStringList audits;
+    int warehousesShown = 0;
     for (int r = 0; r < grid->rowCount(); ++r) {
         QVERIFY(!grid->item(r, 5) || grid->item(r, 5)->text() != QStringLiteral("DLineID"));
+        // The warehouse by its name, not the number it is stored by.
+        if (grid->item(r, 5) && grid->item(r, 5)->text() == QStringLiteral("仓库")) {
+            for (int c : {6, 7}) {
+                const QString v = grid->item(r, c) ? grid->item(r, c)->text() : QString();
+                if (!v.isEmpty()) {
+                    QVERIFY2(!v.contains(QRegularExpression(QStringLiteral("^\\d+$"))), qPrintable(v));
+                    ++warehousesShown;
+                }
+            }
+        }
         if (grid->item(r, 5) && grid->item(r, 5)->text() == QStringLiteral("审核") && grid->item(r, 7))
             audits.append(grid->item(r, 6)->text() + u'>' + grid->item(r, 7)->text());
         if (grid->item(r, 5) && grid->item(r, 5)->text() == QStringLiteral("总金额") && grid->item(r, 7)
@@ -113,6 +124,7 @@ void TestOperLogUi::historyAfterLifeCycle()
             QVERIFY2(grid->item(r, 7)->text().contains(QRegularExpression(QStringLiteral("^-?\\d+\\.\\d\\d$"))),
                      qPrintable(grid->item(r, 7)->text()));
     }
+    QVERIFY(warehousesShown > 0);
     QVERIFY2(audits.contains(QStringLiteral("未审核>已审核")) && audits.contains(QStringLiteral("已审核>未审核")),
              qPrintable(audits.join(u',')));
     history.resize(1000, 1700); // every row in the picture

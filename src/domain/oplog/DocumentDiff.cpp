@@ -187,6 +187,7 @@ QString caption(const QString &column)
         {QStringLiteral("theunit"), QStringLiteral("往来单位")}, {QStringLiteral("unitaddr"), QStringLiteral("联系地址")},
         {QStringLiteral("unitphone"), QStringLiteral("联系电话")}, {QStringLiteral("unitman"), QStringLiteral("联系人")},
         {QStringLiteral("ckid"), QStringLiteral("仓库")},         {QStringLiteral("billqty"), QStringLiteral("总数量")},
+        {QStringLiteral("inck"), QStringLiteral("调入仓库")},     {QStringLiteral("outck"), QStringLiteral("调出仓库")},
         {QStringLiteral("billmoney"), QStringLiteral("总金额")},  {QStringLiteral("notgetmoney"), QStringLiteral("优惠金额")},
         {QStringLiteral("getedmoney"), QStringLiteral("已结金额")}, {QStringLiteral("dbillcode"), QStringLiteral("订单号码")},
         {QStringLiteral("moneytype"), QStringLiteral("结算方式")}, {QStringLiteral("fpcode"), QStringLiteral("发票号码")},
@@ -248,6 +249,12 @@ QString shown(const QString &column, const QString &value)
     if (v.endsWith(QLatin1String(" 00:00:00")))
         return v.left(v.size() - 9);
     return v;
+}
+
+bool isWarehouseId(const QString &column)
+{
+    const QString lower = column.toLower();
+    return lower == u"ckid" || lower == u"inck" || lower == u"outck";
 }
 
 bool isInternal(const QString &column)

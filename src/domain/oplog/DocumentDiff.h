@@ -64,6 +64,8 @@ QList<Change> parse(const QString &detail);
 // The caption of a logged column as the forms show it ("SpQty" -> "数量");
 // the column itself when it has none.
 QString caption(const QString &column);
+// Whether a logged column holds a warehouse's id (the history shows its name).
+bool isWarehouseId(const QString &column);
 // A logged value as a person reads it: the audit mark as 已审核/未审核,
 // other marks as 是/否, amounts without the stored trailing zeros beyond
 // two decimals ("40.0000" -> "40.00", "2.5000" -> "2.50"), dates without a

@@ -7,6 +7,7 @@
 
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
@@ -49,6 +50,19 @@ void TfrmDocHistory::load(Tdm &dm, const QString &billCode)
         ShowError(QStringLiteral("读取单据历史错误：%1").arg(rows.error()));
         return;
     }
+    // A warehouse by the name it has now ("3" → "主仓库"); its id when it
+    // was deleted since.
+    QHash<QString, QString> warehouses;
+    auto valueText = [&](const QString &field, const QString &value) {
+        const QString shown = DocumentDiff::shown(field, value);
+        if (!DocumentDiff::isWarehouseId(field) || shown.isEmpty())
+            return shown;
+        if (!warehouses.contains(shown)) {
+            const Result<QString> name = dm.GetCKName(shown.toInt());
+            warehouses.insert(shown, name && !name.value().isEmpty() ? name.value() : shown);
+        }
+        return warehouses.value(shown);
+    };
     auto cell = [this](int row, int column, const QString &text) {
         grdHistory->setItem(row, column, new QTableWidgetItem(text));
     };
@@ -72,8 +86,8 @@ void TfrmDocHistory::load(Tdm &dm, const QString &billCode)
             first = false;
             cell(row, 4, c.line > 0 ? QString::number(c.line) : QString());
             cell(row, 5, c.field.isEmpty() ? QString() : DocumentDiff::caption(c.field));
-            cell(row, 6, c.hasBefore ? DocumentDiff::shown(c.field, c.before) : QString());
-            cell(row, 7, c.hasAfter ? DocumentDiff::shown(c.field, c.after) : QString());
+            cell(row, 6, c.hasBefore ? valueText(c.field, c.before) : QString());
+            cell(row, 7, c.hasAfter ? valueText(c.field, c.after) : QString());
         }
     }
     grdHistory->resizeColumnsToContents();
