@@ -725,6 +725,11 @@ void TestDocForms::numericCellsTakeOnlyNumbers()
     QVERIFY(form.strGrid->btnQueryPrice->isVisible());
     QCOMPARE(price->textMargins().right(), form.strGrid->buttonWidthAt(form.strGrid->currentIndex()));
     QVERIFY(price->textMargins().right() >= form.strGrid->btnQueryPrice->width());
+    // Saving disables the grid: its buttons go with it (and come back).
+    form.strGrid->setEnabled(false);
+    QVERIFY(!form.strGrid->btnQueryPrice->isVisible());
+    form.strGrid->setEnabled(true);
+    QVERIFY(form.strGrid->btnQueryPrice->isVisible());
 
     QStringList seen;
     form.strGrid->goTo(0, 6);

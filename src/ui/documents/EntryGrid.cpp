@@ -300,12 +300,20 @@ void EntryGrid::resizeEvent(QResizeEvent *event)
     placeButtons();
 }
 
+void EntryGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    // A saved or audited document's grid is disabled: no buttons on it.
+    if (event->type() == QEvent::EnabledChange)
+        placeButtons();
+}
+
 void EntryGrid::placeButtons()
 {
     btnSelectSP->hide();
     btnQueryPrice->hide();
     const QModelIndex i = currentIndex();
-    if (viewOnly || !i.isValid() || !m_model)
+    if (viewOnly || !isEnabled() || !i.isValid() || !m_model)
         return;
     const QRect cell = visualRect(i);
     auto place = [&cell](QToolButton *b) {
