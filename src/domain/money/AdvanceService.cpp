@@ -3,10 +3,10 @@
 #include "data/Tdm.h"
 #include "data/Transaction.h"
 #include "data/numbering/BatchNumbering.h"
-#include "data/sql/Retry.h"
 #include "data/sql/SqlCache.h"
 #include "data/sql/StatementBatch.h"
 #include "domain/money/MoneyLedger.h"
+#include "domain/documents/RetriedTransaction.h"
 #include "domain/money/MoneyText.h"
 #include "domain/oplog/StoredState.h"
 
@@ -78,14 +78,7 @@ DocResult AdvanceService::save(AdvanceBill &bill, bool isNew)
     SqlCache sql(m_dm.ADOCon(), m_dm.dialect());
     const QString op = m_dm.appState().OperatorName;
     const Money amount = m_dm.settings().moneyFormat().round(bill.money());
-    return Sql::retried([&](bool &retry) {
-        auto dbError = [&](const QString &e) {
-            retry = sql.lastFailureRetryable();
-            return DocResult::failure(Outcome::DatabaseError, SaveFailurePrefix + e);
-        };
-        Transaction tx(sql.database(), sql.dialect());
-        if (!tx.isActive())
-            return DocResult::failure(Outcome::DatabaseError, SaveFailurePrefix + tx.error());
+    return RetriedTransaction::run(sql, SaveFailurePrefix, [&](const RetriedTransaction::DbError &dbError) {
         const QString share = sql.dialect().isPostgres() ? QStringLiteral(" FOR SHARE") : QString();
         // Names copied from the account and the partner as they are now.
         auto b = sql.exec(QStringLiteral("SELECT BankName, BankCode FROM ZlBank WHERE iID = ?") + share, {bill.bankId});
@@ -151,12 +144,10 @@ DocResult AdvanceService::save(AdvanceBill &bill, bool isNew)
         }
         if (Status s = StoredState::logSaved(sql, m_dm.appState(), source, source.table, bill.billCode, before, isNew); !s)
             return dbError(s.error());
-        if (Status s = tx.commit(); !s)
-            return dbError(s.error());
         DocResult ok;
         ok.billCode = bill.billCode;
         return ok;
-    }, Sql::TransactionAttempts);
+    });
 }
 
 DocResult AdvanceService::remove(const QString &billCode)
@@ -239,14 +230,7 @@ DocResult AdvanceService::post(const QString &billCode, const QString &operatorN
     const QString op = operatorName.trimmed().isEmpty() ? m_dm.appState().OperatorName : operatorName.trimmed();
     const QString failure = audit ? QStringLiteral("单据审核失败。") : QStringLiteral("单据去审核失败。");
     SqlCache sql(m_dm.ADOCon(), m_dm.dialect());
-    return Sql::retried([&](bool &retry) {
-        auto dbError = [&](const QString &e) {
-            retry = sql.lastFailureRetryable();
-            return DocResult::failure(Outcome::DatabaseError, failure + e);
-        };
-        Transaction tx(sql.database(), sql.dialect());
-        if (!tx.isActive())
-            return DocResult::failure(Outcome::DatabaseError, failure + tx.error());
+    return RetriedTransaction::run(sql, failure, [&](const RetriedTransaction::DbError &dbError) {
         // The conditional mark: a second audit (or cancel) finds nothing.
         auto m = sql.exec(QStringLiteral("UPDATE YSYFMoney SET ISSH = ?, SHMan = ? WHERE BillCode = ? AND ISSH = ?"),
                           {audit ? 1 : 0, op, code, audit ? 0 : 1});
@@ -276,17 +260,17 @@ DocResult AdvanceService::post(const QString &billCode, const QString &operatorN
         // a cancel never takes back advance money already used.
         const MoneyLedger::Moves applied = audit ? moves : moves.reversed();
         if (Status s = MoneyLedger::post(sql, applied, MoneyLedger::AdvanceFloor::Zero); !s) {
-            retry = sql.lastFailureRetryable();
-            return DocResult::failure(sql.lastFailureRetryable() ? Outcome::DatabaseError : Outcome::Refused,
-                                      failure + s.error());
+            // A balance that would go below zero is a refusal, not a fault.
+            DocResult refused = dbError(s.error());
+            if (!sql.lastFailureRetryable())
+                refused.outcome = Outcome::Refused;
+            return refused;
         }
         if (Status s = StoredState::logPosted(sql, m_dm.appState(), QStringLiteral("YSYFMoney"), code, audit, op); !s)
-            return dbError(s.error());
-        if (Status s = tx.commit(); !s)
             return dbError(s.error());
         DocResult ok;
         ok.billCode = code;
         ok.message = audit ? QStringLiteral("单据审核成功。") : QStringLiteral("单据去审核成功。");
         return ok;
-    }, Sql::TransactionAttempts);
+    });
 }

@@ -1,13 +1,12 @@
 #include "domain/money/CashBillService.h"
 
 #include "data/Tdm.h"
-#include "data/Transaction.h"
 #include "data/numbering/BatchNumbering.h"
-#include "data/sql/Retry.h"
 #include "data/sql/SqlCache.h"
 #include "data/sql/StatementBatch.h"
 #include "data/sql/Statements.h"
 #include "domain/documents/DocumentRows.h"
+#include "domain/documents/RetriedTransaction.h"
 #include "domain/money/MoneyText.h"
 #include "domain/oplog/StoredState.h"
 
@@ -101,14 +100,7 @@ DocResult CashBillService::save(CashBill &bill, bool isNew)
         return r;
     SqlCache sql(m_dm.ADOCon(), m_dm.dialect());
     const QString op = m_dm.appState().OperatorName;
-    return Sql::retried([&](bool &retry) {
-        auto dbError = [&](const QString &e) {
-            retry = sql.lastFailureRetryable();
-            return DocResult::failure(Outcome::DatabaseError, SaveFailurePrefix + e);
-        };
-        Transaction tx(sql.database(), sql.dialect());
-        if (!tx.isActive())
-            return DocResult::failure(Outcome::DatabaseError, SaveFailurePrefix + tx.error());
+    return RetriedTransaction::run(sql, SaveFailurePrefix, [&](const RetriedTransaction::DbError &dbError) {
         // The account's name and number are copied from the account as it
         // is now; a deleted account is refused before anything is written.
         auto b = sql.exec(QStringLiteral("SELECT BankName, BankCode FROM ZlBank WHERE iID = ?%1")
@@ -186,11 +178,9 @@ DocResult CashBillService::save(CashBill &bill, bool isNew)
         }
         if (Status s = StoredState::logSaved(sql, m_dm.appState(), source, k.code, doc.billCode, before, isNew); !s)
             return dbError(s.error());
-        if (Status s = tx.commit(); !s)
-            return dbError(s.error());
         bill.billCode = doc.billCode;
         DocResult ok;
         ok.billCode = doc.billCode;
         return ok;
-    }, Sql::TransactionAttempts);
+    });
 }

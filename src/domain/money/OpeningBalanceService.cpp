@@ -3,9 +3,9 @@
 #include "data/Tdm.h"
 #include "data/Transaction.h"
 #include "data/numbering/BatchNumbering.h"
-#include "data/sql/Retry.h"
 #include "data/sql/SqlCache.h"
 #include "data/sql/StatementBatch.h"
+#include "domain/documents/RetriedTransaction.h"
 #include "domain/money/MoneyText.h"
 #include "domain/oplog/StoredState.h"
 
@@ -80,14 +80,7 @@ DocResult OpeningBalanceService::save(OpeningBalanceRow &row, bool isNew)
     const Money amount = m_dm.settings().moneyFormat().round(*MoneyText::amount(row.amount));
     const QString code = row.billCode.trimmed();
     const QString unit = row.unitCode.trimmed();
-    return Sql::retried([&](bool &retry) {
-        auto dbError = [&](const QString &e) {
-            retry = sql.lastFailureRetryable();
-            return DocResult::failure(Outcome::DatabaseError, prefix + e);
-        };
-        Transaction tx(sql.database(), sql.dialect());
-        if (!tx.isActive())
-            return DocResult::failure(Outcome::DatabaseError, prefix + tx.error());
+    return RetriedTransaction::run(sql, prefix, [&](const RetriedTransaction::DbError &dbError) {
         // The partner's row locked first: two saves for one partner wait on
         // each other, and the second sees the first's row.
         auto p = sql.exec(QStringLiteral("SELECT CusName FROM ZlCustom WHERE CusCode = ?%1").arg(sql.dialect().forUpdate()),
@@ -163,13 +156,11 @@ DocResult OpeningBalanceService::save(OpeningBalanceRow &row, bool isNew)
         }
         if (Status s = StoredState::logSaved(sql, m_dm.appState(), source, source.table, row.billCode, before, isNew); !s)
             return dbError(s.error());
-        if (Status s = tx.commit(); !s)
-            return dbError(s.error());
         DocResult ok;
         ok.billCode = row.billCode;
         ok.message = isNew ? QStringLiteral("保存成功，可继续录入下笔记录。") : QStringLiteral("保存成功，即将关闭该窗口。");
         return ok;
-    }, Sql::TransactionAttempts);
+    });
 }
 
 DocResult OpeningBalanceService::remove(const QString &billCode)
