@@ -995,6 +995,51 @@ QStringList partnerCodeChange(Tdm &dm)
     return driver.seen.mid(1); // after the question
 }
 
+// The window caption of an edit dialog in each mode: add, then modify and
+// view of `code`.
+template <typename Dialog>
+QStringList modeCaptions(Tdm &dm, const QString &code)
+{
+    QStringList captions;
+    const auto run = [&](const std::function<void(Dialog &)> &show) {
+        Dialog d(dm);
+        QTimer::singleShot(0, &d, [&] {
+            captions << d.windowTitle();
+            d.reject();
+        });
+        show(d);
+    };
+    run([](Dialog &d) { d.showAdd(); });
+    run([&code](Dialog &d) { d.showEdit(code); });
+    run([&code](Dialog &d) { d.showView(code); });
+    return captions;
+}
+
+// "objectName kind caption" of the fields named, the caption being that of
+// the label that stands for the field.
+QStringList fieldCaptions(const QWidget &dialog, const QStringList &names)
+{
+    QStringList out;
+    for (const QString &name : names) {
+        QWidget *field = dialog.findChild<QWidget *>(name);
+        QString caption = QStringLiteral("<no label>");
+        for (QLabel *l : dialog.findChildren<QLabel *>())
+            if (field && l->buddy() && (l->buddy() == field || l->buddy()->focusProxy() == field))
+                caption = l->text();
+        const char *kind = !field ? "<none>" : field->inherits("QPlainTextEdit") ? "memo"
+                                             : field->inherits("QDateEdit")      ? "date"
+                                                                                 : "edit";
+        out << name + QLatin1Char(' ') + QLatin1String(kind) + QLatin1Char(' ') + caption;
+    }
+    return out;
+}
+
+QStringList employeeFields(Tdm &dm)
+{
+    TfrmEditEmployee d(dm);
+    return fieldCaptions(d, {QStringLiteral("edtCode"), QStringLiteral("dDate"), QStringLiteral("mmNote")});
+}
+
 QList<std::tuple<const char *, TextCase, QStringList>> textCases()
 {
     const QString warn = QStringLiteral("系统警告: ");
@@ -1053,6 +1098,27 @@ QList<std::tuple<const char *, TextCase, QStringList>> textCases()
         {"class tree menu", classMenu,
          {QStringLiteral("N16 刷新类别"), QStringLiteral("N17 新增同级类别"), QStringLiteral("N18 新增下级类别"),
           QStringLiteral("N19 修改当前类别")}},
+        {"goods dialog captions by mode",
+         [](Tdm &dm) {
+             fillGoods(dm);
+             return modeCaptions<TfrmEditSp>(dm, QStringLiteral("S00001"));
+         },
+         {QStringLiteral("新增记录"), QStringLiteral("修改记录"), QStringLiteral("查看记录")}},
+        {"partner dialog captions by mode",
+         [](Tdm &dm) {
+             exec(dm, QStringLiteral("INSERT INTO ZlCustom (CusCode, CusName, ClassID, CusState) VALUES ('K00001', '甲商行', 0, '启用')"));
+             return modeCaptions<TfrmEditCustom>(dm, QStringLiteral("K00001"));
+         },
+         {QStringLiteral("新增记录"), QStringLiteral("修改记录"), QStringLiteral("查看记录")}},
+        {"employee dialog captions by mode",
+         [](Tdm &dm) {
+             exec(dm, QStringLiteral("INSERT INTO ZlEmployee (EmpCode, EmpName, ClassID, EmpState) VALUES ('E00099', '张三', 0, '在职')"));
+             return modeCaptions<TfrmEditEmployee>(dm, QStringLiteral("E00099"));
+         },
+         {QStringLiteral("新增记录"), QStringLiteral("修改记录"), QStringLiteral("查看记录")}},
+        {"employee dialog fields", employeeFields,
+         {QStringLiteral("edtCode edit 职员工号"), QStringLiteral("dDate date 入职日期"),
+          QStringLiteral("mmNote memo 其它备注 ")}},
     };
 }
 
