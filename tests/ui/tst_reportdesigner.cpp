@@ -26,6 +26,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -82,6 +84,22 @@ void answerDialogs(QList<bool> answers, QStringList *seen)
         }
     });
     timer->start();
+}
+
+// The size in points of every page of a PDF file, in order.
+QList<QSizeF> pdfPages(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromLatin1(f.readAll());
+    QList<QSizeF> pages;
+    static const QRegularExpression box(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"));
+    for (auto it = box.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        pages << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    return pages;
 }
 
 } // namespace
@@ -400,6 +418,65 @@ private slots:
         QFile html(out.filePath(QStringLiteral("单据.html")));
         QVERIFY(html.open(QIODevice::ReadOnly));
         QVERIFY(html.readAll().contains("width:297.00mm;height:210.00mm;"));
+    }
+
+    // "直接打印" lays the pages out on the paper chosen with the window's
+    // "页面设置", as the preview does; without a choice on the template's
+    // own paper. Cancelling the setup keeps the choice there was.
+    void directPrintUsesPageSetup()
+    {
+        QH_OPEN_ACCOUNT_SET(set, TestDatabases::Engine::SQLite);
+        Tdm &dm = set.dm();
+        dm.appState().OperatorCode = QStringLiteral("admin");
+        const QString income = dm.appState().reportsDir() + QStringLiteral("收入单.fr3");
+        QFile::remove(income);
+        QVERIFY(QFile::copy(SourceTree::path(QStringLiteral("resources/Reports/收入单.fr3")), income));
+        auto head = std::make_shared<MemoryDataSource>(QStringLiteral("h"), QStringList{QStringLiteral("BillCode")},
+                                                       QList<QVariantList>{{QStringLiteral("SR.1")}});
+        auto lines = std::make_shared<MemoryDataSource>(
+            QStringLiteral("d"), QStringList{QStringLiteral("费用项目"), QStringLiteral("收入金额"), QStringLiteral("序号")});
+        for (int i = 1; i <= 60; ++i)
+            lines->appendRow({QStringLiteral("房租"), i, i});
+        TfrmReport form(dm);
+        QVERIFY(form.prepare(btSRDJ, head, lines, {}, {}, true));
+        QCOMPARE(form.btnPageSetup->text(), QStringLiteral("页面设置"));
+        QTemporaryDir out;
+        const auto printPdf = [&form, &out](const QString &name) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(out.filePath(name));
+            const Status s = form.printTo(printer);
+            return s.ok() ? pdfPages(out.filePath(name)) : QList<QSizeF>();
+        };
+
+        const QList<QSizeF> portrait = printPdf(QStringLiteral("template.pdf"));
+        QVERIFY(!portrait.isEmpty());
+        QVERIFY(portrait.first().height() > portrait.first().width());
+        QVERIFY(!form.chosenPageLayout());
+
+        ModalDriver::whenModal("QPageSetupDialog", [](QWidget *w) {
+            if (auto *landscape = w->findChild<QRadioButton *>(QStringLiteral("landscape")))
+                landscape->click();
+            static_cast<QDialog *>(w)->accept();
+        });
+        form.btnPageSetup->click();
+        QVERIFY(form.chosenPageLayout());
+        QCOMPARE(form.chosenPageLayout()->orientation(), QPageLayout::Landscape);
+        const QList<QSizeF> landscape = printPdf(QStringLiteral("chosen.pdf"));
+        QVERIFY(!landscape.isEmpty());
+        for (const QSizeF &page : landscape)
+            QVERIFY(page.width() > page.height());
+        QVERIFY(landscape.size() > portrait.size());
+        // The preview of this window shows the same pages.
+        auto report = form.loadReport();
+        QVERIFY2(report.ok(), qPrintable(report.error()));
+        QCOMPARE(report.value()->pageCount(), landscape.size());
+        QCOMPARE(report.value()->pageSizeMm(0).toSize(), QSize(297, 210));
+
+        ModalDriver::whenModal("QPageSetupDialog", [](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
+        form.btnPageSetup->click();
+        QCOMPARE(form.chosenPageLayout()->orientation(), QPageLayout::Landscape);
+        QCOMPARE(printPdf(QStringLiteral("again.pdf")).size(), landscape.size());
     }
 };
 
