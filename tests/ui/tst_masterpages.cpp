@@ -1034,6 +1034,23 @@ QStringList fieldCaptions(const QWidget &dialog, const QStringList &names)
     return out;
 }
 
+// What a chooser over the renamed-away `table` says when it shows: the
+// title and the text up to the database's own error.
+template <typename Chooser>
+QStringList chooserOverMissingTable(Tdm &dm, const char *table)
+{
+    exec(dm, QStringLiteral("ALTER TABLE %1 RENAME TO Gone%1").arg(QLatin1String(table)));
+    TitledDriver driver;
+    Chooser c(dm);
+    c.show();
+    QTest::qWaitFor([&driver] { return !driver.seen.isEmpty(); }, 3000);
+    c.reject();
+    QStringList said;
+    for (const QString &s : driver.seen)
+        said << s.section(QStringLiteral("。"), 0, 0) + QStringLiteral("。");
+    return said.mid(0, 1);
+}
+
 QStringList employeeFields(Tdm &dm)
 {
     TfrmEditEmployee d(dm);
@@ -1116,6 +1133,12 @@ QList<std::tuple<const char *, TextCase, QStringList>> textCases()
              return modeCaptions<TfrmEditEmployee>(dm, QStringLiteral("E00099"));
          },
          {QStringLiteral("新增记录"), QStringLiteral("修改记录"), QStringLiteral("查看记录")}},
+        {"partner chooser, list unreadable",
+         [](Tdm &dm) { return chooserOverMissingTable<TfrmSelectCustom>(dm, "ZlCustom"); },
+         {QStringLiteral("错误提示: 连接数据源失败，请重试。")}},
+        {"employee chooser, list unreadable",
+         [](Tdm &dm) { return chooserOverMissingTable<TfrmSelectEmp>(dm, "ZlEmployee"); },
+         {QStringLiteral("错误提示: 连接数据源失败，请重试。")}},
         {"employee dialog fields", employeeFields,
          {QStringLiteral("edtCode edit 职员工号"), QStringLiteral("dDate date 入职日期"),
           QStringLiteral("mmNote memo 其它备注 ")}},
