@@ -5,6 +5,7 @@
 #include "domain/operators/RightsService.h"
 #include "printing/ReportEngine.h"
 #include "reports/binding/ReportBinding.h"
+#include "ui/common/MakerInfo.h"
 #include "ui/common/MsgDialog.h"
 #include "ui/common/RefillCombo.h"
 #include "ui/printing/PageSetup.h"
@@ -23,8 +24,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-const QString TfrmReport::MakerWebsite = QStringLiteral("https://qinghe.example.com");
 
 namespace {
 
@@ -132,6 +131,14 @@ bool TfrmReport::ensureTemplate(const QString &path, const QString &name)
     return true;
 }
 
+bool TfrmReport::chosenTemplateExists()
+{
+    if (QFileInfo::exists(selectedTemplatePath()))
+        return true;
+    ShowError(QStringLiteral("报表文件不存在，请与软件开发商联系。(官方网站") + MakerInfo::website() + QStringLiteral(")"));
+    return false;
+}
+
 QString TfrmReport::selectedTemplatePath()
 {
     if (m_kind == btSXCH && ltvReport->currentItem())
@@ -161,15 +168,13 @@ Status TfrmReport::printTo(QPrinter &device)
 void TfrmReport::showPrintError(const QString &error)
 {
     ShowError(QStringLiteral("打印失败，调用打印进程出错，错误信息：") + error + QStringLiteral("; 请与软件开发商联系。(官网")
-              + MakerWebsite + QStringLiteral(")"));
+              + MakerInfo::website() + QStringLiteral(")"));
 }
 
 void TfrmReport::btnYesClick()
 {
-    if (!QFileInfo::exists(selectedTemplatePath())) {
-        ShowError(QStringLiteral("报表文件不存在，请与软件开发商联系。(官方网站") + MakerWebsite + QStringLiteral(")"));
+    if (!chosenTemplateExists())
         return;
-    }
     auto report = loadReport();
     if (!report) {
         showPrintError(report.error());
@@ -190,10 +195,8 @@ void TfrmReport::btnPrintClick()
         ComboBox1->showPopup();
         return;
     }
-    if (!QFileInfo::exists(selectedTemplatePath())) {
-        ShowError(QStringLiteral("报表文件不存在，请与软件开发商联系。(官方网站") + MakerWebsite + QStringLiteral(")"));
+    if (!chosenTemplateExists())
         return;
-    }
     auto report = loadReport();
     if (!report) {
         showPrintError(report.error());
@@ -217,10 +220,8 @@ void TfrmReport::btnPrintClick()
 
 void TfrmReport::btnPageSetupClick()
 {
-    if (!QFileInfo::exists(selectedTemplatePath())) {
-        ShowError(QStringLiteral("报表文件不存在，请与软件开发商联系。(官方网站") + MakerWebsite + QStringLiteral(")"));
+    if (!chosenTemplateExists())
         return;
-    }
     // The dialog opens on the paper the pages are laid out on now.
     auto report = loadReport();
     if (!report) {
@@ -245,11 +246,9 @@ void TfrmReport::btnDesClick()
         ShowWarning(QStringLiteral("您没有设计报表模版的权限，请联系管理员。"));
         return;
     }
-    const QString path = selectedTemplatePath();
-    if (!QFileInfo::exists(path)) {
-        ShowError(QStringLiteral("报表文件不存在，请与软件开发商联系。(官方网站") + MakerWebsite + QStringLiteral(")"));
+    if (!chosenTemplateExists())
         return;
-    }
+    const QString path = selectedTemplatePath();
     TfrmReportDesigner designer(path, this);
     designer.setDataSources(m_master, m_detail);
     if (const Status s = designer.load(); !s) {

@@ -72,8 +72,6 @@ public:
     QPushButton *btnDes = nullptr;
     QPushButton *btnExit = nullptr;
 
-    static const QString MakerWebsite;
-
 private:
     void btnYesClick();
     void btnPrintClick();
@@ -82,6 +80,8 @@ private:
     void fillPrinters();
     void printerChosen(const QString &name);
     bool ensureTemplate(const QString &path, const QString &name);
+    // False (after the message) when the chosen entry's template file is gone.
+    bool chosenTemplateExists();
     void showPrintError(const QString &error);
     QString selectedTemplatePath();
 
