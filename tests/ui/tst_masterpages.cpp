@@ -1051,6 +1051,25 @@ QStringList chooserOverMissingTable(Tdm &dm, const char *table)
     return said.mid(0, 1);
 }
 
+// The titles of a list page's grid in order, hidden ones marked.
+template <typename Page>
+QStringList gridTitles(Tdm &dm)
+{
+    Page page(dm);
+    page.resize(900, 500);
+    page.show();
+    if (!QTest::qWaitForWindowExposed(&page))
+        return {QStringLiteral("<not shown>")};
+    auto *grid = page.template findChild<ListGrid *>(QStringLiteral("DBGrid"));
+    if (!grid || !grid->model())
+        return {QStringLiteral("<no grid>")};
+    QStringList titles;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        titles << grid->model()->headerData(c, Qt::Horizontal).toString()
+                      + (grid->isColumnHidden(c) ? QStringLiteral(" (hidden)") : QString());
+    return titles;
+}
+
 QStringList employeeFields(Tdm &dm)
 {
     TfrmEditEmployee d(dm);
@@ -1139,6 +1158,14 @@ QList<std::tuple<const char *, TextCase, QStringList>> textCases()
         {"employee chooser, list unreadable",
          [](Tdm &dm) { return chooserOverMissingTable<TfrmSelectEmp>(dm, "ZlEmployee"); },
          {QStringLiteral("错误提示: 连接数据源失败，请重试。")}},
+        {"partner list columns", [](Tdm &dm) { return gridTitles<TfrmZlCustom>(dm); },
+         {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("联系人"), QStringLiteral("联系地址"),
+          QStringLiteral("联系电话"), QStringLiteral("电子邮箱"), QStringLiteral("网站地址"), QStringLiteral("传真号码"),
+          QStringLiteral("备注"), QStringLiteral("开户行"), QStringLiteral("开户帐号"), QStringLiteral("企业税号"),
+          QStringLiteral("单位类型 (hidden)"), QStringLiteral("使用状态"), QStringLiteral("录入时间"),
+          QStringLiteral("最后修改时间"), QStringLiteral("操作员"), QStringLiteral("预收款余额 (hidden)"),
+          QStringLiteral("预付款余额 (hidden)"), QStringLiteral("商品折扣"), QStringLiteral("所属类别 (hidden)"),
+          QStringLiteral("拼音简码")}},
         {"employee dialog fields", employeeFields,
          {QStringLiteral("edtCode edit 职员工号"), QStringLiteral("dDate date 入职日期"),
           QStringLiteral("mmNote memo 其它备注 ")}},
