@@ -440,6 +440,12 @@ private slots:
         TfrmReport form(dm);
         QVERIFY(form.prepare(btSRDJ, head, lines, {}, {}, true));
         QCOMPARE(form.btnPageSetup->text(), QStringLiteral("页面设置"));
+        if (const QString pictures = QString::fromLocal8Bit(qgetenv("QINGHE_REPORT_SAMPLES")); !pictures.isEmpty()) {
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QVERIFY(form.grab().save(pictures + QStringLiteral("/report-window.png")));
+            form.hide();
+        }
         QTemporaryDir out;
         const auto printPdf = [&form, &out](const QString &name) {
             QPrinter printer(QPrinter::HighResolution);
