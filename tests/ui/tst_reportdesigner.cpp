@@ -1,6 +1,7 @@
 // The report designer: select, move and resize with the mouse, edit, add,
 // undo, save; and the report window's template checks.
 #include "ModalDriver.h"
+#include "PdfPages.h"
 #include "SourceTree.h"
 #include "printing/Fr3Format.h"
 #include "printing/ReportEngine.h"
@@ -27,7 +28,6 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -84,22 +84,6 @@ void answerDialogs(QList<bool> answers, QStringList *seen)
         }
     });
     timer->start();
-}
-
-// The size in points of every page of a PDF file, in order.
-QList<QSizeF> pdfPages(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QString text = QString::fromLatin1(f.readAll());
-    QList<QSizeF> pages;
-    static const QRegularExpression box(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"));
-    for (auto it = box.globalMatch(text); it.hasNext();) {
-        const auto m = it.next();
-        pages << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
-    }
-    return pages;
 }
 
 } // namespace
