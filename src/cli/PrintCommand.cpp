@@ -5,11 +5,13 @@
 //   qinghe-cli [--home DIR] print 销售出货 --bill SX.20261213-00001 --pdf out.pdf
 //   qinghe-cli print --template 条码 --data rows.json --pdf labels.pdf
 //   qinghe-cli print 销售出货 --bill ... --png pages/ --html out.html --txt out.txt
+//   qinghe-cli print 销售出货 --bill ... --paper A5 --landscape --margins 10,10,10,10 --pdf out.pdf
 //
 // rows.json: {"主表": [{"BillCode": "..."}], "从表": {"columns": [...], "rows": [[...], ...]}}
 // (a source is either a list of objects or columns + rows).
 #include "cli/CliCommand.h"
 #include "cli/CliOptions.h"
+#include "cli/PaperOptions.h"
 
 #include "printing/PageExports.h"
 #include "printing/ReportEngine.h"
@@ -75,6 +77,11 @@ int runPrint(CliContext &ctx)
     const QString kindName = o.value(QStringLiteral("--kind"));
     const QDate begin = QDate::fromString(o.value(QStringLiteral("--begin")), Qt::ISODate);
     const QDate end = QDate::fromString(o.value(QStringLiteral("--end")), Qt::ISODate);
+    PaperOptions paper;
+    paper.paper = o.value(QStringLiteral("--paper"));
+    paper.margins = o.value(QStringLiteral("--margins"));
+    paper.landscape = o.flag(QStringLiteral("--landscape"));
+    paper.portrait = o.flag(QStringLiteral("--portrait"));
     if (!o.understood(ctx))
         return 2;
     QStringList &args = o.positional();
@@ -82,8 +89,8 @@ int runPrint(CliContext &ctx)
         templ = args.takeFirst();
     if (templ.isEmpty() || (pdf.isEmpty() && png.isEmpty() && html.isEmpty() && txt.isEmpty())) {
         ctx.err << "usage: print <template> [--bill CODE [--kind btXXX]] [--data FILE.json] "
-                   "[--begin yyyy-MM-dd --end yyyy-MM-dd] [--pdf OUT.pdf] [--png DIR] [--html OUT.html] "
-                   "[--txt OUT.txt]\n";
+                   "[--begin yyyy-MM-dd --end yyyy-MM-dd] [--paper A4|A5|Letter|WxH] [--landscape|--portrait] "
+                   "[--margins L,T,R,B] [--pdf OUT.pdf] [--png DIR] [--html OUT.html] [--txt OUT.txt]\n";
         return 2;
     }
     // A template named without ".fr3" is a name under Reports/, never a
@@ -158,6 +165,18 @@ int runPrint(CliContext &ctx)
         ctx.err << report.error() << "\n";
         return 1;
     }
+    if (paper.any()) {
+        // The same page layout the report window's page setup gives the pages.
+        const auto layout = paper.applyTo(report.value()->pageLayout());
+        if (!layout) {
+            ctx.err << layout.error() << "\n";
+            return 2;
+        }
+        if (const Status s = report.value()->setPageLayout(layout.value()); !s) {
+            ctx.err << s.error() << "\n";
+            return 2;
+        }
+    }
     const rpt::ReportEngine &engine = *report.value();
     const QString title = QFileInfo(path).completeBaseName();
     const int pages = engine.pageCount();
@@ -195,7 +214,8 @@ int runPrint(CliContext &ctx)
 
 const CliCommand print("print",
                        "         renders a report template (--bill CODE or --data FILE.json) to --pdf OUT, "
-                       "--png DIR, --html OUT or --txt OUT",
+                       "--png DIR, --html OUT or --txt OUT, on the template's paper or --paper, "
+                       "--landscape/--portrait, --margins L,T,R,B",
                        runPrint);
 
 } // namespace

@@ -6,6 +6,7 @@
 // refused; a killed demo does not block the next. (That a saved document is
 // the one the entry form saves is shown in tests/ui/tst_formandtool.)
 #include "../domain/DocumentFixture.h"
+#include "PdfPages.h"
 #include "SourceTree.h"
 #include "TestSql.h"
 
@@ -94,6 +95,7 @@ private slots:
     void collectionFlowScript_data() { TestDatabases::engineRows(); }
     void collectionFlowScript();
     void printExports();
+    void printPaper();
 
 private:
     QStringList home() const { return {QStringLiteral("--home"), m_dir->path() + QStringLiteral("/home/")}; }
@@ -790,6 +792,48 @@ void TestCli::printExports()
     r = cli(print);
     QCOMPARE(r.rc, 2);
     QVERIFY2(r.err.contains(QStringLiteral("--png DIR")), qPrintable(r.err));
+}
+
+// print on another paper: the pages are laid out again on it (as the report
+// window's page setup does); options that cannot be read are refused.
+void TestCli::printPaper()
+{
+    QStringList lines;
+    for (int i = 1; i <= 100; ++i)
+        lines << QStringLiteral("[%1, \"6901234567892\"]").arg(1000 + i);
+    const QString data = writeFile(QStringLiteral("paper.json"),
+                                   QStringLiteral(R"({"主表": [{"BillCode": "SX.20261213-00001"}],
+        "从表": {"columns": ["金额", "条码"], "rows": [%1]}})").arg(lines.join(u',')).toUtf8());
+    const QStringList print = home() << QStringLiteral("print") << QStringLiteral("--template")
+                                     << SourceTree::path(QStringLiteral("tests/printing/fixtures/small.fr3"))
+                                     << QStringLiteral("--data") << data;
+    const auto pagesOf = [this, &print](const QString &name, const QStringList &paper) {
+        const QString pdf = m_dir->filePath(name);
+        const Run r = cli(QStringList(print) << paper << QStringLiteral("--pdf") << pdf);
+        return r.rc == 0 ? pdfPages(pdf) : QList<QSizeF>();
+    };
+    const QList<QSizeF> a4 = pagesOf(QStringLiteral("a4.pdf"), {});
+    QVERIFY(!a4.isEmpty());
+    QCOMPARE(a4.first().toSize(), QSize(595, 842));
+    const QList<QSizeF> turned = pagesOf(QStringLiteral("turned.pdf"), {QStringLiteral("--landscape")});
+    QVERIFY(!turned.isEmpty());
+    QCOMPARE(turned.first().toSize(), QSize(842, 595));
+    QVERIFY(turned.size() > a4.size());
+    const QList<QSizeF> a5 = pagesOf(QStringLiteral("a5.pdf"), {QStringLiteral("--paper"), QStringLiteral("A5"),
+                                                              QStringLiteral("--margins"), QStringLiteral("5,5,5,5")});
+    QVERIFY(!a5.isEmpty());
+    QCOMPARE(a5.first().toSize(), QSize(420, 595));
+    const QList<QSizeF> wide = pagesOf(QStringLiteral("wide.pdf"), {QStringLiteral("--paper"), QStringLiteral("240x140")});
+    QVERIFY(!wide.isEmpty());
+    QVERIFY(wide.first().width() > wide.first().height());
+
+    for (const QStringList &bad : {QStringList{QStringLiteral("--paper"), QStringLiteral("Z9")},
+                                   QStringList{QStringLiteral("--margins"), QStringLiteral("5,5")},
+                                   QStringList{QStringLiteral("--margins"), QStringLiteral("200,200,200,200")}}) {
+        const Run r = cli(QStringList(print) << bad << QStringLiteral("--pdf") << m_dir->filePath(QStringLiteral("bad.pdf")));
+        QVERIFY2(r.rc == 2, qPrintable(bad.join(u' ') + QStringLiteral(": ") + r.err));
+        QVERIFY2(!r.err.isEmpty(), qPrintable(bad.join(u' ')));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -995,6 +995,87 @@ QStringList partnerCodeChange(Tdm &dm)
     return driver.seen.mid(1); // after the question
 }
 
+// The window caption of an edit dialog in each mode: add, then modify and
+// view of `code`.
+template <typename Dialog>
+QStringList modeCaptions(Tdm &dm, const QString &code)
+{
+    QStringList captions;
+    const auto run = [&](const std::function<void(Dialog &)> &show) {
+        Dialog d(dm);
+        QTimer::singleShot(0, &d, [&] {
+            captions << d.windowTitle();
+            d.reject();
+        });
+        show(d);
+    };
+    run([](Dialog &d) { d.showAdd(); });
+    run([&code](Dialog &d) { d.showEdit(code); });
+    run([&code](Dialog &d) { d.showView(code); });
+    return captions;
+}
+
+// "objectName kind caption" of the fields named, the caption being that of
+// the label that stands for the field.
+QStringList fieldCaptions(const QWidget &dialog, const QStringList &names)
+{
+    QStringList out;
+    for (const QString &name : names) {
+        QWidget *field = dialog.findChild<QWidget *>(name);
+        QString caption = QStringLiteral("<no label>");
+        for (QLabel *l : dialog.findChildren<QLabel *>())
+            if (field && l->buddy() && (l->buddy() == field || l->buddy()->focusProxy() == field))
+                caption = l->text();
+        const char *kind = !field ? "<none>" : field->inherits("QPlainTextEdit") ? "memo"
+                                             : field->inherits("QDateEdit")      ? "date"
+                                                                                 : "edit";
+        out << name + QLatin1Char(' ') + QLatin1String(kind) + QLatin1Char(' ') + caption;
+    }
+    return out;
+}
+
+// What a chooser over the renamed-away `table` says when it shows: the
+// title and the text up to the database's own error.
+template <typename Chooser>
+QStringList chooserOverMissingTable(Tdm &dm, const char *table)
+{
+    exec(dm, QStringLiteral("ALTER TABLE %1 RENAME TO Gone%1").arg(QLatin1String(table)));
+    TitledDriver driver;
+    Chooser c(dm);
+    c.show();
+    QTest::qWaitFor([&driver] { return !driver.seen.isEmpty(); }, 3000);
+    c.reject();
+    QStringList said;
+    for (const QString &s : driver.seen)
+        said << s.section(QStringLiteral("。"), 0, 0) + QStringLiteral("。");
+    return said.mid(0, 1);
+}
+
+// The titles of a list page's grid in order, hidden ones marked.
+template <typename Page>
+QStringList gridTitles(Tdm &dm)
+{
+    Page page(dm);
+    page.resize(900, 500);
+    page.show();
+    if (!QTest::qWaitForWindowExposed(&page))
+        return {QStringLiteral("<not shown>")};
+    auto *grid = page.template findChild<ListGrid *>(QStringLiteral("DBGrid"));
+    if (!grid || !grid->model())
+        return {QStringLiteral("<no grid>")};
+    QStringList titles;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        titles << grid->model()->headerData(c, Qt::Horizontal).toString()
+                      + (grid->isColumnHidden(c) ? QStringLiteral(" (hidden)") : QString());
+    return titles;
+}
+
+QStringList employeeFields(Tdm &dm)
+{
+    TfrmEditEmployee d(dm);
+    return fieldCaptions(d, {QStringLiteral("edtCode"), QStringLiteral("dDate"), QStringLiteral("mmNote")});
+}
+
 QList<std::tuple<const char *, TextCase, QStringList>> textCases()
 {
     const QString warn = QStringLiteral("系统警告: ");
@@ -1053,6 +1134,41 @@ QList<std::tuple<const char *, TextCase, QStringList>> textCases()
         {"class tree menu", classMenu,
          {QStringLiteral("N16 刷新类别"), QStringLiteral("N17 新增同级类别"), QStringLiteral("N18 新增下级类别"),
           QStringLiteral("N19 修改当前类别")}},
+        {"goods dialog captions by mode",
+         [](Tdm &dm) {
+             fillGoods(dm);
+             return modeCaptions<TfrmEditSp>(dm, QStringLiteral("S00001"));
+         },
+         {QStringLiteral("新增记录"), QStringLiteral("修改记录"), QStringLiteral("查看记录")}},
+        {"partner dialog captions by mode",
+         [](Tdm &dm) {
+             exec(dm, QStringLiteral("INSERT INTO ZlCustom (CusCode, CusName, ClassID, CusState) VALUES ('K00001', '甲商行', 0, '启用')"));
+             return modeCaptions<TfrmEditCustom>(dm, QStringLiteral("K00001"));
+         },
+         {QStringLiteral("新增记录"), QStringLiteral("修改记录"), QStringLiteral("查看记录")}},
+        {"employee dialog captions by mode",
+         [](Tdm &dm) {
+             exec(dm, QStringLiteral("INSERT INTO ZlEmployee (EmpCode, EmpName, ClassID, EmpState) VALUES ('E00099', '张三', 0, '在职')"));
+             return modeCaptions<TfrmEditEmployee>(dm, QStringLiteral("E00099"));
+         },
+         {QStringLiteral("新增记录"), QStringLiteral("修改记录"), QStringLiteral("查看记录")}},
+        {"partner chooser, list unreadable",
+         [](Tdm &dm) { return chooserOverMissingTable<TfrmSelectCustom>(dm, "ZlCustom"); },
+         {QStringLiteral("错误提示: 连接数据源失败，请重试。")}},
+        {"employee chooser, list unreadable",
+         [](Tdm &dm) { return chooserOverMissingTable<TfrmSelectEmp>(dm, "ZlEmployee"); },
+         {QStringLiteral("错误提示: 连接数据源失败，请重试。")}},
+        {"partner list columns", [](Tdm &dm) { return gridTitles<TfrmZlCustom>(dm); },
+         {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("联系人"), QStringLiteral("联系地址"),
+          QStringLiteral("联系电话"), QStringLiteral("电子邮箱"), QStringLiteral("网站地址"), QStringLiteral("传真号码"),
+          QStringLiteral("备注"), QStringLiteral("开户行"), QStringLiteral("开户帐号"), QStringLiteral("企业税号"),
+          QStringLiteral("单位类型 (hidden)"), QStringLiteral("使用状态"), QStringLiteral("录入时间"),
+          QStringLiteral("最后修改时间"), QStringLiteral("操作员"), QStringLiteral("预收款余额 (hidden)"),
+          QStringLiteral("预付款余额 (hidden)"), QStringLiteral("商品折扣"), QStringLiteral("所属类别 (hidden)"),
+          QStringLiteral("拼音简码")}},
+        {"employee dialog fields", employeeFields,
+         {QStringLiteral("edtCode edit 职员工号"), QStringLiteral("dDate date 入职日期"),
+          QStringLiteral("mmNote memo 其它备注 ")}},
     };
 }
 

@@ -1,6 +1,7 @@
 // The report designer: select, move and resize with the mouse, edit, add,
 // undo, save; and the report window's template checks.
 #include "ModalDriver.h"
+#include "PdfPages.h"
 #include "SourceTree.h"
 #include "printing/Fr3Format.h"
 #include "printing/ReportEngine.h"
@@ -26,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QPrinter>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -400,6 +402,71 @@ private slots:
         QFile html(out.filePath(QStringLiteral("单据.html")));
         QVERIFY(html.open(QIODevice::ReadOnly));
         QVERIFY(html.readAll().contains("width:297.00mm;height:210.00mm;"));
+    }
+
+    // "直接打印" lays the pages out on the paper chosen with the window's
+    // "页面设置", as the preview does; without a choice on the template's
+    // own paper. Cancelling the setup keeps the choice there was.
+    void directPrintUsesPageSetup()
+    {
+        QH_OPEN_ACCOUNT_SET(set, TestDatabases::Engine::SQLite);
+        Tdm &dm = set.dm();
+        dm.appState().OperatorCode = QStringLiteral("admin");
+        const QString income = dm.appState().reportsDir() + QStringLiteral("收入单.fr3");
+        QFile::remove(income);
+        QVERIFY(QFile::copy(SourceTree::path(QStringLiteral("resources/Reports/收入单.fr3")), income));
+        auto head = std::make_shared<MemoryDataSource>(QStringLiteral("h"), QStringList{QStringLiteral("BillCode")},
+                                                       QList<QVariantList>{{QStringLiteral("SR.1")}});
+        auto lines = std::make_shared<MemoryDataSource>(
+            QStringLiteral("d"), QStringList{QStringLiteral("费用项目"), QStringLiteral("收入金额"), QStringLiteral("序号")});
+        for (int i = 1; i <= 60; ++i)
+            lines->appendRow({QStringLiteral("房租"), i, i});
+        TfrmReport form(dm);
+        QVERIFY(form.prepare(btSRDJ, head, lines, {}, {}, true));
+        QCOMPARE(form.btnPageSetup->text(), QStringLiteral("页面设置"));
+        if (const QString pictures = QString::fromLocal8Bit(qgetenv("QINGHE_REPORT_SAMPLES")); !pictures.isEmpty()) {
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QVERIFY(form.grab().save(pictures + QStringLiteral("/report-window.png")));
+            form.hide();
+        }
+        QTemporaryDir out;
+        const auto printPdf = [&form, &out](const QString &name) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(out.filePath(name));
+            const Status s = form.printTo(printer);
+            return s.ok() ? pdfPages(out.filePath(name)) : QList<QSizeF>();
+        };
+
+        const QList<QSizeF> portrait = printPdf(QStringLiteral("template.pdf"));
+        QVERIFY(!portrait.isEmpty());
+        QVERIFY(portrait.first().height() > portrait.first().width());
+        QVERIFY(!form.chosenPageLayout());
+
+        ModalDriver::whenModal("QPageSetupDialog", [](QWidget *w) {
+            if (auto *landscape = w->findChild<QRadioButton *>(QStringLiteral("landscape")))
+                landscape->click();
+            static_cast<QDialog *>(w)->accept();
+        });
+        form.btnPageSetup->click();
+        QVERIFY(form.chosenPageLayout());
+        QCOMPARE(form.chosenPageLayout()->orientation(), QPageLayout::Landscape);
+        const QList<QSizeF> landscape = printPdf(QStringLiteral("chosen.pdf"));
+        QVERIFY(!landscape.isEmpty());
+        for (const QSizeF &page : landscape)
+            QVERIFY(page.width() > page.height());
+        QVERIFY(landscape.size() > portrait.size());
+        // The preview of this window shows the same pages.
+        auto report = form.loadReport();
+        QVERIFY2(report.ok(), qPrintable(report.error()));
+        QCOMPARE(report.value()->pageCount(), landscape.size());
+        QCOMPARE(report.value()->pageSizeMm(0).toSize(), QSize(297, 210));
+
+        ModalDriver::whenModal("QPageSetupDialog", [](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
+        form.btnPageSetup->click();
+        QCOMPARE(form.chosenPageLayout()->orientation(), QPageLayout::Landscape);
+        QCOMPARE(printPdf(QStringLiteral("again.pdf")).size(), landscape.size());
     }
 };
 

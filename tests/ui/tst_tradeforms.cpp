@@ -12,6 +12,7 @@
 #include "ui/documents/TfrmCKJHDBill.h"
 #include "ui/documents/TfrmCKTH.h"
 #include "ui/documents/TfrmCKTHBill.h"
+#include "ui/documents/TfrmSXCHBill.h"
 #include "ui/documents/TfrmSXCHDBill.h"
 #include "ui/documents/TfrmSXTHBill.h"
 #include "ui/documents/TfrmSelectDBill.h"
@@ -155,6 +156,8 @@ private slots:
     void salesOrderForm();
     void orderHeaderCaptions_data();
     void orderHeaderCaptions();
+    void totalsPanel_data();
+    void totalsPanel();
 };
 
 void TestTradeForms::purchaseReturnForm()
@@ -352,6 +355,47 @@ void TestTradeForms::orderHeaderCaptions()
         const auto [top, bottom] = rowsOf(labelled.at(i));
         QVERIFY2(labelTop < bottom && top < labelBottom, qPrintable(name + QStringLiteral(" is not beside its control")));
     }
+}
+
+void TestTradeForms::totalsPanel_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QString>("qtyName");
+    // Only the sales delivery names its total quantity edtqty.
+    const char *rows[][2] = {{"purchase receipt", "edtQty"}, {"purchase return", "edtQty"},
+                             {"sales delivery", "edtqty"},   {"sales return", "edtQty"},
+                             {"purchase order", "edtQty"},   {"sales order", "edtQty"}};
+    for (int i = 0; i < 6; ++i)
+        QTest::newRow(rows[i][0]) << i << QString::fromLatin1(rows[i][1]);
+}
+
+// The totals of every trade form: each edit under its own name, with its caption.
+void TestTradeForms::totalsPanel()
+{
+    QFETCH(int, form);
+    QFETCH(QString, qtyName);
+    QH_OPEN_ACCOUNT_SET(set, Engine::SQLite);
+    Tdm &dm = set.dm();
+    std::unique_ptr<TfrmTradeBillInput> f;
+    switch (form) {
+    case 0: f = std::make_unique<TfrmCKJHBill>(dm); break;
+    case 1: f = std::make_unique<TfrmCKTHBill>(dm); break;
+    case 2: f = std::make_unique<TfrmSXCHBill>(dm); break;
+    case 3: f = std::make_unique<TfrmSXTHBill>(dm); break;
+    case 4: f = std::make_unique<TfrmCKJHDBill>(dm); break;
+    default: f = std::make_unique<TfrmSXCHDBill>(dm); break;
+    }
+    QStringList seen;
+    for (const char *name : {"edtMoney", "edtQty", "edtqty", "edtYhMoney", "edtGetPay"})
+        if (auto *e = f->findChild<QLineEdit *>(QLatin1String(name))) {
+            QString caption;
+            for (QLabel *l : f->findChildren<QLabel *>())
+                if (l->buddy() == e)
+                    caption = l->text();
+            seen << QLatin1String(name) + QLatin1Char(' ') + caption;
+        }
+    QCOMPARE(seen, (QStringList{QStringLiteral("edtMoney 合计金额"), qtyName + QStringLiteral(" 合计数量"),
+                                QStringLiteral("edtYhMoney 优惠金额"), QStringLiteral("edtGetPay 本单应付")}));
 }
 
 QTEST_MAIN(TestTradeForms)

@@ -10,6 +10,7 @@ TradeFormTexts TfrmSXCHBill::texts()
     t.partnerLabel = QStringLiteral("销售客户");
     t.priceTitle = QStringLiteral("售价");
     t.payLabel = QStringLiteral("本单应付");
+    t.qtyName = QStringLiteral("edtqty");
     t.noWarehouseForSearch = QStringLiteral("请选择货品出库仓。");
     t.noWarehouseForChooser = QStringLiteral("请选择出货仓。");
     t.noPartnerForPrices = QStringLiteral("请选择客户。");

@@ -87,6 +87,7 @@ TfrmTradeBillInput::TfrmTradeBillInput(Tdm &dm, const DocumentKind &kind, TradeF
 
     edtMoney = totalEdit(this, "edtMoney", true);
     edtqty = totalEdit(this, "edtqty", true);
+    edtqty->setObjectName(m_texts.qtyName);
     edtYhMoney = totalEdit(this, "edtYhMoney", false);
     edtYhMoney->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.]*")), edtYhMoney));
     edtGetPay = totalEdit(this, "edtGetPay", true);

@@ -11,6 +11,8 @@ struct TradeFormTexts
     QString partnerLabel;         // "销售客户"
     QString priceTitle;           // grid column 7: "售价"
     QString payLabel;             // "本单应付"
+    // The total quantity's objectName: "edtQty", the sales delivery's "edtqty".
+    QString qtyName = QStringLiteral("edtQty");
     QString noWarehouseForSearch; // "请选择货品出库仓。"
     QString noWarehouseForChooser;// "请选择出货仓。"
     QString noPartnerForPrices;   // "请选择客户。"

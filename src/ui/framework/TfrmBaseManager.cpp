@@ -1,5 +1,7 @@
 #include "ui/framework/TfrmBaseManager.h"
 
+#include "ui/common/MakerInfo.h"
+
 #include "data/Tdm.h"
 #include "data/models/ListExport.h"
 #include "data/models/ListModel.h"
@@ -22,7 +24,7 @@ TfrmBaseManager::TfrmBaseManager(Tdm &dm, QWidget *parent) : TfrmBase(parent), m
 
 QString TfrmBaseManager::exportDialogTitle()
 {
-    return QStringLiteral("青禾软件数据导出程序 www.qinghe.example");
+    return QStringLiteral("青禾软件数据导出程序 ") + MakerInfo::website();
 }
 
 QString TfrmBaseManager::chooseExportFile()

@@ -218,9 +218,9 @@ EditSpec TfrmEditEmployee::employeeSpec()
         {"cbbSex", "职员性别 ", "EmpSex", F::Choice, {QStringLiteral("男性"), QStringLiteral("女性"), QStringLiteral("未知")}},
         {"cbbState", "职员状态", "EmpState", F::Choice, {QStringLiteral("在职"), QStringLiteral("离职")}},
         {"edtPhone", "联系电话", "EmpPhone", F::Text},
-        {"dtInDate", "入职日期", "EmpInDate", F::Date},
+        {"dDate", "入职日期", "EmpInDate", F::Date},
         {"edtAddr", "联系地址", "EmpAddr", F::Text},
-        {"edtRemark", "备注说明", "EmpNote", F::Text},
+        {"mmNote", "其它备注 ", "EmpNote", F::Memo},
     };
     s.defaultCaption = QStringLiteral("设为默认经手人");
     s.autoCode = [](const Settings &st) { return st.AutoEmpCode == 1; };

@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QToolButton>
 
 using namespace MasterData;
@@ -84,6 +85,9 @@ TfrmMasterEdit::TfrmMasterEdit(Tdm &dm, EditSpec spec, QWidget *parent)
     : TfrmBaseBaseInfoInput(dm, parent), m_spec(std::move(spec))
 {
     setObjectName(m_spec.objectName);
+    // The kind's name until a mode is entered; the modes caption the dialog
+    // "新增记录", "修改记录" or "查看记录" as every edit dialog does.
+    setWindowTitle(m_spec.title);
     lblCode->setText(m_spec.codeCaption);
     m_widgets.insert(QStringLiteral("edtCode"), edtCode);
 
@@ -192,6 +196,14 @@ TfrmMasterEdit::TfrmMasterEdit(Tdm &dm, EditSpec spec, QWidget *parent)
             placed = box;
             break;
         }
+        case EditField::Memo: {
+            auto *m = new QPlainTextEdit(this);
+            m->setObjectName(f.name);
+            m->setTabChangesFocus(true);
+            m->setFixedHeight(m->fontMetrics().lineSpacing() * 3 + 10);
+            control = m;
+            break;
+        }
         case EditField::Date: {
             auto *d = new QDateEdit(QDate::currentDate(), this);
             d->setObjectName(f.name);
@@ -249,6 +261,8 @@ QVariantMap TfrmMasterEdit::values() const
             m.insert(f.column, w->property("qhClassRef").toString());
         else if (auto *e = qobject_cast<QLineEdit *>(w))
             m.insert(f.column, e->text());
+        else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+            m.insert(f.column, p->toPlainText());
         else if (auto *c = qobject_cast<QComboBox *>(w))
             m.insert(f.column, c->currentText());
         else if (auto *d = qobject_cast<QDateEdit *>(w))
@@ -272,6 +286,8 @@ void TfrmMasterEdit::setValues(const QVariantMap &m)
                 m_dm.settings().priceFormat().format(Money::fromString(v.toString().trimmed())));
         } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
             e->setText(v.toString().trimmed());
+        } else if (auto *p = qobject_cast<QPlainTextEdit *>(w)) {
+            p->setPlainText(v.toString().trimmed());
         } else if (auto *c = qobject_cast<QComboBox *>(w)) {
             const int i = c->findText(v.toString().trimmed());
             if (i >= 0)
@@ -312,7 +328,6 @@ void TfrmMasterEdit::setClass(const QString &ref)
 void TfrmMasterEdit::AddRecord()
 {
     TfrmBaseBaseInfoInput::AddRecord();
-    setWindowTitle(m_spec.title);
     btn1->hide();
     edtCode->setEnabled(true);
     edtCode->setFocus();
@@ -347,7 +362,6 @@ bool TfrmMasterEdit::fill(const QString &code)
 bool TfrmMasterEdit::EditRecord(const QString &code)
 {
     TfrmBaseBaseInfoInput::EditRecord(code);
-    setWindowTitle(m_spec.title);
     if (!fill(code))
         return false;
     btn1->show();
@@ -361,7 +375,6 @@ bool TfrmMasterEdit::ViewRecord(const QString &code)
     if (!fill(code))
         return false;
     TfrmBaseBaseInfoInput::ViewRecord(code);
-    setWindowTitle(m_spec.title);
     return true;
 }
 

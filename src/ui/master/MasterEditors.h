@@ -32,6 +32,7 @@ struct EditField
         Date,
         IMCode,   // read-only, greyed; follows the name
         Price,    // a number shown as a price (Settings.PriceSet)
+        Memo,     // a few lines of free text
     };
     QString name;    // objectName: edtName, cbbState …
     QString caption; // "商品名称"

@@ -105,7 +105,8 @@ TfrmMasterChooser::TfrmMasterChooser(Tdm &dm, ChooserSpec spec, QWidget *parent)
     m_model->setColumns(modelColumns(m_spec, m_spec.list(dm.dialect(), {}, {}, {}).columns, m_fields));
     connect(m_model, &ListModel::totalsChanged, this, &TfrmMasterChooser::showCount);
     connect(m_model, &ListModel::rowsInserted, this, &TfrmMasterChooser::showCount);
-    connect(m_model, &ListModel::loadFailed, this, [this](const QString &message) { ShowError(message); });
+    connect(m_model, &ListModel::loadFailed, this,
+            [this](const QString &message) { ShowError(m_spec.loadFailedPrefix + message); });
 
     gdGrid = new QTableView(right);
     gdGrid->setObjectName(QStringLiteral("gdGrid"));

@@ -44,6 +44,7 @@ struct ChooserSpec
     QString outName = QStringLiteral("btnOut"), outCaption = QStringLiteral("取消(&C)");
     QString addRightsPage;                // mmSpInfo: its btnAdd governs the add button
     QString emptyMessage;                 // "没有商品信息。"
+    QString loadFailedPrefix;             // before the database's error when the list cannot be read
     QString codeField;                    // SpCode
     QList<ChooserColumn> columns;
     bool multiSelect = false;

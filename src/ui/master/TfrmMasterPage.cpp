@@ -296,6 +296,7 @@ PageSpec TfrmZlCustom::partnerSpec()
                  col("CusBank", "开户行", ColumnKind::Text, 120),
                  col("CusAccNo", "开户帐号", ColumnKind::Text, 130),
                  col("CusTaxNo", "企业税号", ColumnKind::Text, 130),
+                 hidden(col("CusType", "单位类型", ColumnKind::Text, 70)),
                  col("CusState", "使用状态", ColumnKind::Text, 60),
                  col("InputDate", "录入时间", ColumnKind::DateTime, 140),
                  col("LastModDate", "最后修改时间", ColumnKind::DateTime, 140),

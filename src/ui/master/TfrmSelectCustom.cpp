@@ -18,6 +18,7 @@ ChooserSpec TfrmSelectCustom::partnerSpec()
     s.outName = QStringLiteral("btnClose");
     s.addRightsPage = QStringLiteral("mmCustom");
     s.emptyMessage = QStringLiteral("没有往来单位信息。");
+    s.loadFailedPrefix = QStringLiteral("连接数据源失败，请重试。");
     s.codeField = QStringLiteral("CusCode");
     s.columns = {{"CusCode", "往来单位简码", false, 90}, {"CusName", "往来单位名称", false, 170},
                  {"CusMan", "联系人", false, 70},         {"CusAddr", "联系地址", false, 170},

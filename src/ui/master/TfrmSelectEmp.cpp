@@ -20,6 +20,7 @@ ChooserSpec TfrmSelectEmp::employeeSpec()
     s.outCaption = QStringLiteral("返回(&C)");
     s.addRightsPage = QStringLiteral("mmEmp");
     s.emptyMessage = QStringLiteral("没有经手人信息。");
+    s.loadFailedPrefix = QStringLiteral("连接数据源失败，请重试。");
     s.codeField = QStringLiteral("EmpCode");
     s.searchFields = {QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("性别"),
                       QStringLiteral("电话"), QStringLiteral("地址"), QStringLiteral("拼音简码")};

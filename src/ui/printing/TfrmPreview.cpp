@@ -4,17 +4,16 @@
 #include "printing/RowsExport.h"
 #include "reports/binding/ReportBinding.h"
 #include "ui/common/MsgDialog.h"
+#include "ui/printing/PageSetup.h"
 
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -149,9 +148,7 @@ void TfrmPreview::updatePageLabel()
 
 Status TfrmPreview::printTo(QPrinter &printer) const
 {
-    printer.setFullPage(true);
-    printer.setDocName(m_title);
-    return m_engine->renderTo(printer);
+    return PageSetup::print(*m_engine, printer, m_title);
 }
 
 Status TfrmPreview::exportPdf(const QString &path) const
@@ -172,8 +169,7 @@ Status TfrmPreview::exportXlsx(const QString &path) const
 void TfrmPreview::print()
 {
     QPrinter printer(QPrinter::HighResolution);
-    const bool installed = !m_printerName.isEmpty() && QPrinterInfo::availablePrinterNames().contains(m_printerName);
-    if (installed) {
+    if (PageSetup::isInstalled(m_printerName)) {
         printer.setPrinterName(m_printerName);
     } else {
         QPrintDialog dialog(&printer, this);
@@ -202,15 +198,10 @@ Status TfrmPreview::exportText(const QString &path) const
 
 void TfrmPreview::pageSetup()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    if (!m_printerName.isEmpty() && QPrinterInfo::availablePrinterNames().contains(m_printerName))
-        printer.setPrinterName(m_printerName);
-    printer.setPageLayout(m_engine->pageLayout());
-    QPageSetupDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("页面设置"));
-    if (dialog.exec() != QDialog::Accepted)
+    const std::optional<QPageLayout> chosen = PageSetup::ask(this, m_engine->pageLayout(), m_printerName);
+    if (!chosen)
         return;
-    if (const Status s = applyPageLayout(printer.pageLayout()); !s)
+    if (const Status s = applyPageLayout(*chosen); !s)
         ShowError(s.error());
 }
 

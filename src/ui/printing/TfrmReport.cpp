@@ -5,8 +5,10 @@
 #include "domain/operators/RightsService.h"
 #include "printing/ReportEngine.h"
 #include "reports/binding/ReportBinding.h"
+#include "ui/common/MakerInfo.h"
 #include "ui/common/MsgDialog.h"
 #include "ui/common/RefillCombo.h"
+#include "ui/printing/PageSetup.h"
 #include "ui/printing/TfrmPreview.h"
 #include "ui/printing/TfrmReportDesigner.h"
 
@@ -23,8 +25,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-const QString TfrmReport::MakerWebsite = QStringLiteral("https://qinghe.example.com");
-
 namespace {
 
 const QString NoPrinter = QStringLiteral("请选择打印机");
@@ -38,7 +38,7 @@ TfrmReport::TfrmReport(Tdm &dm, QWidget *parent) : TfrmBase(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("TfrmReport"));
     setWindowTitle(QStringLiteral("报表输出"));
-    resize(420, 320);
+    resize(480, 320);
     auto *layout = new QVBoxLayout(this);
     ltvReport = new QTreeWidget(this);
     ltvReport->setObjectName(QStringLiteral("ltvReport"));
@@ -68,11 +68,13 @@ TfrmReport::TfrmReport(Tdm &dm, QWidget *parent) : TfrmBase(parent), m_dm(dm)
     };
     make(btnYes, "btnYes", QStringLiteral("打印预览"));
     make(btnPrint, "btnPrint", QStringLiteral("直接打印"));
+    make(btnPageSetup, "btnPageSetup", QStringLiteral("页面设置"));
     make(btnDes, "btnDes", QStringLiteral("设计单据"));
     make(btnExit, "btnExit", QStringLiteral("关闭(&C)"));
     layout->addLayout(buttons);
     connect(btnYes, &QPushButton::clicked, this, &TfrmReport::btnYesClick);
     connect(btnPrint, &QPushButton::clicked, this, &TfrmReport::btnPrintClick);
+    connect(btnPageSetup, &QPushButton::clicked, this, &TfrmReport::btnPageSetupClick);
     connect(btnDes, &QPushButton::clicked, this, &TfrmReport::btnDesClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     btnDes->setEnabled(mayDesign());
@@ -129,6 +131,14 @@ bool TfrmReport::ensureTemplate(const QString &path, const QString &name)
     return true;
 }
 
+bool TfrmReport::chosenTemplateExists()
+{
+    if (QFileInfo::exists(selectedTemplatePath()))
+        return true;
+    ShowError(QStringLiteral("报表文件不存在，请与软件开发商联系。(官方网站") + MakerInfo::website() + QStringLiteral(")"));
+    return false;
+}
+
 QString TfrmReport::selectedTemplatePath()
 {
     if (m_kind == btSXCH && ltvReport->currentItem())
@@ -139,21 +149,32 @@ QString TfrmReport::selectedTemplatePath()
 Result<std::shared_ptr<rpt::ReportEngine>> TfrmReport::loadReport()
 {
     FstrReportFileName = selectedTemplatePath();
-    return rpt::ReportBinding::load(FstrReportFileName, &m_dm, m_dm.appState(), {m_master, m_detail, FBeginDate, FEndDate});
+    auto report = rpt::ReportBinding::load(FstrReportFileName, &m_dm, m_dm.appState(),
+                                           {m_master, m_detail, FBeginDate, FEndDate});
+    if (report && m_pageLayout)
+        if (const Status s = report.value()->setPageLayout(*m_pageLayout); !s)
+            return Result<std::shared_ptr<rpt::ReportEngine>>::failure(s.error());
+    return report;
+}
+
+Status TfrmReport::printTo(QPrinter &device)
+{
+    auto report = loadReport();
+    if (!report)
+        return Status::failure(report.error());
+    return PageSetup::print(*report.value(), device, QFileInfo(FstrReportFileName).completeBaseName());
 }
 
 void TfrmReport::showPrintError(const QString &error)
 {
     ShowError(QStringLiteral("打印失败，调用打印进程出错，错误信息：") + error + QStringLiteral("; 请与软件开发商联系。(官网")
-              + MakerWebsite + QStringLiteral(")"));
+              + MakerInfo::website() + QStringLiteral(")"));
 }
 
 void TfrmReport::btnYesClick()
 {
-    if (!QFileInfo::exists(selectedTemplatePath())) {
-        ShowError(QStringLiteral("报表文件不存在，请与软件开发商联系。(官方网站") + MakerWebsite + QStringLiteral(")"));
+    if (!chosenTemplateExists())
         return;
-    }
     auto report = loadReport();
     if (!report) {
         showPrintError(report.error());
@@ -174,30 +195,49 @@ void TfrmReport::btnPrintClick()
         ComboBox1->showPopup();
         return;
     }
-    if (!QFileInfo::exists(selectedTemplatePath())) {
-        ShowError(QStringLiteral("报表文件不存在，请与软件开发商联系。(官方网站") + MakerWebsite + QStringLiteral(")"));
+    if (!chosenTemplateExists())
         return;
-    }
     auto report = loadReport();
     if (!report) {
         showPrintError(report.error());
         return;
     }
     QPrinter device(QPrinter::HighResolution);
-    device.setFullPage(true);
-    device.setDocName(QFileInfo(FstrReportFileName).completeBaseName());
-    if (QPrinterInfo::availablePrinterNames().contains(printer)) {
+    if (PageSetup::isInstalled(printer)) {
         device.setPrinterName(printer);
     } else {
         QPrintDialog dialog(&device, this);
         if (dialog.exec() != QDialog::Accepted)
             return;
     }
-    if (const Status s = report.value()->renderTo(device); !s) {
+    if (const Status s = PageSetup::print(*report.value(), device, QFileInfo(FstrReportFileName).completeBaseName());
+        !s) {
         showPrintError(s.error());
         return;
     }
     accept();
+}
+
+void TfrmReport::btnPageSetupClick()
+{
+    if (!chosenTemplateExists())
+        return;
+    // The dialog opens on the paper the pages are laid out on now.
+    auto report = loadReport();
+    if (!report) {
+        showPrintError(report.error());
+        return;
+    }
+    const QString printer = ComboBox1->currentText().trimmed();
+    const std::optional<QPageLayout> chosen = PageSetup::ask(this, report.value()->pageLayout(), printer);
+    if (!chosen)
+        return;
+    // A layout the pages cannot be laid out on is refused here, not at printing.
+    if (const Status s = report.value()->setPageLayout(*chosen); !s) {
+        ShowError(s.error());
+        return;
+    }
+    m_pageLayout = chosen;
 }
 
 void TfrmReport::btnDesClick()
@@ -206,11 +246,9 @@ void TfrmReport::btnDesClick()
         ShowWarning(QStringLiteral("您没有设计报表模版的权限，请联系管理员。"));
         return;
     }
-    const QString path = selectedTemplatePath();
-    if (!QFileInfo::exists(path)) {
-        ShowError(QStringLiteral("报表文件不存在，请与软件开发商联系。(官方网站") + MakerWebsite + QStringLiteral(")"));
+    if (!chosenTemplateExists())
         return;
-    }
+    const QString path = selectedTemplatePath();
     TfrmReportDesigner designer(path, this);
     designer.setDataSources(m_master, m_detail);
     if (const Status s = designer.load(); !s) {

@@ -6,11 +6,14 @@
 #include "ui/framework/TfrmBase.h"
 
 #include <QDate>
+#include <QPageLayout>
 
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
+class QPrinter;
 class QPushButton;
 class QTreeWidget;
 class Tdm;
@@ -21,7 +24,9 @@ class ReportEngine;
 
 // "报表输出": chooses the template of a report kind, binds the page's rows
 // as "主表" and the document lines as "从表", and previews, prints or opens
-// the template in the designer.
+// the template in the designer. "页面设置" chooses the paper, orientation
+// and margins for this window: the preview and "直接打印" lay the pages out
+// on them (else on the template's own paper).
 class TfrmReport : public TfrmBase
 {
     Q_OBJECT
@@ -45,8 +50,13 @@ public:
     bool prepare(TBillType kind, const rpt::DataSourcePtr &master, const rpt::DataSourcePtr &detail,
                  const QDate &beginDate, const QDate &endDate, bool documentTemplatesOnly);
 
-    // The loaded and bound template of the chosen entry.
+    // The loaded and bound template of the chosen entry, laid out on the
+    // page layout chosen in this window, if any.
     Result<std::shared_ptr<rpt::ReportEngine>> loadReport();
+    // "直接打印" once the printer is known: the chosen template to `device`.
+    Status printTo(QPrinter &device);
+    // The paper chosen with "页面设置"; none: the template's.
+    std::optional<QPageLayout> chosenPageLayout() const { return m_pageLayout; }
     bool mayDesign() const;
 
     QString FstrReportFileName;
@@ -58,22 +68,25 @@ public:
     QComboBox *ComboBox1 = nullptr;
     QPushButton *btnYes = nullptr;
     QPushButton *btnPrint = nullptr;
+    QPushButton *btnPageSetup = nullptr;
     QPushButton *btnDes = nullptr;
     QPushButton *btnExit = nullptr;
-
-    static const QString MakerWebsite;
 
 private:
     void btnYesClick();
     void btnPrintClick();
+    void btnPageSetupClick();
     void btnDesClick();
     void fillPrinters();
     void printerChosen(const QString &name);
     bool ensureTemplate(const QString &path, const QString &name);
+    // False (after the message) when the chosen entry's template file is gone.
+    bool chosenTemplateExists();
     void showPrintError(const QString &error);
     QString selectedTemplatePath();
 
     Tdm &m_dm;
     TBillType m_kind = btCKJH;
     rpt::DataSourcePtr m_master, m_detail;
+    std::optional<QPageLayout> m_pageLayout;
 };
