@@ -15,6 +15,7 @@
 #include "domain/documents/StockChecks.h"
 #include "domain/documents/StockLedger.h"
 #include "domain/documents/StockRules.h"
+#include "domain/documents/StoredDocument.h"
 #include "domain/oplog/DocumentDiff.h"
 #include "domain/oplog/OperLog.h"
 
@@ -475,29 +476,45 @@ DocumentService::Attempt DocumentService::postOnce(const DocumentKind &kind, con
 }
 
 DocumentService::Attempt DocumentService::postBody(const DocumentKind &kind, const QString &code, const QString &op,
-                                                   bool audit)
+                                                   bool audit, const QString &savepoint)
 {
     const QString failure = audit ? DocumentMessages::auditFailure() : DocumentMessages::cancelFailure();
     auto dbError = [&](const QString &error) {
         return Attempt{DocResult::failure(Outcome::DatabaseError, failure + error),
                        m_sql.lastFailureRetryable()};
     };
+    const PostingDirection direction = audit ? PostingDirection::Audit : PostingDirection::Cancel;
+    PostingContext ctx{m_sql, op, {}, {}, {}, nullptr};
 
+    // Everything read that needs no earlier answer goes to the database in
+    // one batch (one round trip on PostgreSQL), in the order the locks are
+    // taken: the mark, the stored document, the names it uses (shared),
+    // the rule's own reads, and the stock rows of its warehouses and goods
+    // (locked in (warehouse, goods) order). When the mark finds nothing the
+    // rest was read in vain inside a transaction that is rolled back.
+    StatementBatch reads(m_sql);
+    if (!savepoint.isEmpty())
+        reads.add(QStringLiteral("SAVEPOINT ") + savepoint);
     // The conditional mark is what makes a second audit (or cancel) by
     // another workstation find nothing to do.
-    auto r = m_sql.exec(QStringLiteral("UPDATE %1 SET IsSH = ?, SHMan = ? WHERE BillCode = ? AND IsSH = ?").arg(kind.code),
-                        {audit ? 1 : 0, op, code, audit ? 0 : 1});
-    if (!r)
-        return dbError(r.error());
-    const int marked = r.value()->numRowsAffected();
-    r.value()->finish();
-    if (marked != 1) {
-        auto s = m_sql.exec(QStringLiteral("SELECT IsSH FROM %1 WHERE BillCode = ?").arg(kind.code), {code});
-        if (!s)
-            return dbError(s.error());
-        const bool exists = s.value()->next();
-        s.value()->finish();
-        if (!exists)
+    const int mark = reads.add(QStringLiteral("UPDATE %1 SET IsSH = ?, SHMan = ? WHERE BillCode = ? AND IsSH = ?").arg(kind.code),
+                               {audit ? 1 : 0, op, code, audit ? 0 : 1});
+    const int settled = !audit && !kind.settlementLinesTable.isEmpty()
+        ? reads.add(QStringLiteral("SELECT BusBillCode FROM %1 WHERE BusBillCode = ?%2")
+                        .arg(kind.settlementLinesTable, m_sql.dialect().limit(1)),
+                    {code})
+        : -1;
+    const StoredDocument::Queued stored = StoredDocument::queue(reads, kind, code);
+    const DocumentReferences::Queued named = DocumentReferences::queueStored(reads, m_sql.dialect(), kind, code);
+    kind.posting->queueReads(ctx, reads, kind, code, direction);
+    const int stockRows = kind.posting->movesStock() && !kind.warehouseColumns.isEmpty()
+        ? StockLedger::queueLockStored(reads, m_sql.dialect(), kind.code, kind.linesTable, kind.warehouseColumns, code)
+        : -1;
+    if (Status s = reads.run(); !s)
+        return dbError(s.error());
+
+    if (reads.outcome(mark).rowsAffected != 1) {
+        if (reads.outcome(stored.header).rows.isEmpty())
             return {DocResult::failure(Outcome::NotFound, audit ? kind.messages.noDocumentForAudit
                                                                 : kind.messages.noDocumentForCancel),
                     false};
@@ -505,33 +522,24 @@ DocumentService::Attempt DocumentService::postBody(const DocumentKind &kind, con
                       : DocResult::failure(Outcome::NotAudited, kind.messages.alreadyNotAudited),
                 false};
     }
+    if (settled >= 0 && !reads.outcome(settled).rows.isEmpty())
+        return {DocResult::failure(Outcome::Settled, kind.messages.settlementExists), false};
 
-    if (!audit && !kind.settlementLinesTable.isEmpty()) {
-        auto s = m_sql.exec(QStringLiteral("SELECT BusBillCode FROM %1 WHERE BusBillCode = ?%2")
-                                .arg(kind.settlementLinesTable, m_sql.dialect().limit(1)),
-                            {code});
-        if (!s)
-            return dbError(s.error());
-        const bool settled = s.value()->next();
-        s.value()->finish();
-        if (settled)
-            return {DocResult::failure(Outcome::Settled, kind.messages.settlementExists), false};
-    }
-
-    auto loaded = loadWith(kind, code);
+    auto loaded = StoredDocument::take(reads, stored, kind);
     if (!loaded)
         return dbError(loaded.error());
     Document doc = loaded.value();
+    for (auto it = ctx.queued.cbegin(); it != ctx.queued.cend(); ++it)
+        ctx.read.insert(it.key(), reads.outcome(it.value()).rows);
     // What the stored document names must exist while it posts; a code
     // change committed since it was read on PostgreSQL shows as a missing
     // code, and the next attempt reads the document again, renamed.
-    auto refs = DocumentReferences::verify(m_sql, doc, true);
+    auto refs = DocumentReferences::judge(m_sql, doc, true, reads, named);
     if (!refs)
         return dbError(refs.error());
     if (refs.value())
         return {DocResult::failure(Outcome::Refused, refs.value()->message, refs.value()->focus),
                 m_sql.dialect().isPostgres()};
-    PostingContext ctx{m_sql, op, {}};
     {
         auto refusal = audit ? kind.posting->auditRefusal(ctx, doc) : kind.posting->cancelRefusal(ctx, doc);
         if (!refusal)
@@ -539,12 +547,23 @@ DocumentService::Attempt DocumentService::postBody(const DocumentKind &kind, con
         if (!refusal.value().isEmpty())
             return {DocResult::failure(Outcome::Refused, refusal.value()), false};
     }
-    const PostingDirection direction = audit ? PostingDirection::Audit : PostingDirection::Cancel;
     if (Status s = kind.posting->prepare(ctx, doc, direction); !s)
         return dbError(s.error());
-    // The stock rows' writes and the journal row go to the database together.
+    StockLedger::Locked locked;
+    if (stockRows >= 0) {
+        locked.rows = StockLedger::rowsOf(reads.outcome(stockRows).rows);
+        for (int id : DocumentReferences::warehousesOf(doc))
+            locked.warehouses.insert(id);
+        for (const DocumentLine &line : doc.lines)
+            if (line.hasGoods())
+                locked.goods.insert(line.spCode.trimmed());
+    }
+    // Every write goes to the database together: the stock rows, the
+    // journal row, the log row and what the rule queues beyond stock.
     StatementBatch writes(m_sql);
-    if (Status s = StockLedger::post(m_sql, kind.posting->stockEffects(doc, direction), &ctx.moved, &writes); !s)
+    if (Status s = StockLedger::post(m_sql, kind.posting->stockEffects(doc, direction), &ctx.moved, &writes,
+                                     stockRows >= 0 ? &locked : nullptr);
+        !s)
         return dbError(s.error());
     // One journal row per audit and cancel, in commit order: the stock
     // check replays audited documents in this order.
@@ -557,9 +576,10 @@ DocumentService::Attempt DocumentService::postBody(const DocumentKind &kind, con
                                   DocumentDiff::field(QStringLiteral("IsSH"), audit ? QStringLiteral("0") : QStringLiteral("1"),
                                                       audit ? QStringLiteral("1") : QStringLiteral("0")),
                                   op));
-    if (Status s = writes.run(); !s)
-        return dbError(s.error());
+    ctx.writes = &writes;
     if (Status s = kind.posting->postOther(ctx, doc, direction); !s)
+        return dbError(s.error());
+    if (Status s = writes.run(); !s)
         return dbError(s.error());
     DocResult ok;
     ok.billCode = code;
@@ -608,7 +628,6 @@ SaveAuditResult DocumentService::saveNewAndAudit(Document &doc, const QString &o
     }
     const QString shown = doc.billCode;
     const QString op = operatorOr(operatorName);
-    const QString auditFailure = DocumentMessages::auditFailure();
     return Sql::retried([&](bool &retry) {
         SaveAuditResult r;
         Transaction tx(m_sql.database(), m_sql.dialect());
@@ -627,13 +646,11 @@ SaveAuditResult DocumentService::saveNewAndAudit(Document &doc, const QString &o
         r.audit = kind.posting ? DocResult{} : DocResult::failure(Outcome::Refused, QStringLiteral("%1的审核尚未提供。").arg(kind.title));
         if (kind.posting)
             r.audit = Sql::retried([&](bool &retryAudit) {
-                if (Status sp = m_sql.execFixed(QStringLiteral("SAVEPOINT doc_audit")); !sp)
-                    return DocResult::failure(Outcome::DatabaseError, auditFailure + sp.error());
-                const Attempt audited = postBody(kind, doc.billCode, op, true);
-                if (audited.result.ok()) {
-                    m_sql.execFixed(QStringLiteral("RELEASE SAVEPOINT doc_audit"));
+                // The savepoint rides with the audit's first reads. It is
+                // only there to roll back to: the commit ends it with the rest.
+                const Attempt audited = postBody(kind, doc.billCode, op, true, QStringLiteral("doc_audit"));
+                if (audited.result.ok())
                     return audited.result;
-                }
                 m_sql.execFixed(QStringLiteral("ROLLBACK TO SAVEPOINT doc_audit"));
                 retryAudit = audited.retry;
                 return audited.result;

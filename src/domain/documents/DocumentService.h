@@ -105,7 +105,9 @@ private:
     Attempt saveOnce(Document &doc, bool isNew);
     Attempt saveBody(Document &doc, bool isNew); // inside a transaction
     Attempt postOnce(const DocumentKind &kind, const QString &billCode, const QString &op, bool audit);
-    Attempt postBody(const DocumentKind &kind, const QString &billCode, const QString &op, bool audit);
+    // `savepoint`, when given, is set first, with the audit's first reads.
+    Attempt postBody(const DocumentKind &kind, const QString &billCode, const QString &op, bool audit,
+                     const QString &savepoint = {});
     Result<Document> loadWith(const DocumentKind &kind, const QString &billCode);
     // Queues the line inserts of `doc` under `billCode`.
     void queueLines(StatementBatch &batch, const Document &doc, const QString &billCode) const;

@@ -7,6 +7,11 @@
 
 #include <QHash>
 
+void PostingRule::queueReads(PostingContext &, StatementBatch &, const DocumentKind &, const QString &,
+                             PostingDirection) const
+{
+}
+
 QList<StockEffect> PostingRule::stockEffects(const Document &, PostingDirection) const
 {
     return {};
@@ -65,14 +70,31 @@ Status TradeStockRule::postOther(PostingContext &ctx, const Document &doc, Posti
                                direction == PostingDirection::Audit ? 1 : -1);
 }
 
+namespace {
+const QString OrderLinkRead = QStringLiteral("trade.orderLink");
+}
+
+void TradeStockRule::queueReads(PostingContext &ctx, StatementBatch &batch, const DocumentKind &kind,
+                                const QString &code, PostingDirection direction) const
+{
+    if (direction == PostingDirection::Audit) {
+        if (const int i = OrderRules::queueLinkRead(batch, ctx.sql.dialect(), kind, code); i >= 0)
+            ctx.queued.insert(OrderLinkRead, i);
+    } else {
+        ReturnRules::queueReturnedReads(ctx, batch, ctx.sql.dialect(), kind, code);
+    }
+}
+
 Result<QString> TradeStockRule::auditRefusal(PostingContext &ctx, const Document &doc) const
 {
+    if (const auto *ahead = ctx.readAhead(OrderLinkRead))
+        return OrderRules::linkRefusalFrom(doc, *ahead, true);
     return OrderRules::linkRefusal(ctx.sql, doc, true);
 }
 
 Result<QString> TradeStockRule::cancelRefusal(PostingContext &ctx, const Document &doc) const
 {
-    return ReturnRules::returnedRefusal(ctx.sql, doc);
+    return ReturnRules::returnedRefusal(ctx, doc);
 }
 
 namespace PostingRules {

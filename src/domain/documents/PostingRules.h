@@ -12,6 +12,12 @@ public:
     TradeStockRule(Side side, CostRule cost, CostFallback auditFallback)
         : m_side(side), m_cost(cost), m_auditFallback(auditFallback) {}
 
+    bool movesStock() const override { return true; }
+    // The order the document was made from (audit), the returns made from
+    // it (cancel), read with the document.
+    void queueReads(PostingContext &ctx, StatementBatch &batch, const DocumentKind &kind, const QString &code,
+                    PostingDirection direction) const override;
+
     QList<StockEffect> stockEffects(const Document &doc, PostingDirection direction) const override;
     // Order progress when the document names an order (DBillCode) and its
     // kind books against orders.

@@ -11,6 +11,7 @@ class OtherStockRule : public PostingRule
 {
 public:
     explicit OtherStockRule(bool in) : m_in(in) {}
+    bool movesStock() const override { return true; }
     QList<StockEffect> stockEffects(const Document &doc, PostingDirection direction) const override;
 
 private:
@@ -25,6 +26,7 @@ private:
 class StockTakeRule : public PostingRule
 {
 public:
+    bool movesStock() const override { return true; }
     Status prepare(PostingContext &ctx, Document &doc, PostingDirection direction) const override;
     QList<StockEffect> stockEffects(const Document &doc, PostingDirection direction) const override;
     Result<QString> auditRefusal(PostingContext &ctx, const Document &doc) const override;
@@ -38,6 +40,7 @@ public:
 class TransferRule : public PostingRule
 {
 public:
+    bool movesStock() const override { return true; }
     Status prepare(PostingContext &ctx, Document &doc, PostingDirection direction) const override;
     QList<StockEffect> stockEffects(const Document &doc, PostingDirection direction) const override;
     Status postOther(PostingContext &ctx, const Document &doc, PostingDirection direction) const override;
