@@ -34,8 +34,8 @@ private slots:
 namespace {
 
 constexpr int Lines = 100;
-// BEGIN, the reads, the writes, COMMIT.
-constexpr int MostRoundTrips = 4;
+// The reads (BEGIN with them), the writes (COMMIT with them).
+constexpr int MostRoundTrips = 2;
 
 // Round trips `work` makes on `dm`'s PostgreSQL connection.
 int roundTrips(Tdm &dm, const std::function<void()> &work)

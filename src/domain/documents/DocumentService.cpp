@@ -463,12 +463,17 @@ DocumentService::Attempt DocumentService::postOnce(const DocumentKind &kind, con
                                                    bool audit)
 {
     const QString failure = audit ? DocumentMessages::auditFailure() : DocumentMessages::cancelFailure();
-    Transaction tx(m_sql.database(), m_sql.dialect());
+    Transaction tx(m_sql.database(), m_sql.dialect(), Transaction::Begin::WithFirstBatch);
     if (!tx.isActive())
         return {DocResult::failure(Outcome::DatabaseError, failure + tx.error()), false};
-    Attempt a = postBody(kind, code, op, audit);
+    const QString commit = tx.commitStatement();
+    Attempt a = postBody(kind, code, op, audit, tx.pendingBegin(), commit);
     if (!a.result.ok())
         return a;
+    if (!commit.isEmpty()) {
+        tx.committedWithBatch();
+        return a;
+    }
     if (Status s = tx.commit(); !s)
         return {DocResult::failure(Outcome::DatabaseError, failure + s.error()),
                 m_sql.lastFailureRetryable()};
@@ -476,7 +481,7 @@ DocumentService::Attempt DocumentService::postOnce(const DocumentKind &kind, con
 }
 
 DocumentService::Attempt DocumentService::postBody(const DocumentKind &kind, const QString &code, const QString &op,
-                                                   bool audit, const QString &savepoint)
+                                                   bool audit, const QString &first, const QString &last)
 {
     const QString failure = audit ? DocumentMessages::auditFailure() : DocumentMessages::cancelFailure();
     auto dbError = [&](const QString &error) {
@@ -493,8 +498,8 @@ DocumentService::Attempt DocumentService::postBody(const DocumentKind &kind, con
     // (locked in (warehouse, goods) order). When the mark finds nothing the
     // rest was read in vain inside a transaction that is rolled back.
     StatementBatch reads(m_sql);
-    if (!savepoint.isEmpty())
-        reads.add(QStringLiteral("SAVEPOINT ") + savepoint);
+    if (!first.isEmpty())
+        reads.add(first);
     // The conditional mark is what makes a second audit (or cancel) by
     // another workstation find nothing to do.
     const int mark = reads.add(QStringLiteral("UPDATE %1 SET IsSH = ?, SHMan = ? WHERE BillCode = ? AND IsSH = ?").arg(kind.code),
@@ -579,6 +584,8 @@ DocumentService::Attempt DocumentService::postBody(const DocumentKind &kind, con
     ctx.writes = &writes;
     if (Status s = kind.posting->postOther(ctx, doc, direction); !s)
         return dbError(s.error());
+    if (!last.isEmpty())
+        writes.add(last);
     if (Status s = writes.run(); !s)
         return dbError(s.error());
     DocResult ok;
@@ -648,7 +655,7 @@ SaveAuditResult DocumentService::saveNewAndAudit(Document &doc, const QString &o
             r.audit = Sql::retried([&](bool &retryAudit) {
                 // The savepoint rides with the audit's first reads. It is
                 // only there to roll back to: the commit ends it with the rest.
-                const Attempt audited = postBody(kind, doc.billCode, op, true, QStringLiteral("doc_audit"));
+                const Attempt audited = postBody(kind, doc.billCode, op, true, QStringLiteral("SAVEPOINT doc_audit"));
                 if (audited.result.ok())
                     return audited.result;
                 m_sql.execFixed(QStringLiteral("ROLLBACK TO SAVEPOINT doc_audit"));

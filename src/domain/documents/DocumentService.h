@@ -105,9 +105,11 @@ private:
     Attempt saveOnce(Document &doc, bool isNew);
     Attempt saveBody(Document &doc, bool isNew); // inside a transaction
     Attempt postOnce(const DocumentKind &kind, const QString &billCode, const QString &op, bool audit);
-    // `savepoint`, when given, is set first, with the audit's first reads.
+    // `first`, when given, is sent first with the reads: the transaction's
+    // BEGIN, or the savepoint of an audit after a save; `last` last with the
+    // writes: the transaction's COMMIT.
     Attempt postBody(const DocumentKind &kind, const QString &billCode, const QString &op, bool audit,
-                     const QString &savepoint = {});
+                     const QString &first = {}, const QString &last = {});
     Result<Document> loadWith(const DocumentKind &kind, const QString &billCode);
     // Queues the line inserts of `doc` under `billCode`.
     void queueLines(StatementBatch &batch, const Document &doc, const QString &billCode) const;
