@@ -34,8 +34,9 @@ private slots:
 namespace {
 
 constexpr int Lines = 100;
-// The reads (BEGIN with them), the writes (COMMIT with them).
-constexpr int MostRoundTrips = 2;
+// The reads (BEGIN with them), the stock rows locked, the writes (COMMIT
+// with them).
+constexpr int MostRoundTrips = 3;
 
 // Round trips `work` makes on `dm`'s PostgreSQL connection.
 int roundTrips(Tdm &dm, const std::function<void()> &work)

@@ -493,10 +493,9 @@ DocumentService::Attempt DocumentService::postBody(const DocumentKind &kind, con
 
     // Everything read that needs no earlier answer goes to the database in
     // one batch (one round trip on PostgreSQL), in the order the locks are
-    // taken: the mark, the stored document, the names it uses (shared),
-    // the rule's own reads, and the stock rows of its warehouses and goods
-    // (locked in (warehouse, goods) order). When the mark finds nothing the
-    // rest was read in vain inside a transaction that is rolled back.
+    // taken: the mark, the stored document, the names it uses (shared) and
+    // the rule's own reads. When the mark finds nothing the rest was read
+    // in vain inside a transaction that is rolled back.
     StatementBatch reads(m_sql);
     if (!first.isEmpty())
         reads.add(first);
@@ -512,9 +511,6 @@ DocumentService::Attempt DocumentService::postBody(const DocumentKind &kind, con
     const StoredDocument::Queued stored = StoredDocument::queue(reads, kind, code);
     const DocumentReferences::Queued named = DocumentReferences::queueStored(reads, m_sql.dialect(), kind, code);
     kind.posting->queueReads(ctx, reads, kind, code, direction);
-    const int stockRows = kind.posting->movesStock() && !kind.warehouseColumns.isEmpty()
-        ? StockLedger::queueLockStored(reads, m_sql.dialect(), kind.code, kind.linesTable, kind.warehouseColumns, code)
-        : -1;
     if (Status s = reads.run(); !s)
         return dbError(s.error());
 
@@ -554,21 +550,14 @@ DocumentService::Attempt DocumentService::postBody(const DocumentKind &kind, con
     }
     if (Status s = kind.posting->prepare(ctx, doc, direction); !s)
         return dbError(s.error());
-    StockLedger::Locked locked;
-    if (stockRows >= 0) {
-        locked.rows = StockLedger::rowsOf(reads.outcome(stockRows).rows);
-        for (int id : DocumentReferences::warehousesOf(doc))
-            locked.warehouses.insert(id);
-        for (const DocumentLine &line : doc.lines)
-            if (line.hasGoods())
-                locked.goods.insert(line.spCode.trimmed());
-    }
-    // Every write goes to the database together: the stock rows, the
+    // The stock rows are locked with their keys bound (one round trip):
+    // a read naming them through the stored lines would leave PostgreSQL
+    // to guess how many there are, and on tables it has no statistics of
+    // yet it guesses one and matches every line against every row.
+    // Every write then goes to the database together: the stock rows, the
     // journal row, the log row and what the rule queues beyond stock.
     StatementBatch writes(m_sql);
-    if (Status s = StockLedger::post(m_sql, kind.posting->stockEffects(doc, direction), &ctx.moved, &writes,
-                                     stockRows >= 0 ? &locked : nullptr);
-        !s)
+    if (Status s = StockLedger::post(m_sql, kind.posting->stockEffects(doc, direction), &ctx.moved, &writes); !s)
         return dbError(s.error());
     // One journal row per audit and cancel, in commit order: the stock
     // check replays audited documents in this order.

@@ -49,18 +49,12 @@ struct PostingContext
 //   postOther() for everything else the kind moves,
 // all in one transaction. A new kind adds a rule, not a copy of that flow.
 // The reads that need no earlier answer (the mark, the document, the names
-// it uses, the stock rows of its warehouses and goods, and the rule's own
-// reads from queueReads()) go to the database together, and the writes
-// together after them.
+// it uses and the rule's own reads from queueReads()) go to the database
+// together, then the stock rows are locked, and the writes go together.
 class PostingRule
 {
 public:
     virtual ~PostingRule() = default;
-
-    // Whether the kind moves stock (stockEffects() not always empty): the
-    // stock rows of the document's warehouses and goods are then locked
-    // ahead, with the document's own reads.
-    virtual bool movesStock() const { return false; }
 
     // Reads the rule can name before the stored document `code` is read
     // (naming it through its number), queued into the first batch under

@@ -14,7 +14,6 @@ public:
     TradeStockRule(Side side, CostRule cost, CostFallback auditFallback)
         : m_side(side), m_cost(cost), m_auditFallback(auditFallback) {}
 
-    bool movesStock() const override { return true; }
     // The order the document was made from (audit), the returns made from
     // it (cancel), read with the document.
     void queueReads(PostingContext &ctx, StatementBatch &batch, const DocumentKind &kind, const QString &code,

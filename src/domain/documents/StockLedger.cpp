@@ -1,11 +1,9 @@
 #include "domain/documents/StockLedger.h"
 
-#include "data/Dialect.h"
 #include "data/sql/SqlCache.h"
 #include "data/sql/StatementBatch.h"
 
 #include <QSqlQuery>
-#include <QVariantList>
 
 #include <algorithm>
 
@@ -19,39 +17,6 @@ const QString TextCast = QStringLiteral("VARCHAR(255)");
 const QString MoneyCast = QStringLiteral("NUMERIC(19,4)");
 
 } // namespace
-
-QMap<Key, StockState> rowsOf(const QList<QVariantList> &rows)
-{
-    QMap<Key, StockState> out;
-    for (const QVariantList &row : rows)
-        out.insert({row.value(0).toInt(), row.value(1).toString()},
-                   {Money::fromVariant(row.value(2)), Money::fromVariant(row.value(3))});
-    return out;
-}
-
-int queueLockStored(StatementBatch &batch, const Dialect &dialect, const QString &headerTable,
-                    const QString &linesTable, const QStringList &warehouseColumns, const QString &code)
-{
-    QStringList named;
-    QVariantList values;
-    for (const QString &column : warehouseColumns) {
-        named.append(QStringLiteral("SELECT %1 AS id FROM %2 WHERE BillCode = ?").arg(column, headerTable));
-        values.append(code);
-    }
-    values.append(code);
-    const QString pairs = QStringLiteral("SELECT w.id AS id, TRIM(l.SpCode) AS code FROM %1 l CROSS JOIN (%2) w"
-                                         " WHERE l.BillCode = ?")
-                              .arg(linesTable, named.join(QStringLiteral(" UNION ")));
-    // As lockRows: SQLite finds each row by its key through the join.
-    const QString text = dialect.isSQLite()
-        ? QStringLiteral("SELECT s.StockID, s.SpCode, s.SpCount, s.SpMoney FROM (SELECT DISTINCT id, code FROM (%1)) AS v"
-                         " JOIN StockInfo s ON s.StockID = v.id AND s.SpCode = v.code ORDER BY s.StockID, s.SpCode")
-              .arg(pairs)
-        : QStringLiteral("SELECT StockID, SpCode, SpCount, SpMoney FROM StockInfo WHERE (StockID, SpCode) IN (%1)"
-                         " ORDER BY StockID, SpCode%2")
-              .arg(pairs, dialect.forUpdate());
-    return batch.add(text, values);
-}
 
 Result<QMap<Key, StockState>> lockRows(SqlCache &sql, const QList<Key> &keys, bool forUpdate)
 {
@@ -86,7 +51,7 @@ Result<QMap<Key, StockState>> lockRows(SqlCache &sql, const QList<Key> &keys, bo
 }
 
 Status post(SqlCache &sql, const QList<StockEffect> &effects, QMap<Key, QPair<StockState, StockState>> *moved,
-            StatementBatch *writes, const Locked *locked)
+            StatementBatch *writes)
 {
     if (effects.isEmpty())
         return Status::success();
@@ -97,31 +62,16 @@ Status post(SqlCache &sql, const QList<StockEffect> &effects, QMap<Key, QPair<St
         lastLine.insert({e.warehouse, e.spCode}, &e);
     const QList<Key> keys = lastLine.keys(); // sorted by (warehouse, goods)
 
-    QMap<Key, StockState> state;
-    QList<Key> missing;
-    QList<Key> toLock;
-    for (const Key &k : keys) {
-        if (!locked || !locked->covers(k))
-            toLock.append(k);
-        else if (const auto it = locked->rows.constFind(k); it != locked->rows.cend())
-            state.insert(k, *it);
-        else
-            missing.append(k);
-    }
-    if (!toLock.isEmpty()) {
-        auto rows = lockRows(sql, toLock, true);
-        if (!rows)
-            return rows.status();
-        for (const Key &k : toLock) {
-            if (const auto it = rows.value().constFind(k); it != rows.value().cend())
-                state.insert(k, *it);
-            else
-                missing.append(k);
-        }
-        std::sort(missing.begin(), missing.end());
-    }
+    auto locked = lockRows(sql, keys, true);
+    if (!locked)
+        return locked.status();
+    QMap<Key, StockState> state = locked.value();
 
     // Rows met for the first time: create them empty, then lock them too.
+    QList<Key> missing;
+    for (const Key &k : keys)
+        if (!state.contains(k))
+            missing.append(k);
     for (qsizetype from = 0; from < missing.size(); from += ChunkRows) {
         const int n = int(std::min<qsizetype>(ChunkRows, missing.size() - from));
         QVariantList values;

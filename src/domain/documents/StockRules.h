@@ -11,7 +11,6 @@ class OtherStockRule : public PostingRule
 {
 public:
     explicit OtherStockRule(bool in) : m_in(in) {}
-    bool movesStock() const override { return true; }
     QList<StockEffect> stockEffects(const Document &doc, PostingDirection direction) const override;
 
 private:
@@ -26,7 +25,6 @@ private:
 class StockTakeRule : public PostingRule
 {
 public:
-    bool movesStock() const override { return true; }
     Status prepare(PostingContext &ctx, Document &doc, PostingDirection direction) const override;
     QList<StockEffect> stockEffects(const Document &doc, PostingDirection direction) const override;
     Result<QString> auditRefusal(PostingContext &ctx, const Document &doc) const override;
@@ -40,7 +38,6 @@ public:
 class TransferRule : public PostingRule
 {
 public:
-    bool movesStock() const override { return true; }
     Status prepare(PostingContext &ctx, Document &doc, PostingDirection direction) const override;
     QList<StockEffect> stockEffects(const Document &doc, PostingDirection direction) const override;
     Status postOther(PostingContext &ctx, const Document &doc, PostingDirection direction) const override;
