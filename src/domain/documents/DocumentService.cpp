@@ -548,6 +548,9 @@ DocumentService::Attempt DocumentService::postBody(const DocumentKind &kind, con
         if (!refusal.value().isEmpty())
             return {DocResult::failure(Outcome::Refused, refusal.value()), false};
     }
+    // What the rule writes (prepare, postOther) goes with the stock rows'.
+    StatementBatch writes(m_sql);
+    ctx.writes = &writes;
     if (Status s = kind.posting->prepare(ctx, doc, direction); !s)
         return dbError(s.error());
     // The stock rows are locked with their keys bound (one round trip):
@@ -556,7 +559,6 @@ DocumentService::Attempt DocumentService::postBody(const DocumentKind &kind, con
     // yet it guesses one and matches every line against every row.
     // Every write then goes to the database together: the stock rows, the
     // journal row, the log row and what the rule queues beyond stock.
-    StatementBatch writes(m_sql);
     if (Status s = StockLedger::post(m_sql, kind.posting->stockEffects(doc, direction), &ctx.moved, &writes); !s)
         return dbError(s.error());
     // One journal row per audit and cancel, in commit order: the stock
@@ -570,7 +572,6 @@ DocumentService::Attempt DocumentService::postBody(const DocumentKind &kind, con
                                   DocumentDiff::field(QStringLiteral("IsSH"), audit ? QStringLiteral("0") : QStringLiteral("1"),
                                                       audit ? QStringLiteral("1") : QStringLiteral("0")),
                                   op));
-    ctx.writes = &writes;
     if (Status s = kind.posting->postOther(ctx, doc, direction); !s)
         return dbError(s.error());
     if (!last.isEmpty())

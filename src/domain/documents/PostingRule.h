@@ -29,8 +29,9 @@ struct PostingContext
     // that batch ran.
     QHash<QString, int> queued;
     QHash<QString, QList<QVariantList>> read;
-    // Where postOther() may queue its writes, sent after it returns with the
-    // stock rows' writes; null: run them at once.
+    // Where the rule may queue its writes (prepare(), postOther()), sent
+    // after postOther() returns, with the stock rows' writes; null: run
+    // them at once.
     StatementBatch *writes = nullptr;
 
     // The rows of the read queued as `name`, or null when it was not queued.

@@ -203,21 +203,18 @@ Status PurchaseReturnRule::postOther(PostingContext &ctx, const Document &doc, P
 {
     const QString table = doc.kind ? doc.kind->code : QString();
     const QString code = doc.billCode.trimmed();
-    auto d = ctx.sql.exec(QStringLiteral("DELETE FROM AuditCost WHERE TableName = ? AND BillCode = ?"), {table, code});
-    if (!d)
-        return d.status();
-    d.value()->finish();
-    if (direction == PostingDirection::Audit) {
-        for (auto it = ctx.moved.cbegin(); it != ctx.moved.cend(); ++it) {
-            auto r = ctx.sql.exec(QStringLiteral("INSERT INTO AuditCost (TableName, BillCode, StockID, SpCode, CostBefore,"
-                                                 " CostAfter) VALUES (?, ?, ?, ?, ?, ?)"),
-                                  {table, code, it.key().first, it.key().second, it.value().first.cost.toVariant(),
-                                   it.value().second.cost.toVariant()});
-            if (!r)
-                return r.status();
-            r.value()->finish();
-        }
-    }
+    // Sent together (with the posting's other writes when it gathers them).
+    StatementBatch own(ctx.sql);
+    StatementBatch &batch = ctx.writes ? *ctx.writes : own;
+    batch.add(QStringLiteral("DELETE FROM AuditCost WHERE TableName = ? AND BillCode = ?"), {table, code});
+    if (direction == PostingDirection::Audit)
+        for (auto it = ctx.moved.cbegin(); it != ctx.moved.cend(); ++it)
+            batch.add(QStringLiteral("INSERT INTO AuditCost (TableName, BillCode, StockID, SpCode, CostBefore,"
+                                     " CostAfter) VALUES (?, ?, ?, ?, ?, ?)"),
+                      {table, code, it.key().first, it.key().second, it.value().first.cost.toVariant(),
+                       it.value().second.cost.toVariant()});
+    if (Status s = own.run(); !s)
+        return s;
     return TradeStockRule::postOther(ctx, doc, direction);
 }
 
