@@ -118,18 +118,18 @@ Named namedBy(const Document &doc, bool needWarehouse)
 
 } // namespace
 
-Result<std::optional<Missing>> verify(SqlCache &sql, const Document &doc, bool needWarehouse)
+Result<std::optional<Missing>> verify(SqlCache &sql, const Document &doc, bool needWarehouse, const QString &first)
 {
-    using Out = std::optional<Missing>;
     const DocumentKind &k = *doc.kind;
     const Dialect &d = sql.dialect();
     const Named n = namedBy(doc, needWarehouse);
-    if (n.blankWarehouse)
-        return Out(n.blankWarehouse);
 
     // The warehouses, the partner and the number of goods found are asked
-    // together (one round trip on PostgreSQL), in that order, as before.
+    // together (one round trip on PostgreSQL), in that order, as before; a
+    // blank warehouse is told by judge() after them.
     StatementBatch batch(sql);
+    if (!first.isEmpty())
+        batch.add(first);
     Queued q;
     if (!n.warehouses.isEmpty())
         q.warehouses = batch.add(QStringLiteral("SELECT ID FROM ZlCKInfo WHERE ID IN (?, ?)") + forShare(d),

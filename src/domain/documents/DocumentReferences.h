@@ -39,7 +39,10 @@ QList<int> warehousesOf(const Document &doc);
 // nullopt when everything named exists. `needWarehouse`: a document of a
 // kind with warehouses that names none is refused too (an audit must know
 // where the stock moves).
-Result<std::optional<Missing>> verify(SqlCache &sql, const Document &doc, bool needWarehouse);
+// `first`, when given, is sent first with the checks (a transaction's BEGIN
+// riding with them); it is always sent.
+Result<std::optional<Missing>> verify(SqlCache &sql, const Document &doc, bool needWarehouse,
+                                      const QString &first = {});
 
 // The same check split in two for a batch that reads the stored document
 // itself: queueStored() adds the reads (warehouses, partner, number of goods

@@ -194,10 +194,10 @@ DocResult textsFit(const Document &doc)
 
 DocumentService::Attempt DocumentService::saveOnce(Document &doc, bool isNew)
 {
-    Transaction tx(m_sql.database(), m_sql.dialect());
+    Transaction tx(m_sql.database(), m_sql.dialect(), Transaction::Begin::WithFirstBatch);
     if (!tx.isActive())
         return {DocResult::failure(Outcome::DatabaseError, SaveFailurePrefix + tx.error()), false};
-    Attempt a = saveBody(doc, isNew);
+    Attempt a = saveBody(doc, isNew, tx.pendingBegin());
     if (!a.result.ok())
         return a;
     if (Status s = tx.commit(); !s)
@@ -206,7 +206,7 @@ DocumentService::Attempt DocumentService::saveOnce(Document &doc, bool isNew)
     return a;
 }
 
-DocumentService::Attempt DocumentService::saveBody(Document &doc, bool isNew)
+DocumentService::Attempt DocumentService::saveBody(Document &doc, bool isNew, const QString &begin)
 {
     const DocumentKind &k = *doc.kind;
     const QString failurePrefix = SaveFailurePrefix;
@@ -216,7 +216,7 @@ DocumentService::Attempt DocumentService::saveBody(Document &doc, bool isNew)
     };
     // Before anything is written: the goods, partner and warehouse the
     // document names exist now, and (PostgreSQL) stay until it is committed.
-    auto refs = DocumentReferences::verify(m_sql, doc, false);
+    auto refs = DocumentReferences::verify(m_sql, doc, false, begin);
     if (!refs)
         return dbError(refs.error());
     if (refs.value())
@@ -627,12 +627,12 @@ SaveAuditResult DocumentService::saveNewAndAudit(Document &doc, const QString &o
     const QString op = operatorOr(operatorName);
     return Sql::retried([&](bool &retry) {
         SaveAuditResult r;
-        Transaction tx(m_sql.database(), m_sql.dialect());
+        Transaction tx(m_sql.database(), m_sql.dialect(), Transaction::Begin::WithFirstBatch);
         if (!tx.isActive()) {
             r.save = DocResult::failure(Outcome::DatabaseError, SaveFailurePrefix + tx.error());
             return r;
         }
-        Attempt saved = saveBody(doc, true);
+        Attempt saved = saveBody(doc, true, tx.pendingBegin());
         r.save = saved.result;
         if (!saved.result.ok()) {
             doc.billCode = shown;
