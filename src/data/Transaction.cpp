@@ -47,11 +47,17 @@ void Transaction::setWaitNotice(const QString &connectionName, const WaitNotice 
         notices().remove(connectionName);
 }
 
-Transaction::Transaction(QSqlDatabase db, const Dialect &dialect)
+Transaction::Transaction(QSqlDatabase db, const Dialect &dialect, Begin begin)
     : m_db(std::move(db)), m_sqlite(dialect.isSQLite())
 {
     if (m_sqlite) {
         m_active = beginImmediate() || (isBusy(m_nativeCode) && waitForWriteLock());
+    } else if (begin == Begin::WithFirstBatch) {
+        // The batch that begins it stops at its first failure: whatever ran
+        // is then inside the transaction that rollback() ends (and a ROLLBACK
+        // without one is only a warning of the server).
+        m_active = true;
+        m_pendingBegin = QStringLiteral("BEGIN");
     } else {
         m_active = m_db.transaction();
         if (!m_active)
@@ -132,6 +138,11 @@ Status Transaction::commit()
     }
     m_active = false;
     return Status::success();
+}
+
+QString Transaction::commitStatement() const
+{
+    return m_active && !m_sqlite ? QStringLiteral("COMMIT") : QString();
 }
 
 void Transaction::rollback()

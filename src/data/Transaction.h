@@ -14,7 +14,13 @@ class Dialect;
 class Transaction
 {
 public:
-    Transaction(QSqlDatabase db, const Dialect &dialect);
+    // How BEGIN reaches PostgreSQL: at once, or in front of the caller's
+    // first batch of statements (one round trip fewer): the caller then puts
+    // pendingBegin() first into that batch. SQLite begins at once either way
+    // (BEGIN IMMEDIATE waits for the write lock).
+    enum class Begin { Now, WithFirstBatch };
+
+    Transaction(QSqlDatabase db, const Dialect &dialect, Begin begin = Begin::Now);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
@@ -22,6 +28,15 @@ public:
     // False when BEGIN itself failed (see error()).
     bool isActive() const { return m_active; }
     const QString &error() const { return m_error; }
+    // "BEGIN" when it is the caller's to send with its first batch, else empty.
+    const QString &pendingBegin() const { return m_pendingBegin; }
+    // The same at the end (PostgreSQL; empty on SQLite): the caller may send
+    // commitStatement() last in its last batch instead of calling commit(),
+    // and calls committedWithBatch() once that batch ran without failure. A
+    // batch stops at its first failure, so the COMMIT runs only after all
+    // before it succeeded; otherwise the destructor rolls back as usual.
+    QString commitStatement() const;
+    void committedWithBatch() { m_active = false; }
     Status commit();
     void rollback();
 
@@ -49,4 +64,5 @@ private:
     bool m_active = false;
     QString m_error;
     QString m_nativeCode;
+    QString m_pendingBegin;
 };

@@ -156,6 +156,9 @@ Status run(const QSqlDatabase &db, const QList<StatementBatch::Statement> &state
             if (current < outcomes.size()) {
                 StatementBatch::Outcome &out = outcomes[current];
                 const int rows = PQntuples(r), columns = PQnfields(r);
+                if (out.columns.isEmpty())
+                    for (int c = 0; c < columns; ++c)
+                        out.columns.append(QString::fromUtf8(PQfname(r, c)));
                 out.rows.reserve(out.rows.size() + rows);
                 for (int row = 0; row < rows; ++row) {
                     QVariantList values;

@@ -157,6 +157,8 @@ Status run(const QSqlDatabase &db, const QList<StatementBatch::Statement> &state
             }
         StatementBatch::Outcome &out = outcomes[i];
         const int columns = sqlite3_column_count(st);
+        for (int c = 0; c < columns; ++c)
+            out.columns.append(QString::fromUtf8(sqlite3_column_name(st, c)));
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             QVariantList row;

@@ -40,6 +40,9 @@ public:
         // value as text, SQLite as stored (integer, real, text or blob);
         // a null is a null QVariant on both.
         QList<QVariantList> rows;
+        // The names of those values' columns, as the engine reports them
+        // (PostgreSQL folds unquoted names to lower case).
+        QStringList columns;
     };
 
     explicit StatementBatch(QSqlDatabase db);

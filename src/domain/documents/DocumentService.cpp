@@ -15,6 +15,7 @@
 #include "domain/documents/StockChecks.h"
 #include "domain/documents/StockLedger.h"
 #include "domain/documents/StockRules.h"
+#include "domain/documents/StoredDocument.h"
 #include "domain/oplog/DocumentDiff.h"
 #include "domain/oplog/OperLog.h"
 
@@ -193,10 +194,10 @@ DocResult textsFit(const Document &doc)
 
 DocumentService::Attempt DocumentService::saveOnce(Document &doc, bool isNew)
 {
-    Transaction tx(m_sql.database(), m_sql.dialect());
+    Transaction tx(m_sql.database(), m_sql.dialect(), Transaction::Begin::WithFirstBatch);
     if (!tx.isActive())
         return {DocResult::failure(Outcome::DatabaseError, SaveFailurePrefix + tx.error()), false};
-    Attempt a = saveBody(doc, isNew);
+    Attempt a = saveBody(doc, isNew, tx.pendingBegin());
     if (!a.result.ok())
         return a;
     if (Status s = tx.commit(); !s)
@@ -205,7 +206,7 @@ DocumentService::Attempt DocumentService::saveOnce(Document &doc, bool isNew)
     return a;
 }
 
-DocumentService::Attempt DocumentService::saveBody(Document &doc, bool isNew)
+DocumentService::Attempt DocumentService::saveBody(Document &doc, bool isNew, const QString &begin)
 {
     const DocumentKind &k = *doc.kind;
     const QString failurePrefix = SaveFailurePrefix;
@@ -215,7 +216,7 @@ DocumentService::Attempt DocumentService::saveBody(Document &doc, bool isNew)
     };
     // Before anything is written: the goods, partner and warehouse the
     // document names exist now, and (PostgreSQL) stay until it is committed.
-    auto refs = DocumentReferences::verify(m_sql, doc, false);
+    auto refs = DocumentReferences::verify(m_sql, doc, false, begin);
     if (!refs)
         return dbError(refs.error());
     if (refs.value())
@@ -462,12 +463,17 @@ DocumentService::Attempt DocumentService::postOnce(const DocumentKind &kind, con
                                                    bool audit)
 {
     const QString failure = audit ? DocumentMessages::auditFailure() : DocumentMessages::cancelFailure();
-    Transaction tx(m_sql.database(), m_sql.dialect());
+    Transaction tx(m_sql.database(), m_sql.dialect(), Transaction::Begin::WithFirstBatch);
     if (!tx.isActive())
         return {DocResult::failure(Outcome::DatabaseError, failure + tx.error()), false};
-    Attempt a = postBody(kind, code, op, audit);
+    const QString commit = tx.commitStatement();
+    Attempt a = postBody(kind, code, op, audit, tx.pendingBegin(), commit);
     if (!a.result.ok())
         return a;
+    if (!commit.isEmpty()) {
+        tx.committedWithBatch();
+        return a;
+    }
     if (Status s = tx.commit(); !s)
         return {DocResult::failure(Outcome::DatabaseError, failure + s.error()),
                 m_sql.lastFailureRetryable()};
@@ -475,29 +481,41 @@ DocumentService::Attempt DocumentService::postOnce(const DocumentKind &kind, con
 }
 
 DocumentService::Attempt DocumentService::postBody(const DocumentKind &kind, const QString &code, const QString &op,
-                                                   bool audit)
+                                                   bool audit, const QString &first, const QString &last)
 {
     const QString failure = audit ? DocumentMessages::auditFailure() : DocumentMessages::cancelFailure();
     auto dbError = [&](const QString &error) {
         return Attempt{DocResult::failure(Outcome::DatabaseError, failure + error),
                        m_sql.lastFailureRetryable()};
     };
+    const PostingDirection direction = audit ? PostingDirection::Audit : PostingDirection::Cancel;
+    PostingContext ctx{m_sql, op, {}, {}, {}, nullptr};
 
+    // Everything read that needs no earlier answer goes to the database in
+    // one batch (one round trip on PostgreSQL), in the order the locks are
+    // taken: the mark, the stored document, the names it uses (shared) and
+    // the rule's own reads. When the mark finds nothing the rest was read
+    // in vain inside a transaction that is rolled back.
+    StatementBatch reads(m_sql);
+    if (!first.isEmpty())
+        reads.add(first);
     // The conditional mark is what makes a second audit (or cancel) by
     // another workstation find nothing to do.
-    auto r = m_sql.exec(QStringLiteral("UPDATE %1 SET IsSH = ?, SHMan = ? WHERE BillCode = ? AND IsSH = ?").arg(kind.code),
-                        {audit ? 1 : 0, op, code, audit ? 0 : 1});
-    if (!r)
-        return dbError(r.error());
-    const int marked = r.value()->numRowsAffected();
-    r.value()->finish();
-    if (marked != 1) {
-        auto s = m_sql.exec(QStringLiteral("SELECT IsSH FROM %1 WHERE BillCode = ?").arg(kind.code), {code});
-        if (!s)
-            return dbError(s.error());
-        const bool exists = s.value()->next();
-        s.value()->finish();
-        if (!exists)
+    const int mark = reads.add(QStringLiteral("UPDATE %1 SET IsSH = ?, SHMan = ? WHERE BillCode = ? AND IsSH = ?").arg(kind.code),
+                               {audit ? 1 : 0, op, code, audit ? 0 : 1});
+    const int settled = !audit && !kind.settlementLinesTable.isEmpty()
+        ? reads.add(QStringLiteral("SELECT BusBillCode FROM %1 WHERE BusBillCode = ?%2")
+                        .arg(kind.settlementLinesTable, m_sql.dialect().limit(1)),
+                    {code})
+        : -1;
+    const StoredDocument::Queued stored = StoredDocument::queue(reads, kind, code);
+    const DocumentReferences::Queued named = DocumentReferences::queueStored(reads, m_sql.dialect(), kind, code);
+    kind.posting->queueReads(ctx, reads, kind, code, direction);
+    if (Status s = reads.run(); !s)
+        return dbError(s.error());
+
+    if (reads.outcome(mark).rowsAffected != 1) {
+        if (reads.outcome(stored.header).rows.isEmpty())
             return {DocResult::failure(Outcome::NotFound, audit ? kind.messages.noDocumentForAudit
                                                                 : kind.messages.noDocumentForCancel),
                     false};
@@ -505,33 +523,24 @@ DocumentService::Attempt DocumentService::postBody(const DocumentKind &kind, con
                       : DocResult::failure(Outcome::NotAudited, kind.messages.alreadyNotAudited),
                 false};
     }
+    if (settled >= 0 && !reads.outcome(settled).rows.isEmpty())
+        return {DocResult::failure(Outcome::Settled, kind.messages.settlementExists), false};
 
-    if (!audit && !kind.settlementLinesTable.isEmpty()) {
-        auto s = m_sql.exec(QStringLiteral("SELECT BusBillCode FROM %1 WHERE BusBillCode = ?%2")
-                                .arg(kind.settlementLinesTable, m_sql.dialect().limit(1)),
-                            {code});
-        if (!s)
-            return dbError(s.error());
-        const bool settled = s.value()->next();
-        s.value()->finish();
-        if (settled)
-            return {DocResult::failure(Outcome::Settled, kind.messages.settlementExists), false};
-    }
-
-    auto loaded = loadWith(kind, code);
+    auto loaded = StoredDocument::take(reads, stored, kind);
     if (!loaded)
         return dbError(loaded.error());
     Document doc = loaded.value();
+    for (auto it = ctx.queued.cbegin(); it != ctx.queued.cend(); ++it)
+        ctx.read.insert(it.key(), reads.outcome(it.value()).rows);
     // What the stored document names must exist while it posts; a code
     // change committed since it was read on PostgreSQL shows as a missing
     // code, and the next attempt reads the document again, renamed.
-    auto refs = DocumentReferences::verify(m_sql, doc, true);
+    auto refs = DocumentReferences::judge(m_sql, doc, true, reads, named);
     if (!refs)
         return dbError(refs.error());
     if (refs.value())
         return {DocResult::failure(Outcome::Refused, refs.value()->message, refs.value()->focus),
                 m_sql.dialect().isPostgres()};
-    PostingContext ctx{m_sql, op, {}};
     {
         auto refusal = audit ? kind.posting->auditRefusal(ctx, doc) : kind.posting->cancelRefusal(ctx, doc);
         if (!refusal)
@@ -539,11 +548,17 @@ DocumentService::Attempt DocumentService::postBody(const DocumentKind &kind, con
         if (!refusal.value().isEmpty())
             return {DocResult::failure(Outcome::Refused, refusal.value()), false};
     }
-    const PostingDirection direction = audit ? PostingDirection::Audit : PostingDirection::Cancel;
+    // What the rule writes (prepare, postOther) goes with the stock rows'.
+    StatementBatch writes(m_sql);
+    ctx.writes = &writes;
     if (Status s = kind.posting->prepare(ctx, doc, direction); !s)
         return dbError(s.error());
-    // The stock rows' writes and the journal row go to the database together.
-    StatementBatch writes(m_sql);
+    // The stock rows are locked with their keys bound (one round trip):
+    // a read naming them through the stored lines would leave PostgreSQL
+    // to guess how many there are, and on tables it has no statistics of
+    // yet it guesses one and matches every line against every row.
+    // Every write then goes to the database together: the stock rows, the
+    // journal row, the log row and what the rule queues beyond stock.
     if (Status s = StockLedger::post(m_sql, kind.posting->stockEffects(doc, direction), &ctx.moved, &writes); !s)
         return dbError(s.error());
     // One journal row per audit and cancel, in commit order: the stock
@@ -557,9 +572,11 @@ DocumentService::Attempt DocumentService::postBody(const DocumentKind &kind, con
                                   DocumentDiff::field(QStringLiteral("IsSH"), audit ? QStringLiteral("0") : QStringLiteral("1"),
                                                       audit ? QStringLiteral("1") : QStringLiteral("0")),
                                   op));
-    if (Status s = writes.run(); !s)
-        return dbError(s.error());
     if (Status s = kind.posting->postOther(ctx, doc, direction); !s)
+        return dbError(s.error());
+    if (!last.isEmpty())
+        writes.add(last);
+    if (Status s = writes.run(); !s)
         return dbError(s.error());
     DocResult ok;
     ok.billCode = code;
@@ -608,15 +625,14 @@ SaveAuditResult DocumentService::saveNewAndAudit(Document &doc, const QString &o
     }
     const QString shown = doc.billCode;
     const QString op = operatorOr(operatorName);
-    const QString auditFailure = DocumentMessages::auditFailure();
     return Sql::retried([&](bool &retry) {
         SaveAuditResult r;
-        Transaction tx(m_sql.database(), m_sql.dialect());
+        Transaction tx(m_sql.database(), m_sql.dialect(), Transaction::Begin::WithFirstBatch);
         if (!tx.isActive()) {
             r.save = DocResult::failure(Outcome::DatabaseError, SaveFailurePrefix + tx.error());
             return r;
         }
-        Attempt saved = saveBody(doc, true);
+        Attempt saved = saveBody(doc, true, tx.pendingBegin());
         r.save = saved.result;
         if (!saved.result.ok()) {
             doc.billCode = shown;
@@ -627,13 +643,11 @@ SaveAuditResult DocumentService::saveNewAndAudit(Document &doc, const QString &o
         r.audit = kind.posting ? DocResult{} : DocResult::failure(Outcome::Refused, QStringLiteral("%1的审核尚未提供。").arg(kind.title));
         if (kind.posting)
             r.audit = Sql::retried([&](bool &retryAudit) {
-                if (Status sp = m_sql.execFixed(QStringLiteral("SAVEPOINT doc_audit")); !sp)
-                    return DocResult::failure(Outcome::DatabaseError, auditFailure + sp.error());
-                const Attempt audited = postBody(kind, doc.billCode, op, true);
-                if (audited.result.ok()) {
-                    m_sql.execFixed(QStringLiteral("RELEASE SAVEPOINT doc_audit"));
+                // The savepoint rides with the audit's first reads. It is
+                // only there to roll back to: the commit ends it with the rest.
+                const Attempt audited = postBody(kind, doc.billCode, op, true, QStringLiteral("SAVEPOINT doc_audit"));
+                if (audited.result.ok())
                     return audited.result;
-                }
                 m_sql.execFixed(QStringLiteral("ROLLBACK TO SAVEPOINT doc_audit"));
                 retryAudit = audited.retry;
                 return audited.result;

@@ -103,9 +103,15 @@ public:
 private:
     struct Attempt;
     Attempt saveOnce(Document &doc, bool isNew);
-    Attempt saveBody(Document &doc, bool isNew); // inside a transaction
+    // Inside a transaction; `begin`, when given, is its BEGIN, sent with the
+    // first checks.
+    Attempt saveBody(Document &doc, bool isNew, const QString &begin = {});
     Attempt postOnce(const DocumentKind &kind, const QString &billCode, const QString &op, bool audit);
-    Attempt postBody(const DocumentKind &kind, const QString &billCode, const QString &op, bool audit);
+    // `first`, when given, is sent first with the reads: the transaction's
+    // BEGIN, or the savepoint of an audit after a save; `last` last with the
+    // writes: the transaction's COMMIT.
+    Attempt postBody(const DocumentKind &kind, const QString &billCode, const QString &op, bool audit,
+                     const QString &first = {}, const QString &last = {});
     Result<Document> loadWith(const DocumentKind &kind, const QString &billCode);
     // Queues the line inserts of `doc` under `billCode`.
     void queueLines(StatementBatch &batch, const Document &doc, const QString &billCode) const;

@@ -4,6 +4,7 @@
 #include "domain/documents/DocumentKind.h"
 #include "data/sql/SqlCache.h"
 
+#include "data/sql/StatementBatch.h"
 #include "data/sql/Statements.h"
 
 #include <QSqlError>
@@ -82,17 +83,40 @@ Result<QString> changeRefusal(SqlCache &sql, const DocumentKind &orderKind, cons
     return referencedMessage(orderKind, orderCode, docs.value(), verb);
 }
 
-Result<QString> linkRefusal(SqlCache &sql, const Document &doc, bool audit)
+namespace {
+
+// The verdict on the order named by `doc`, read as `exists`, `unit`, `audited`.
+QString linkVerdict(const Document &doc, const DocumentKind &orderKind, bool exists, const QString &unit,
+                    bool audited, bool audit)
 {
     const QString orderCode = doc.dBillCode.trimmed();
-    if (!doc.kind || !doc.kind->orderLink.isSet() || orderCode.isEmpty())
-        return QString();
-    const DocumentKind *orderKind = DocumentKinds::find(doc.kind->orderLink.orderTable);
+    if (audit) // an order gone since (older data) is skipped by the booking
+        return exists && !audited ? QStringLiteral("%1 %2 尚未审核，不能审核按它开出的单据。").arg(orderKind.title, orderCode)
+                                  : QString();
+    if (!exists)
+        return QStringLiteral("%1 %2 不存在。").arg(orderKind.title, orderCode);
+    if (unit != doc.unitCode.trimmed())
+        return QStringLiteral("%1 %2 是另一往来单位（%3）的订单。").arg(orderKind.title, orderCode, unit);
+    return QString();
+}
+
+const DocumentKind *linkedOrderKind(const Document &doc)
+{
+    if (!doc.kind || !doc.kind->orderLink.isSet() || doc.dBillCode.trimmed().isEmpty())
+        return nullptr;
+    return DocumentKinds::find(doc.kind->orderLink.orderTable);
+}
+
+} // namespace
+
+Result<QString> linkRefusal(SqlCache &sql, const Document &doc, bool audit)
+{
+    const DocumentKind *orderKind = linkedOrderKind(doc);
     if (!orderKind)
         return QString();
     auto r = sql.exec(QStringLiteral("SELECT UnitCode, IsSH FROM %1 WHERE BillCode = ?%2")
                           .arg(orderKind->code, sql.dialect().forUpdate()),
-                      {orderCode});
+                      {doc.dBillCode.trimmed()});
     if (!r)
         return r.status();
     QSqlQuery *q = r.value();
@@ -100,14 +124,29 @@ Result<QString> linkRefusal(SqlCache &sql, const Document &doc, bool audit)
     const QString unit = exists ? q->value(0).toString().trimmed() : QString();
     const bool audited = exists && q->value(1).toInt() != 0;
     q->finish();
-    if (audit) // an order gone since (older data) is skipped by the booking
-        return exists && !audited ? QStringLiteral("%1 %2 尚未审核，不能审核按它开出的单据。").arg(orderKind->title, orderCode)
-                                  : QString();
-    if (!exists)
-        return QStringLiteral("%1 %2 不存在。").arg(orderKind->title, orderCode);
-    if (unit != doc.unitCode.trimmed())
-        return QStringLiteral("%1 %2 是另一往来单位（%3）的订单。").arg(orderKind->title, orderCode, unit);
-    return QString();
+    return linkVerdict(doc, *orderKind, exists, unit, audited, audit);
+}
+
+int queueLinkRead(StatementBatch &batch, const Dialect &dialect, const DocumentKind &kind, const QString &code)
+{
+    const DocumentKind *orderKind = kind.orderLink.isSet() ? DocumentKinds::find(kind.orderLink.orderTable) : nullptr;
+    if (!orderKind)
+        return -1;
+    return batch.add(QStringLiteral("SELECT UnitCode, IsSH FROM %1 WHERE BillCode = (SELECT TRIM(DBillCode) FROM %2"
+                                    " WHERE BillCode = ?)%3")
+                         .arg(orderKind->code, kind.code, dialect.forUpdate()),
+                     {code});
+}
+
+QString linkRefusalFrom(const Document &doc, const QList<QVariantList> &rows, bool audit)
+{
+    const DocumentKind *orderKind = linkedOrderKind(doc);
+    if (!orderKind)
+        return QString();
+    const bool exists = !rows.isEmpty();
+    const QString unit = exists ? rows.first().value(0).toString().trimmed() : QString();
+    const bool audited = exists && rows.first().value(1).toInt() != 0;
+    return linkVerdict(doc, *orderKind, exists, unit, audited, audit);
 }
 
 Result<Money> unusedDiscount(Tdm &dm, const DocumentKind &documentKind, const QString &orderCode,

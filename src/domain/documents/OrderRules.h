@@ -2,6 +2,8 @@
 
 #include "domain/documents/PostingRule.h"
 
+class Dialect;
+class StatementBatch;
 class Tdm;
 
 // Purchase orders (CKJHD) and sales orders (SXCHD): their audit only marks
@@ -45,6 +47,11 @@ Result<QString> changeRefusal(SqlCache &sql, const DocumentKind &orderKind, cons
 // save (the order exists and is the partner's) and at audit (the order, when
 // it still exists, is audited). The order row is locked meanwhile.
 Result<QString> linkRefusal(SqlCache &sql, const Document &doc, bool audit);
+// The same read of the order queued into a batch that reads the stored
+// document `code` of `kind` (its DBillCode named through its number); -1
+// when the kind books against no orders. linkRefusalFrom() judges its rows.
+int queueLinkRead(StatementBatch &batch, const Dialect &dialect, const DocumentKind &kind, const QString &code);
+QString linkRefusalFrom(const Document &doc, const QList<QVariantList> &rows, bool audit);
 
 // The part of an order's whole-document discount (NotGetMoney) not yet
 // taken by the receipts or deliveries made from it (`exceptBillCode`

@@ -2,10 +2,16 @@
 
 #include "data/schema/SchemaDef.h"
 #include "data/sql/SqlCache.h"
+#include "data/sql/StatementBatch.h"
 #include "domain/documents/OrderRules.h"
 #include "domain/documents/ReturnRules.h"
 
 #include <QHash>
+
+void PostingRule::queueReads(PostingContext &, StatementBatch &, const DocumentKind &, const QString &,
+                             PostingDirection) const
+{
+}
 
 QList<StockEffect> PostingRule::stockEffects(const Document &, PostingDirection) const
 {
@@ -57,22 +63,51 @@ QList<StockEffect> TradeStockRule::stockEffects(const Document &doc, PostingDire
     return effects;
 }
 
+namespace {
+const QString OrderLinkRead = QStringLiteral("trade.orderLink");
+const QString OrderHeaderRead = QStringLiteral("trade.orderHeader");
+const QString OrderLinesRead = QStringLiteral("trade.orderLines");
+}
+
 Status TradeStockRule::postOther(PostingContext &ctx, const Document &doc, PostingDirection direction) const
 {
     if (!doc.kind || !doc.kind->orderLink.isSet() || doc.dBillCode.trimmed().isEmpty())
         return Status::success();
-    return OrderProgress::book(ctx.sql, doc.kind->orderLink.orderTable, doc,
-                               direction == PostingDirection::Audit ? 1 : -1);
+    const int sign = direction == PostingDirection::Audit ? 1 : -1;
+    const auto *header = ctx.readAhead(OrderHeaderRead);
+    const auto *lines = ctx.readAhead(OrderLinesRead);
+    if (header && lines && ctx.writes)
+        return OrderProgress::book(doc.kind->orderLink.orderTable, doc, sign, *header, *lines, *ctx.writes);
+    return OrderProgress::book(ctx.sql, doc.kind->orderLink.orderTable, doc, sign);
+}
+
+void TradeStockRule::queueReads(PostingContext &ctx, StatementBatch &batch, const DocumentKind &kind,
+                                const QString &code, PostingDirection direction) const
+{
+    if (direction == PostingDirection::Audit) {
+        if (const int i = OrderRules::queueLinkRead(batch, ctx.sql.dialect(), kind, code); i >= 0)
+            ctx.queued.insert(OrderLinkRead, i);
+    } else {
+        ReturnRules::queueReturnedReads(ctx, batch, ctx.sql.dialect(), kind, code);
+    }
+    // The order's progress (postOther): its header, then its lines, locked.
+    const OrderProgress::Queued order = OrderProgress::queueReads(batch, ctx.sql.dialect(), kind, code);
+    if (order.header >= 0) {
+        ctx.queued.insert(OrderHeaderRead, order.header);
+        ctx.queued.insert(OrderLinesRead, order.lines);
+    }
 }
 
 Result<QString> TradeStockRule::auditRefusal(PostingContext &ctx, const Document &doc) const
 {
+    if (const auto *ahead = ctx.readAhead(OrderLinkRead))
+        return OrderRules::linkRefusalFrom(doc, *ahead, true);
     return OrderRules::linkRefusal(ctx.sql, doc, true);
 }
 
 Result<QString> TradeStockRule::cancelRefusal(PostingContext &ctx, const Document &doc) const
 {
-    return ReturnRules::returnedRefusal(ctx.sql, doc);
+    return ReturnRules::returnedRefusal(ctx, doc);
 }
 
 namespace PostingRules {
@@ -102,46 +137,39 @@ QString deliveryState(Money billQty, Money billDHQty)
     return QStringLiteral("全部到货");
 }
 
-Status book(SqlCache &sql, const QString &orderTable, const Document &doc, int sign)
+namespace {
+
+bool knownOrderTable(const QString &orderTable)
 {
-    const QString linesTable = orderTable + QStringLiteral("_2");
-    if (!Schema::findTable(orderTable) || !Schema::isColumn(linesTable, QStringLiteral("SpDHQty")))
-        return Status::failure(QStringLiteral("unknown order table %1").arg(orderTable));
-    const QString orderCode = doc.dBillCode.trimmed();
-    const QString lock = sql.dialect().forUpdate();
+    return Schema::findTable(orderTable) && Schema::isColumn(orderTable + QStringLiteral("_2"), QStringLiteral("SpDHQty"));
+}
 
-    // The header first, as the audit's check of the order locked it: every
-    // posting against one order locks its rows in the same order.
-    Money billQty, billDHQty;
-    {
-        auto r = sql.exec(QStringLiteral("SELECT BillQty, BillDHQty FROM %1 WHERE BillCode = ?%2").arg(orderTable, lock),
-                          {orderCode});
-        if (!r)
-            return r.status();
-        QSqlQuery *q = r.value();
-        const bool found = q->next();
-        if (found) {
-            billQty = Money::fromVariant(q->value(0));
-            billDHQty = Money::fromVariant(q->value(1));
-        }
-        q->finish();
-        if (!found) // the order was deleted (older data): nothing to book
-            return Status::success();
-    }
+// The header first, as the audit's check of the order locked it: every
+// posting against one order locks its rows in the same order.
+QString headerSql(const QString &orderTable, const QString &code, const Dialect &d)
+{
+    return QStringLiteral("SELECT BillQty, BillDHQty FROM %1 WHERE BillCode = %2%3").arg(orderTable, code, d.forUpdate());
+}
 
+QString linesSql(const QString &orderTable, const QString &code, const Dialect &d)
+{
+    return QStringLiteral("SELECT ID, SpCode, SpDHQty FROM %1_2 WHERE BillCode = %2 ORDER BY ID%3").arg(orderTable, code, d.forUpdate());
+}
+
+// The updates of the order booking `doc`'s lines with `sign`, from the
+// order's header and lines as read (header empty: the order was deleted,
+// older data: nothing to book).
+void queueBooking(const QString &orderTable, const Document &doc, int sign, const QList<QVariantList> &header,
+                  const QList<QVariantList> &lines, StatementBatch &writes)
+{
+    if (header.isEmpty())
+        return;
+    const Money billQty = Money::fromVariant(header.first().value(0));
+    const Money billDHQty = Money::fromVariant(header.first().value(1));
     struct OrderLine { qint64 id; QString spCode; Money delivered; bool changed = false; };
     QList<OrderLine> orderLines;
-    {
-        auto r = sql.exec(QStringLiteral("SELECT ID, SpCode, SpDHQty FROM %1 WHERE BillCode = ? ORDER BY ID%2")
-                              .arg(linesTable, lock),
-                          {orderCode});
-        if (!r)
-            return r.status();
-        QSqlQuery *q = r.value();
-        while (q->next())
-            orderLines.append({q->value(0).toLongLong(), q->value(1).toString().trimmed(), Money::fromVariant(q->value(2))});
-        q->finish();
-    }
+    for (const QVariantList &row : lines)
+        orderLines.append({row.value(0).toLongLong(), row.value(1).toString().trimmed(), Money::fromVariant(row.value(2))});
     Money total;
     for (const DocumentLine &line : doc.lines) {
         if (!line.hasGoods())
@@ -161,22 +189,68 @@ Status book(SqlCache &sql, const QString &orderTable, const Document &doc, int s
             total += line.qty();
         }
     }
-    for (const OrderLine &o : orderLines) {
-        if (!o.changed)
-            continue;
-        auto r = sql.exec(QStringLiteral("UPDATE %1 SET SpDHQty = ? WHERE ID = ?").arg(linesTable),
-                          {o.delivered.toVariant(), o.id});
-        if (!r)
-            return r.status();
-        r.value()->finish();
-    }
-
+    for (const OrderLine &o : orderLines)
+        if (o.changed)
+            writes.add(QStringLiteral("UPDATE %1_2 SET SpDHQty = ? WHERE ID = ?").arg(orderTable),
+                       {o.delivered.toVariant(), o.id});
     const Money delivered = billDHQty + (sign > 0 ? total : -total);
-    auto u = sql.exec(QStringLiteral("UPDATE %1 SET BillDHQty = ?, DHState = ? WHERE BillCode = ?").arg(orderTable),
-                      {delivered.toVariant(), deliveryState(billQty, delivered), orderCode});
-    if (!u)
-        return u.status();
-    u.value()->finish();
+    writes.add(QStringLiteral("UPDATE %1 SET BillDHQty = ?, DHState = ? WHERE BillCode = ?").arg(orderTable),
+               {delivered.toVariant(), deliveryState(billQty, delivered), doc.dBillCode.trimmed()});
+}
+
+QList<QVariantList> rowsOf(QSqlQuery *q, int columns)
+{
+    QList<QVariantList> rows;
+    while (q->next()) {
+        QVariantList row;
+        for (int c = 0; c < columns; ++c)
+            row.append(q->value(c));
+        rows.append(row);
+    }
+    q->finish();
+    return rows;
+}
+
+} // namespace
+
+Status book(SqlCache &sql, const QString &orderTable, const Document &doc, int sign)
+{
+    if (!knownOrderTable(orderTable))
+        return Status::failure(QStringLiteral("unknown order table %1").arg(orderTable));
+    const QVariantList code = {doc.dBillCode.trimmed()};
+    auto h = sql.exec(headerSql(orderTable, QStringLiteral("?"), sql.dialect()), code);
+    if (!h)
+        return h.status();
+    const QList<QVariantList> header = rowsOf(h.value(), 2);
+    if (header.isEmpty())
+        return Status::success();
+    auto l = sql.exec(linesSql(orderTable, QStringLiteral("?"), sql.dialect()), code);
+    if (!l)
+        return l.status();
+    const QList<QVariantList> lines = rowsOf(l.value(), 3);
+    StatementBatch writes(sql);
+    queueBooking(orderTable, doc, sign, header, lines, writes);
+    return writes.run();
+}
+
+Queued queueReads(StatementBatch &batch, const Dialect &dialect, const DocumentKind &kind, const QString &code)
+{
+    Queued q;
+    const QString orderTable = kind.orderLink.orderTable;
+    if (!kind.orderLink.isSet() || !knownOrderTable(orderTable))
+        return q;
+    const QString named = QStringLiteral("(SELECT TRIM(DBillCode) FROM %1 WHERE BillCode = ?)").arg(kind.code);
+    q.header = batch.add(headerSql(orderTable, named, dialect), {code});
+    q.lines = batch.add(linesSql(orderTable, named, dialect), {code});
+    return q;
+}
+
+Status book(const QString &orderTable, const Document &doc, int sign, const QList<QVariantList> &header,
+            const QList<QVariantList> &lines, StatementBatch &writes)
+{
+    if (!knownOrderTable(orderTable))
+        return Status::failure(QStringLiteral("unknown order table %1").arg(orderTable));
+    queueBooking(orderTable, doc, sign, header, lines, writes);
     return Status::success();
 }
 

@@ -2,6 +2,8 @@
 
 #include "domain/documents/PostingRule.h"
 
+class Dialect;
+
 // Trade documents that move goods through one warehouse (CKid): receipts,
 // deliveries and returns. What differs between them is data.
 class TradeStockRule : public PostingRule
@@ -11,6 +13,11 @@ public:
 
     TradeStockRule(Side side, CostRule cost, CostFallback auditFallback)
         : m_side(side), m_cost(cost), m_auditFallback(auditFallback) {}
+
+    // The order the document was made from (audit), the returns made from
+    // it (cancel), read with the document.
+    void queueReads(PostingContext &ctx, StatementBatch &batch, const DocumentKind &kind, const QString &code,
+                    PostingDirection direction) const override;
 
     QList<StockEffect> stockEffects(const Document &doc, PostingDirection direction) const override;
     // Order progress when the document names an order (DBillCode) and its
@@ -43,6 +50,18 @@ namespace OrderProgress {
 
 // sign +1 for an audit, -1 for its cancel.
 Status book(SqlCache &sql, const QString &orderTable, const Document &doc, int sign);
+
+// The same with the order's header and lines already read and locked by
+// the caller (queueReads(), naming the stored document `code` of `kind`),
+// and the updates queued into `writes`.
+struct Queued
+{
+    int header = -1;
+    int lines = -1;
+};
+Queued queueReads(StatementBatch &batch, const Dialect &dialect, const DocumentKind &kind, const QString &code);
+Status book(const QString &orderTable, const Document &doc, int sign, const QList<QVariantList> &header,
+            const QList<QVariantList> &lines, StatementBatch &writes);
 
 // "部份到货" when BillQty > BillDHQty > 0, "未到货" when BillDHQty < BillQty,
 // otherwise "全部到货".

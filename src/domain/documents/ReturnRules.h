@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QPair>
 
+class Dialect;
+
 // Returns: goods sent back to the supplier (CKTH, out of stock, the returned
 // amount taken out of the average cost) or taken back from the customer
 // (SXTH, into stock, the cost left alone).
@@ -21,6 +23,10 @@ public:
         : TradeStockRule(side, cost, auditFallback), m_originalKind(std::move(originalKind)) {}
 
     Result<QString> auditRefusal(PostingContext &ctx, const Document &doc) const override;
+    // The audit's reads of the original (locked), its lines and the returns
+    // of it audited before, read with the document.
+    void queueReads(PostingContext &ctx, StatementBatch &batch, const DocumentKind &kind, const QString &code,
+                    PostingDirection direction) const override;
 
     const QString &originalKind() const { return m_originalKind; }
 
@@ -54,6 +60,12 @@ const PostingRule &salesReturn();    // + quantity, cost unchanged (an empty row
 // return audited meanwhile is either seen here or finds the original
 // unaudited.
 Result<QString> returnedRefusal(SqlCache &sql, const Document &original);
+// The same reads queued into a batch that reads the stored original `code`
+// of `kind` (its partner named through its number), one per return kind,
+// under names in ctx.queued; returnedRefusal() then judges their rows.
+void queueReturnedReads(PostingContext &ctx, StatementBatch &batch, const Dialect &dialect, const DocumentKind &kind,
+                        const QString &code);
+Result<QString> returnedRefusal(PostingContext &ctx, const Document &original);
 
 } // namespace ReturnRules
 

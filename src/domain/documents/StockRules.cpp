@@ -1,6 +1,7 @@
 #include "domain/documents/StockRules.h"
 
 #include "data/sql/SqlCache.h"
+#include "data/sql/StatementBatch.h"
 #include "domain/documents/DocumentKind.h"
 #include "domain/documents/ReturnRules.h"
 #include "domain/documents/StockLedger.h"
@@ -34,9 +35,15 @@ Result<QMap<StockLedger::Key, StockState>> lockKeys(SqlCache &sql, QList<StockLe
     return StockLedger::lockRows(sql, keys, true);
 }
 
-Status execFinished(SqlCache &sql, const QString &text, const QVariantList &values)
+// A write of the rule: queued with the posting's other writes when the
+// service gathers them, else run at once.
+Status write(PostingContext &ctx, const QString &text, const QVariantList &values)
 {
-    auto r = sql.exec(text, values);
+    if (ctx.writes) {
+        ctx.writes->add(text, values);
+        return Status::success();
+    }
+    auto r = ctx.sql.exec(text, values);
     if (!r)
         return r.status();
     r.value()->finish();
@@ -103,10 +110,10 @@ Status StockTakeRule::prepare(PostingContext &ctx, Document &doc, PostingDirecti
         line.spQty = count - onBook;
         line.extra.insert(QStringLiteral("SpSysQty"), onBook.toVariant());
         book.insert(key, count);
-        if (Status s = execFinished(ctx.sql,
-                                    QStringLiteral("UPDATE %1 SET SpSysQty = ?, SpQty = ? WHERE BillCode = ? AND SH = ?")
-                                        .arg(doc.kind->linesTable),
-                                    {onBook.toVariant(), line.spQty->toVariant(), doc.billCode.trimmed(), line.sh});
+        if (Status s = write(ctx,
+                         QStringLiteral("UPDATE %1 SET SpSysQty = ?, SpQty = ? WHERE BillCode = ? AND SH = ?")
+                             .arg(doc.kind->linesTable),
+                         {onBook.toVariant(), line.spQty->toVariant(), doc.billCode.trimmed(), line.sh});
             !s)
             return s;
     }
@@ -178,16 +185,16 @@ Status TransferRule::prepare(PostingContext &ctx, Document &doc, PostingDirectio
         line.spPrice = cost;
         line.spMoney = line.qty() * cost;
         total += *line.spMoney;
-        if (Status s = execFinished(ctx.sql,
-                                    QStringLiteral("UPDATE %1 SET SpPrice = ?, SpMoney = ? WHERE BillCode = ? AND SH = ?")
-                                        .arg(doc.kind->linesTable),
-                                    {cost.toVariant(), line.spMoney->toVariant(), code, line.sh});
+        if (Status s = write(ctx,
+                         QStringLiteral("UPDATE %1 SET SpPrice = ?, SpMoney = ? WHERE BillCode = ? AND SH = ?")
+                             .arg(doc.kind->linesTable),
+                         {cost.toVariant(), line.spMoney->toVariant(), code, line.sh});
             !s)
             return s;
     }
     doc.billMoney = total;
-    return execFinished(ctx.sql, QStringLiteral("UPDATE %1 SET BillMoney = ? WHERE BillCode = ?").arg(doc.kind->code),
-                        {total.toVariant(), code});
+    return write(ctx, QStringLiteral("UPDATE %1 SET BillMoney = ? WHERE BillCode = ?").arg(doc.kind->code),
+                 {total.toVariant(), code});
 }
 
 QList<StockEffect> TransferRule::stockEffects(const Document &doc, PostingDirection direction) const
@@ -243,8 +250,8 @@ Status TransferRule::postOther(PostingContext &ctx, const Document &doc, Posting
 {
     const QString table = doc.kind ? doc.kind->code : QString();
     const QString code = doc.billCode.trimmed();
-    if (Status s = execFinished(ctx.sql, QStringLiteral("DELETE FROM AuditCost WHERE TableName = ? AND BillCode = ?"),
-                                {table, code});
+    if (Status s = write(ctx, QStringLiteral("DELETE FROM AuditCost WHERE TableName = ? AND BillCode = ?"),
+                         {table, code});
         !s)
         return s;
     if (direction != PostingDirection::Audit)
@@ -253,11 +260,11 @@ Status TransferRule::postOther(PostingContext &ctx, const Document &doc, Posting
     for (auto it = ctx.moved.cbegin(); it != ctx.moved.cend(); ++it) {
         if (it.key().first != in)
             continue;
-        if (Status s = execFinished(ctx.sql,
-                                    QStringLiteral("INSERT INTO AuditCost (TableName, BillCode, StockID, SpCode, CostBefore,"
-                                                   " CostAfter) VALUES (?, ?, ?, ?, ?, ?)"),
-                                    {table, code, it.key().first, it.key().second, it.value().first.cost.toVariant(),
-                                     it.value().second.cost.toVariant()});
+        if (Status s = write(ctx,
+                         QStringLiteral("INSERT INTO AuditCost (TableName, BillCode, StockID, SpCode, CostBefore,"
+                                        " CostAfter) VALUES (?, ?, ?, ?, ?, ?)"),
+                         {table, code, it.key().first, it.key().second, it.value().first.cost.toVariant(),
+                          it.value().second.cost.toVariant()});
             !s)
             return s;
     }
