@@ -1,6 +1,5 @@
 #include "data/Tdm.h"
 
-#include "data/TotalsWorker.h"
 #include "data/Transaction.h"
 #include "data/backup/AccountSetCopy.h"
 #include "data/schema/SchemaBuilder.h"
@@ -28,29 +27,8 @@ void showWaits(Tdm &dm)
 
 } // namespace
 
-Tdm::Tdm() = default;
-
-Tdm::~Tdm()
-{
-    close();
-}
-
-void Tdm::close()
-{
-    m_totals.reset();
-    m_con.close();
-}
-
-TotalsWorker *Tdm::totalsWorker()
-{
-    if (!m_totals && m_con.isOpen() && TotalsWorker::canServe(m_con.config()))
-        m_totals = std::make_unique<TotalsWorker>(m_con.config());
-    return m_totals.get();
-}
-
 Status Tdm::ConnToAccount(const ConnectionConfig &config)
 {
-    m_totals.reset(); // it reads the set being left
     static const QString Failed = QStringLiteral("连接系统数据库发生错误，不能启动应用程序，请您重新启动！\n");
     if (config.isSQLite() && !QFileInfo(config.sqlitePath).isFile())
         return Status::failure(QStringLiteral("账套文件不存在，不能启动应用程序！请您与软件开发商联系。\n")

@@ -15,9 +15,6 @@
 
 #include <array>
 #include <functional>
-#include <memory>
-
-class TotalsWorker;
 
 // The data module: the one connection to the open account set, the program's
 // settings and state records, and the shared operations pages call. It never
@@ -26,16 +23,14 @@ class TotalsWorker;
 class Tdm
 {
 public:
-    Tdm();
-    ~Tdm();
+    Tdm() = default;
     Tdm(const Tdm &) = delete;
     Tdm &operator=(const Tdm &) = delete;
 
     // Connects to the account set. The message of a failure is the one the
     // start-up shows in the error dialog.
     Status ConnToAccount(const ConnectionConfig &config);
-    // Stops the lists' counting thread (closing its connection) first.
-    void close();
+    void close() { m_con.close(); }
 
     // Loads the settings record (creating SysSet.ini on a first run) and the
     // company details.
@@ -52,11 +47,6 @@ public:
     const ConnectionConfig &connectionConfig() const { return m_con.config(); }
     // A query on the account set's connection.
     QSqlQuery query() const { return QSqlQuery(m_con.database()); }
-    // The thread that counts and sums the open lists on a connection of its
-    // own (started on first use, stopped with the connection). Null while
-    // no set is open, or when a second connection would not see this one's
-    // data (a SQLite database in memory).
-    TotalsWorker *totalsWorker();
 
     Settings &settings() { return m_settings; }
     const Settings &settings() const { return m_settings; }
@@ -176,7 +166,6 @@ public:
 
 private:
     Connection m_con;
-    std::unique_ptr<TotalsWorker> m_totals;
     Settings m_settings;
     AppState m_state;
     ProgressFn m_showProgress;

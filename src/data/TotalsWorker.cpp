@@ -8,10 +8,19 @@
 #include <QSqlRecord>
 #include <QThread>
 
+#include <memory>
+
 namespace {
 // Answers kept for wait() after they were sent (a few lists at most are
 // open at once).
 constexpr size_t RecentKept = 16;
+
+QMutex registryMutex;
+std::map<QString, std::unique_ptr<TotalsWorker>> &registry()
+{
+    static std::map<QString, std::unique_ptr<TotalsWorker>> workers;
+    return workers;
+}
 
 TotalsWorker::Answer runOne(const QSqlDatabase &db, const SqlStatement &statement)
 {
@@ -35,6 +44,33 @@ TotalsWorker::TotalsWorker(ConnectionConfig config, QObject *parent) : QObject(p
 TotalsWorker::~TotalsWorker()
 {
     stop();
+}
+
+TotalsWorker *TotalsWorker::forConnection(const QSqlDatabase &db, const ConnectionConfig &config)
+{
+    if (!db.isOpen() || !canServe(config))
+        return nullptr;
+    QMutexLocker lock(&registryMutex);
+    std::unique_ptr<TotalsWorker> &worker = registry()[db.connectionName()];
+    if (!worker)
+        worker = std::make_unique<TotalsWorker>(config);
+    return worker.get();
+}
+
+void TotalsWorker::release(const QString &connectionName)
+{
+    std::unique_ptr<TotalsWorker> worker;
+    {
+        QMutexLocker lock(&registryMutex);
+        const auto it = registry().find(connectionName);
+        if (it == registry().end())
+            return;
+        worker = std::move(it->second);
+        registry().erase(it);
+    }
+    // Outside the lock: the worker's own connection closes on its thread,
+    // and comes here too.
+    worker.reset();
 }
 
 bool TotalsWorker::canServe(const ConnectionConfig &config)

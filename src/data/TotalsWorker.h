@@ -22,8 +22,9 @@ class Interrupter;
 // Runs the one-row statements of the open lists (their row count and footer
 // sums, which over a large set take seconds) on a thread with a connection
 // of its own to the account set, so the window stays usable meanwhile. One
-// per open account set (the data module owns it); its connection is opened
-// by the first request and kept until the set is closed.
+// per open account-set connection, made by the first list that asks
+// (forConnection) and stopped when that connection closes; its own
+// connection is opened by the first request and kept until then.
 //
 // Each caller (a list) has at most one request in the queue: a newer one
 // replaces it, and stops its request already running, so a chooser that
@@ -42,6 +43,13 @@ public:
 
     explicit TotalsWorker(ConnectionConfig config, QObject *parent = nullptr);
     ~TotalsWorker() override;
+
+    // The worker of the open connection `db` (opened with `config`), made
+    // on first use. Null when `db` is not open or canServe() says no.
+    static TotalsWorker *forConnection(const QSqlDatabase &db, const ConnectionConfig &config);
+    // Stops and deletes the worker of the connection of that name, if any
+    // (Connection::close() calls it before the connection goes).
+    static void release(const QString &connectionName);
 
     // Whether a second connection to `config` sees what the first one sees:
     // not so for a SQLite database held in memory (each connection has its

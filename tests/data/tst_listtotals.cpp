@@ -156,7 +156,7 @@ void TestListTotals::staleAnswerDropped()
     setUp(m);
     QVERIFY(m.reload());
     std::atomic<int> answers{0};
-    TotalsWorker *worker = db.dm().totalsWorker();
+    TotalsWorker *worker = TotalsWorker::forConnection(db.dm().ADOCon(), db.dm().connectionConfig());
     QVERIFY(worker);
     connect(worker, &TotalsWorker::answered, worker, [&answers] { ++answers; }, Qt::DirectConnection);
     QVERIFY(waitUntilCounting(m));
@@ -179,7 +179,7 @@ void TestListTotals::newerRequestReplacesQueued()
     QFETCH(Engine, engine);
     QH_OPEN_ACCOUNT_SET(db, engine);
     fill(db.dm());
-    TotalsWorker *worker = db.dm().totalsWorker();
+    TotalsWorker *worker = TotalsWorker::forConnection(db.dm().ADOCon(), db.dm().connectionConfig());
     QVERIFY(worker);
     std::atomic<int> answers{0};
     connect(worker, &TotalsWorker::answered, worker, [&answers] { ++answers; }, Qt::DirectConnection);
@@ -290,6 +290,20 @@ void TestListTotals::closeWhileCounting()
     QVERIFY(waitUntilCounting(m));
     QTRY_COMPARE(int(QSqlDatabase::connectionNames().size()), connections + 1);
     QTest::qWait(300); // well into the count
+    // Writers go on meanwhile (SQLite: the log lets readers and a writer
+    // work at once).
+    if (engine == Engine::SQLite)
+        QCOMPARE(TestSql::scalar(db.dm(), QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    QElapsedTimer written;
+    written.start();
+    {
+        Transaction tx(db.dm().ADOCon(), db.dm().dialect());
+        QVERIFY(TestSql::exec(db.dm(), QStringLiteral("UPDATE ZlSpInfo SET SpName = ? WHERE SpCode = ?"),
+                              {QStringLiteral("改名"), QStringLiteral("G00001")}));
+        QVERIFY(tx.commit());
+    }
+    QVERIFY2(written.elapsed() < 3000, "the count held up a writer");
+    QVERIFY(m.totalsPending());
     QElapsedTimer t;
     t.start();
     db.dm().close();

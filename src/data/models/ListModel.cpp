@@ -184,7 +184,7 @@ TotalsWorker *ListModel::workerForTotals() const
     // and what it wrote in a transaction still open.
     if (m_query.source().connectionLocal || ConnectionHandle::inTransaction(m_dm.ADOCon()))
         return nullptr;
-    TotalsWorker *worker = m_dm.totalsWorker();
+    TotalsWorker *worker = TotalsWorker::forConnection(m_dm.ADOCon(), m_dm.connectionConfig());
     return worker && worker->isUsable() ? worker : nullptr;
 }
 
