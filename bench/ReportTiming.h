@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RawTiming.h"
+#include "TotalsTiming.h"
 
 #include "data/models/ListModel.h"
 #include "reports/query/QueryDef.h"
@@ -79,27 +80,23 @@ inline double firstRows(Tdm &dm, QTextStream &out, const char *what, const Query
     }
     std::sort(times.begin(), times.end());
     // What follows the first rows: the row count and the footer sums.
-    double totalsMs = 0;
-    {
-        ListModel m(dm);
-        m.setColumns(shape.columns);
-        m.setSource(*src);
-        m.sort(shape.sortColumn, shape.sortOrder);
-        m.reload();
-        QElapsedTimer t;
-        t.start();
-        m.ensureTotals();
-        totalsMs = ms(t);
-    }
+    const TotalsTiming::Figures totals = TotalsTiming::measure(
+        dm,
+        [&](ListModel &m) {
+            m.setColumns(shape.columns);
+            m.setSource(*src);
+            m.sort(shape.sortColumn, shape.sortOrder);
+        },
+        1);
     const double floor = rawAll(dm, window);
     const double t = times.at(2) + measureMs;
     if (measureMs > 0)
         out << QStringLiteral("   %1: measured the data in %2 ms (counted in below)\n").arg(QString::fromLatin1(what), -34).arg(measureMs, 0, 'f', 1);
-    out << QStringLiteral("   %1: first %2 rows %3 ms, raw %4 ms (x%5 of floor) %6; count and sums then %7 ms\n")
+    out << QStringLiteral("   %1: first %2 rows %3 ms, raw %4 ms (x%5 of floor) %6\n     %7\n")
                .arg(QString::fromLatin1(what), -34).arg(rows).arg(t, 0, 'f', 1).arg(floor, 0, 'f', 1)
                .arg(floor > 0 ? t / floor : 0, 0, 'f', 2)
                .arg(t <= limitMs && t <= 1.3 * floor + 1 ? QStringLiteral("ok") : QStringLiteral("MISSED"))
-               .arg(totalsMs, 0, 'f', 1);
+               .arg(TotalsTiming::describe(totals));
     return t;
 }
 
