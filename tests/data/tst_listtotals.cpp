@@ -88,6 +88,26 @@ bool waitForAnswers(const std::atomic<int> &answers, int n)
     return answers.load() >= n;
 }
 
+// The answer to one request, by the signal (queued to this thread).
+std::optional<TotalsWorker::Answer> ask(TotalsWorker *worker, const SqlStatement &statement)
+{
+    std::optional<TotalsWorker::Answer> out;
+    quint64 ticket = 0;
+    QEventLoop loop;
+    QObject::connect(worker, &TotalsWorker::answered, &loop,
+                     [&](quint64 t, bool ok, const QString &error, const QVariantList &values) {
+                         if (t != ticket)
+                             return;
+                         out = TotalsWorker::Answer{ok ? Status::success() : Status::failure(error), values};
+                         loop.quit();
+                     });
+    const int owner = 0;
+    ticket = worker->submit(&owner, statement);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return out;
+}
+
 } // namespace
 
 class TestListTotals : public QObject
@@ -107,6 +127,9 @@ private slots:
     void memoryDatabaseNotServed();
     void closeWhileCounting_data() { engineRows(); }
     void closeWhileCounting();
+    void compactAfterCounting();
+    void sameSessionSettings_data() { engineRows(); }
+    void sameSessionSettings();
 };
 
 void TestListTotals::arriveFromCountingThread()
@@ -313,6 +336,57 @@ void TestListTotals::closeWhileCounting()
     QVERIFY(!m.totalsPending());
     QVERIFY(!m.totalsKnown());
     QCOMPARE(m.footerText(AmountColumn), QString());
+}
+
+void TestListTotals::compactAfterCounting()
+{
+    // Compacting replaces the file, which takes every connection to it
+    // being closed: the counting thread's one goes with the set's.
+    QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
+    fill(db.dm());
+    {
+        ListModel m(db.dm());
+        setUp(m);
+        QVERIFY(m.reload());
+        QVERIFY(waitUntilCounting(m));
+        QTRY_VERIFY(m.totalsKnown());
+    }
+    QVERIFY(TotalsWorker::forConnection(db.dm().ADOCon(), db.dm().connectionConfig())->isUsable());
+    const Status compacted = db.dm().CompressDB();
+    QVERIFY2(compacted.ok(), qPrintable(compacted.error()));
+    QVERIFY(db.dm().isOpen());
+    // Counted again on the reopened set, by a new counting connection.
+    ListModel m(db.dm());
+    setUp(m);
+    QVERIFY(m.reload());
+    QVERIFY(waitUntilCounting(m));
+    QTRY_VERIFY(m.totalsKnown());
+    QCOMPARE(m.rowCount(), Rows);
+    QCOMPARE(m.columnSum(AmountColumn), expectedSum());
+}
+
+void TestListTotals::sameSessionSettings()
+{
+    // The counting connection is set up as the set's own: the same cache
+    // and sorts in memory on SQLite, no compiling of long statements on
+    // PostgreSQL.
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(db, engine);
+    TotalsWorker *worker = TotalsWorker::forConnection(db.dm().ADOCon(), db.dm().connectionConfig());
+    QVERIFY(worker);
+    const QList<QPair<QString, QString>> settings =
+        engine == Engine::SQLite
+            ? QList<QPair<QString, QString>>{{QStringLiteral("SELECT cache_size FROM pragma_cache_size()"), QStringLiteral("-65536")},
+                                             {QStringLiteral("SELECT temp_store FROM pragma_temp_store()"), QStringLiteral("2")},
+                                             {QStringLiteral("SELECT journal_mode FROM pragma_journal_mode()"), QStringLiteral("wal")}}
+            : QList<QPair<QString, QString>>{{QStringLiteral("SELECT current_setting('jit')"), QStringLiteral("off")},
+                                             {QStringLiteral("SELECT current_setting('client_min_messages')"), QStringLiteral("warning")}};
+    for (const auto &[sql, expected] : settings) {
+        const std::optional<TotalsWorker::Answer> answer = ask(worker, {sql, {}});
+        QVERIFY2(answer && answer->status, qPrintable(sql));
+        QCOMPARE(answer->values.value(0).toString(), expected);
+        QCOMPARE(TestSql::scalar(db.dm(), sql).toString(), expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestListTotals)

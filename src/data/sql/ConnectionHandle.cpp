@@ -1,6 +1,7 @@
 #include "data/sql/ConnectionHandle.h"
 
 #include <QSqlDriver>
+#include <QThreadPool>
 #include <QVariant>
 
 #include <libpq-fe.h>
@@ -50,30 +51,32 @@ bool inTransaction(const QSqlDatabase &db)
 struct Interrupter::Handles
 {
     sqlite3 *sqlite = nullptr;
-    PGcancel *pg = nullptr;
+    // Shared with a cancel request still being sent when the connection closes.
+    std::shared_ptr<PGcancel> pg;
 };
 
 Interrupter::Interrupter(const QSqlDatabase &db) : d(std::make_unique<Handles>())
 {
     d->sqlite = sqliteOf(db);
     if (PGconn *c = pgOf(db))
-        d->pg = PQgetCancel(c);
+        if (PGcancel *cancel = PQgetCancel(c))
+            d->pg = std::shared_ptr<PGcancel>(cancel, PQfreeCancel);
 }
 
-Interrupter::~Interrupter()
-{
-    if (d->pg)
-        PQfreeCancel(d->pg);
-}
+Interrupter::~Interrupter() = default;
 
 void Interrupter::interrupt()
 {
     if (d->sqlite)
         sqlite3_interrupt(d->sqlite);
-    if (d->pg) {
-        char error[256];
-        PQcancel(d->pg, error, int(sizeof error));
-    }
+    // PostgreSQL is asked on a connection of its own, a round trip to the
+    // server: sent from a pool thread, so that the caller (a keystroke in a
+    // chooser) does not wait for it. libpq allows it from any thread.
+    if (d->pg)
+        QThreadPool::globalInstance()->start([cancel = d->pg] {
+            char error[256];
+            PQcancel(cancel.get(), error, int(sizeof error));
+        });
 }
 
 } // namespace ConnectionHandle
