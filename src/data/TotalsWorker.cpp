@@ -191,9 +191,9 @@ void TotalsWorker::run()
             // a stop meant for the one before may catch this one.
             if (!answer.status && mayRunAgain(request.ticket))
                 answer = runOne(connection.database(), request.statement);
-        }
-        else
+        } else {
             answer.status = Status::failure(QStringLiteral("统计连接未能打开。"));
+        }
         {
             QMutexLocker lock(&m_mutex);
             m_running = Request();
