@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RawTiming.h"
+#include "TotalsTiming.h"
 
 #include "data/models/ListModel.h"
 #include "reports/query/QueryDef.h"
@@ -43,9 +44,11 @@ inline double rawAll(Tdm &dm, const SqlStatement &st, int n = 5)
 }
 
 // The first rows as the page opens them (best of 5, as the floor is), and
-// the same window statement run raw.
+// the same window statement run raw. Then the count and sums: counted here
+// once, or (`countingThread`) also on the counting thread with the
+// window's stalls and the raw statement (three more counts).
 inline double firstRows(Tdm &dm, QTextStream &out, const char *what, const Query::Report &report, const Query::Params &params,
-                        double limitMs = 200)
+                        double limitMs = 200, bool countingThread = true)
 {
     // The page looks at the data first where the report asks it to
     // (choosing between equivalent statements): part of the user's wait.
@@ -79,27 +82,32 @@ inline double firstRows(Tdm &dm, QTextStream &out, const char *what, const Query
     }
     std::sort(times.begin(), times.end());
     // What follows the first rows: the row count and the footer sums.
-    double totalsMs = 0;
-    {
-        ListModel m(dm);
+    const auto prepare = [&](ListModel &m) {
         m.setColumns(shape.columns);
         m.setSource(*src);
         m.sort(shape.sortColumn, shape.sortOrder);
+    };
+    QString totalsText;
+    if (countingThread) {
+        totalsText = TotalsTiming::describe(TotalsTiming::measure(dm, prepare, 1));
+    } else {
+        ListModel m(dm);
+        prepare(m);
         m.reload();
         QElapsedTimer t;
         t.start();
         m.ensureTotals();
-        totalsMs = ms(t);
+        totalsText = QStringLiteral("count and sums then %1 ms").arg(ms(t), 0, 'f', 1);
     }
     const double floor = rawAll(dm, window);
     const double t = times.at(2) + measureMs;
     if (measureMs > 0)
         out << QStringLiteral("   %1: measured the data in %2 ms (counted in below)\n").arg(QString::fromLatin1(what), -34).arg(measureMs, 0, 'f', 1);
-    out << QStringLiteral("   %1: first %2 rows %3 ms, raw %4 ms (x%5 of floor) %6; count and sums then %7 ms\n")
+    out << QStringLiteral("   %1: first %2 rows %3 ms, raw %4 ms (x%5 of floor) %6\n     %7\n")
                .arg(QString::fromLatin1(what), -34).arg(rows).arg(t, 0, 'f', 1).arg(floor, 0, 'f', 1)
                .arg(floor > 0 ? t / floor : 0, 0, 'f', 2)
                .arg(t <= limitMs && t <= 1.3 * floor + 1 ? QStringLiteral("ok") : QStringLiteral("MISSED"))
-               .arg(totalsMs, 0, 'f', 1);
+               .arg(totalsText);
     return t;
 }
 

@@ -360,7 +360,41 @@ void runChoosers(Engine engine, QTextStream &out)
     report(out, engine, "partner chooser (100,000)", "keys of 1-2 characters (record by record)", partnersShort, 0, {});
 }
 
-void runImport(Engine engine, QTextStream &out, const QString &path)
+// The import's floor: the same rows inserted with one prepared statement in
+// one transaction, on a fresh account set of the same engine.
+double insertFloorMs(Engine engine, const QList<Master> &goods, QString *error)
+{
+    TestDatabases::AccountSet set(engine);
+    if (!set.isReady()) {
+        *error = set.reason();
+        return -1;
+    }
+    Tdm &dm = set.dm();
+    QElapsedTimer t;
+    t.start();
+    Transaction tx(dm.ADOCon(), dm.dialect());
+    QSqlQuery q = dm.query();
+    q.prepare(QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, SpSN, SpKg, SpDw, SpPrice, SpOutPrice, SpNote, ClassID, SpState)"
+                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (int i = 0; i < goods.size(); ++i) {
+        const Master &g = goods.at(i);
+        for (const QVariant &v : QVariantList{g.code, g.name, g.sn, g.kg, QStringLiteral("个"), Money::fromDouble(1 + i % 100 * 0.25).toVariant(),
+                                              Money::fromDouble(2 + i % 100 * 0.5).toVariant(), QStringLiteral("导入测试"), 1,
+                                              QStringLiteral("启用")})
+            q.addBindValue(v);
+        if (!q.exec()) {
+            *error = q.lastError().text();
+            return -1;
+        }
+    }
+    if (Status s = tx.commit(); !s) {
+        *error = s.error();
+        return -1;
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
+void runImport(Engine engine, QTextStream &out, const QString &path, const QList<Master> &goods, qint64 readMs)
 {
     TestDatabases::AccountSet set(engine);
     if (!set.isReady()) {
@@ -390,8 +424,19 @@ void runImport(Engine engine, QTextStream &out, const QString &path)
         out << "   import failed: " << r.error() << "\n";
         return;
     }
-    out << "   " << engineName(engine) << ": " << r->imported << " goods imported from .xlsx in " << t.elapsed()
+    const qint64 importMs = t.elapsed();
+    out << "   " << engineName(engine) << ": " << r->imported << " goods imported from .xlsx in " << importMs
         << " ms (aim <= 10000 ms)\n";
+    QString error;
+    const double floor = insertFloorMs(engine, goods, &error);
+    if (floor < 0) {
+        out << "   " << engineName(engine) << ": floor failed: " << error << "\n";
+        return;
+    }
+    out << "   " << engineName(engine) << ": floor, the same rows by one prepared INSERT in one transaction " << qRound(floor)
+        << " ms: import = x" << QString::number(importMs / std::max(floor, 1.0), 'f', 1) << " of floor; x"
+        << QString::number(importMs / std::max(floor + readMs, 1.0), 'f', 1) << " of reading the workbook alone plus the floor ("
+        << qRound(floor + double(readMs)) << " ms)\n";
 }
 
 const BenchCase choosers("choosers", "goods and partner choosers over 100,000 records each: p95 of a keystroke <= 50 ms (aim 16 ms)",
@@ -431,9 +476,10 @@ const BenchCase importGoods("import", "50,000 goods imported from an .xlsx (aim 
         cells += row.size();
         return true;
     });
-    out << "   read alone: " << cells << " cells in " << r.elapsed() << " ms\n";
-    runImport(Engine::SQLite, out, path);
-    runImport(Engine::PostgreSQL, out, path);
+    const qint64 readMs = r.elapsed();
+    out << "   read alone: " << cells << " cells in " << readMs << " ms\n";
+    runImport(Engine::SQLite, out, path, goods, readMs);
+    runImport(Engine::PostgreSQL, out, path, goods, readMs);
 });
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "BenchData.h"
 #include "RawTiming.h"
 #include "TestDatabases.h"
+#include "TotalsTiming.h"
 
 #include "data/models/ListModel.h"
 #include "domain/documents/DocumentKind.h"
@@ -82,9 +83,15 @@ void runEngine(Engine engine, int docs, QTextStream &out)
         list.reload();
         list.value(0, 0);
         line(QStringLiteral("open on %1, first rows").arg(QLatin1String(r.what)), ms(t), floor, 200);
-        t.restart();
+        out << "     "
+            << TotalsTiming::describe(TotalsTiming::measure(dm, [&](ListModel &m) {
+                   m.setColumns(DocumentLists::headerColumns(kind));
+                   m.setSource(DocumentLists::headerSource(kind));
+                   m.sort(DocumentLists::defaultSortColumn(kind), Qt::AscendingOrder);
+                   m.setFilter(where.value());
+               }))
+            << "\n";
         list.ensureTotals();
-        line(QStringLiteral("  then count + footer sums (%1 rows)").arg(list.totalRows()), ms(t), 0, 0);
         t.restart();
         list.value(int(list.totalRows() - 1), 0);
         line(QStringLiteral("  then jump to the last row"), ms(t), 0, 200);

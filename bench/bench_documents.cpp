@@ -8,6 +8,7 @@
 //                          [--allow-fsync-off]
 #include "BenchCase.h"
 #include "BenchData.h"
+#include "DocumentFloor.h"
 #include "TestDatabases.h"
 
 #include "domain/documents/DocumentMath.h"
@@ -551,3 +552,33 @@ const BenchCase roundTrips("roundtrips", "round trips of one save + audit on Pos
                            [](QTextStream &out, const QStringList &args) { runRoundTrips(args, out); });
 
 } // namespace
+
+double DocumentFloor::medianMs(TestDatabases::Engine engine, int lines, QString *error, int runs)
+{
+    TestDatabases::AccountSet set(engine);
+    if (!set.isReady()) {
+        *error = set.reason();
+        return -1;
+    }
+    Tdm &dm = set.dm();
+    QString said;
+    QTextStream sink(&said);
+    if (!seed(dm, sink)) {
+        *error = said.isEmpty() ? QStringLiteral("seed failed") : said.trimmed();
+        return -1;
+    }
+    // Stock rows for the moving-average updates to change, as after earlier audits.
+    QSqlQuery q = dm.query();
+    q.prepare(QStringLiteral("INSERT INTO StockInfo (StockID, SpCode, SpName, SpKg, SpDW, SpColor, SpCount, SpMoney)"
+                             " VALUES (1, ?, ?, '规格', '个', '蓝', 100, 5)"));
+    for (int i = 1; i <= MaxLines; ++i) {
+        q.bindValue(0, goods(i));
+        q.bindValue(1, QStringLiteral("测试商品%1").arg(i));
+        if (!q.exec()) {
+            *error = q.lastError().text();
+            return -1;
+        }
+    }
+    int serial = 0;
+    return floorMedian(dm, std::clamp(lines, 1, MaxLines), runs, &serial, error);
+}

@@ -5,6 +5,7 @@
 #include "BenchCase.h"
 #include "RawTiming.h"
 #include "TestDatabases.h"
+#include "TotalsTiming.h"
 
 #include "data/models/ListExport.h"
 #include "data/models/ListModel.h"
@@ -14,6 +15,8 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QTemporaryDir>
+
+#include <xlsxwriter.h>
 
 #include <algorithm>
 #include <tuple>
@@ -122,10 +125,25 @@ void runEngine(Engine engine, QTextStream &out)
     const double fSum = rawMs(dm, QStringLiteral("SELECT COUNT(*), SUM(SpOutPrice), SUM(SpCount) FROM ZlSpInfo"), {}, 3);
     const double fSortName = rawMs(dm, QStringLiteral("SELECT %1 FROM ZlSpInfo ORDER BY SpName, SpCode LIMIT 256").arg(cols), {}, 3);
     const double fSortPrice = rawMs(dm, QStringLiteral("SELECT %1 FROM ZlSpInfo ORDER BY SpPrice, SpCode LIMIT 256").arg(cols), {}, 3);
+    const double fMiddleName = rawMs(dm, QStringLiteral("SELECT %1 FROM ZlSpInfo ORDER BY SpName, SpCode LIMIT 256 OFFSET %2").arg(cols).arg(Rows / 2), {}, 3);
+    const double fMiddlePrice = rawMs(dm, QStringLiteral("SELECT %1 FROM ZlSpInfo ORDER BY SpPrice, SpCode LIMIT 256 OFFSET %2").arg(cols).arg(Rows / 2), {}, 3);
     out << QStringLiteral("   floors: first page %1 ms, OFFSET 500000 %2 ms, keyset page %3 ms, COUNT+2 SUM %4 ms, "
                           "top page by SpName %5 ms, by SpPrice %6 ms\n")
                .arg(fFirst, 0, 'f', 2).arg(fOffset, 0, 'f', 2).arg(fKeyset, 0, 'f', 2).arg(fSum, 0, 'f', 1)
                .arg(fSortName, 0, 'f', 1).arg(fSortPrice, 0, 'f', 1);
+    out << QStringLiteral("   floors: middle page by SpName %1 ms, by SpPrice %2 ms (ORDER BY .. LIMIT 256 OFFSET %3)\n")
+               .arg(fMiddleName, 0, 'f', 1).arg(fMiddlePrice, 0, 'f', 1).arg(Rows / 2);
+
+    const auto prepare = [](int sortColumn) {
+        return [sortColumn](ListModel &list) {
+            list.setColumns(goodsColumns());
+            list.setSource({QStringLiteral("ZlSpInfo"), {}, QStringLiteral("SpCode")});
+            if (sortColumn >= 0)
+                list.sort(sortColumn, Qt::AscendingOrder);
+        };
+    };
+    out << "   " << TotalsTiming::describe(TotalsTiming::measure(dm, prepare(-1))) << "\n";
+    out.flush();
 
     ListModel m(dm);
     m.setColumns(goodsColumns());
@@ -165,8 +183,8 @@ void runEngine(Engine engine, QTextStream &out)
                .arg(windows).arg(scroll / windows, 0, 'f', 2).arg(rssBefore / 1024.0, 0, 'f', 1)
                .arg(rssAfter / 1024.0, 0, 'f', 1).arg(m.cachedWindows()).arg(m.maxCachedWindows());
 
-    for (auto [column, what, floor] : {std::tuple{1, "sort by SpName (indexed)", fSortName},
-                                       std::tuple{5, "sort by SpPrice (no index)", fSortPrice}}) {
+    for (auto [column, what, floor, middle] : {std::tuple{1, "sort by SpName (indexed)", fSortName, fMiddleName},
+                                               std::tuple{5, "sort by SpPrice (no index)", fSortPrice, fMiddlePrice}}) {
         t.restart();
         m.sort(column, Qt::AscendingOrder);
         line(QString::fromLatin1(what) + QStringLiteral(", first rows"), ms(t), floor);
@@ -178,13 +196,65 @@ void runEngine(Engine engine, QTextStream &out)
         line(QStringLiteral("  then jump to the end"), ms(t), floor);
         t.restart();
         m.value(Rows / 2, 0);
-        line(QStringLiteral("  then jump to the middle"), ms(t), 0);
+        line(QStringLiteral("  then jump to the middle"), ms(t), middle);
         t.restart();
         m.value(Rows / 2 + 256, 0);
         line(QStringLiteral("  then scroll on one window"), ms(t), 0);
+        out << "     " << TotalsTiming::describe(TotalsTiming::measure(dm, prepare(column))) << "\n";
+        out.flush();
     }
 
     exportRows(dm, out, SqlCondition::text(QStringLiteral("ClassID < ?"), {5})); // 100,000 rows
+}
+
+// The export's floor: the same cells written with libxlsxwriter directly
+// (constant memory, as the export writes) from a plain query; numbers as
+// numbers, everything else as its text.
+double xlsxFloorMs(Tdm &dm, const SqlCondition &filter, const QString &path, QString *error)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q = dm.query();
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT SpCode, SpName, SpKg, SpDw, ClassID, SpPrice, SpOutPrice, SpCosPrice, SpCount, "
+                             "SpLow, SpHi, SpNote, SpState, IMCode, InputDate FROM ZlSpInfo")
+              + filter.whereClause() + QStringLiteral(" ORDER BY SpCode"));
+    for (const QVariant &v : filter.binds)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return -1;
+    }
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    const QByteArray file = QFile::encodeName(path);
+    lxw_workbook *book = workbook_new_opt(file.constData(), &options);
+    lxw_worksheet *sheet = book ? workbook_add_worksheet(book, nullptr) : nullptr;
+    if (!sheet) {
+        *error = QStringLiteral("workbook not created");
+        return -1;
+    }
+    const ListColumns columns = goodsColumns();
+    for (int c = 0; c < columns.size(); ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), columns.at(c).caption.toUtf8().constData(), nullptr);
+    lxw_row_t row = 1;
+    while (q.next()) {
+        for (int c = 0; c < columns.size(); ++c) {
+            const QVariant v = q.value(c);
+            if (v.isNull())
+                continue;
+            if (isNumericKind(columns.at(c).kind))
+                worksheet_write_number(sheet, row, lxw_col_t(c), v.toDouble(), nullptr);
+            else if (const QByteArray text = v.toString().toUtf8(); !text.isEmpty())
+                worksheet_write_string(sheet, row, lxw_col_t(c), text.constData(), nullptr);
+        }
+        ++row;
+    }
+    if (workbook_close(book) != LXW_NO_ERROR) {
+        *error = QStringLiteral("workbook not written");
+        return -1;
+    }
+    return ms(t);
 }
 
 // Export: 100,000 rows x 15 columns.
@@ -209,6 +279,15 @@ void exportRows(Tdm &dm, QTextStream &out, const SqlCondition &filter)
                .arg(exportMs, 0, 'f', 0).arg(s.ok() ? QStringLiteral("ok") : s.error())
                .arg(QFileInfo(dir.filePath(QStringLiteral("goods.xlsx"))).size() / 1048576.0, 0, 'f', 1)
                .arg(hwmAfter / 1024.0, 0, 'f', 1).arg(hwmBefore / 1024.0, 0, 'f', 1).arg(rssStart / 1024.0, 0, 'f', 1);
+    QString error;
+    const double floor = xlsxFloorMs(dm, filter, dir.filePath(QStringLiteral("floor.xlsx")), &error);
+    if (floor < 0)
+        out << "   export floor failed: " << error << "\n";
+    else
+        out << QStringLiteral("   floor, the same cells by libxlsxwriter from a plain query: %1 ms (file %2 MB); export = x%3 of floor\n")
+                   .arg(floor, 0, 'f', 0)
+                   .arg(QFileInfo(dir.filePath(QStringLiteral("floor.xlsx"))).size() / 1048576.0, 0, 'f', 1)
+                   .arg(exportMs / std::max(floor, 1.0), 0, 'f', 2);
     out.flush();
 }
 

@@ -23,6 +23,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -78,6 +79,35 @@ QStringList goodsNames(int count)
     return names;
 }
 
+// The floor: one lookup per character in a plain table of first letters
+// (built beforehand from IMCode itself), letters and digits taken as they
+// are, over the same names.
+double tableLookupMs(const QStringList &names, qint64 *letters)
+{
+    std::vector<char16_t> first(0x10000, 0);
+    for (const QString &name : names)
+        for (QChar c : name)
+            if (first[c.unicode()] == 0) {
+                const QString code = IMCode(QString(c), IMCodeFlags::MarkUnknown, 255);
+                first[c.unicode()] = code.isEmpty() ? u' ' : code.at(0).unicode();
+            }
+    QList<double> runs;
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer t;
+        t.start();
+        for (const QString &name : names) {
+            QString code;
+            code.reserve(name.size());
+            for (QChar c : name)
+                if (const char16_t l = first[c.unicode()]; l != u' ')
+                    code.append(QChar(l));
+            *letters += code.size();
+        }
+        runs.append(double(t.nsecsElapsed()) / 1e6);
+    }
+    return median(runs);
+}
+
 void runIMCode(QTextStream &out)
 {
     constexpr int Count = 100000;
@@ -91,9 +121,13 @@ void runIMCode(QTextStream &out)
             letters += IMCode(name, IMCodeFlags::MarkUnknown, 255).size();
         runs.append(double(t.nsecsElapsed()) / 1e6);
     }
+    qint64 floorLetters = 0;
+    const double floor = tableLookupMs(names, &floorLetters);
     out << "   IMCode over " << Count << " names: median " << ms(median(runs)) << " ("
         << QString::number(median(runs) * 1000.0 / Count, 'f', 2) << " us a name), " << letters / 5
         << " letters a round\n";
+    out << "   floor, a table lookup per character: " << ms(floor) << " (" << floorLetters / 5 << " letters a round); IMCode = x"
+        << QString::number(median(runs) / std::max(floor, 1e-6), 'f', 1) << " of floor\n";
 }
 
 bool seedGoods(Tdm &dm, const QStringList &names, QTextStream &out)

@@ -64,7 +64,7 @@ void runEngine(Engine engine, QTextStream &out, qint64 docs)
                 Query::Params p = params;
                 p.shape = shape;
                 const QByteArray what = (report.name + u'/' + QString::number(shape) + u' ' + QLatin1String(period)).toUtf8();
-                const double ms = ReportTiming::firstRows(set.dm(), out, what.constData(), report, p, 1000);
+                const double ms = ReportTiming::firstRows(set.dm(), out, what.constData(), report, p, 1000, false);
                 ++cases;
                 if (ms < 0 || ms > 1000)
                     ++missed;

@@ -6,10 +6,15 @@
 #include "BenchCase.h"
 #include "TestDatabases.h"
 
+#include "DocumentFloor.h"
+
 #include "domain/demo/DemoGenerator.h"
+#include "domain/documents/DocumentKind.h"
 #include "domain/integrity/IntegrityCheck.h"
 
 #include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <sys/resource.h>
 
@@ -80,6 +85,41 @@ double checkOnce(TestDatabases::AccountSet &set, QString *problem)
     return s;
 }
 
+// The check's floor: every row of the tables it reads (the documents'
+// headers and lines, the audit journal, the stock, the operation log, the
+// partners' and banks' balances), read with a plain query, every value.
+double plainReadSeconds(Tdm &dm, qint64 *rows)
+{
+    QStringList tables{QStringLiteral("AuditJournal"), QStringLiteral("StockInfo"), QStringLiteral("OperLog"),
+                       QStringLiteral("ZlCustom"), QStringLiteral("ZlBank")};
+    for (const DocumentKind &k : DocumentKinds::all()) {
+        tables.append(k.code);
+        if (!k.linesTable.isEmpty())
+            tables.append(k.linesTable);
+    }
+    *rows = 0;
+    QElapsedTimer t;
+    t.start();
+    for (const QString &table : tables) {
+        QSqlQuery q = dm.query();
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT * FROM ") + table))
+            continue;
+        const int columns = q.record().count();
+        while (q.next()) {
+            for (int c = 0; c < columns; ++c)
+                q.value(c);
+            ++*rows;
+        }
+    }
+    return t.elapsed() / 1000.0;
+}
+
+QString floorRatio(double seconds, double floorSeconds)
+{
+    return QStringLiteral("x%1 of floor").arg(seconds / std::max(floorSeconds, 1e-6), 0, 'f', 1);
+}
+
 const BenchCase demoCase("demo", "generate the demo set (docs=N, default 20000) through the document service, then check it",
     [](QTextStream &out, const QStringList &args) {
         const qint64 docs = documentsArgument(args, 20000);
@@ -101,17 +141,32 @@ const BenchCase demoCase("demo", "generate the demo set (docs=N, default 20000) 
                 t.start();
                 auto r = durable.isReady() ? Demo::generate(durable.dm(), options) : Result<Demo::Summary>::failure(durable.reason());
                 const double wall = t.elapsed() / 1000.0;
-                if (r)
+                if (r) {
                     out << "   " << name << ": sample of " << sample << " documents at full durability in " << seconds(wall)
                         << " s = " << QString::number(sample / std::max(wall, 1e-9), 'f', 0)
                         << " documents/s (its master data included)\n";
-                else
+                    // The floor: the same save + audit writes as raw SQL, one
+                    // transaction a document of the sample's mean size.
+                    const int lines = int(std::max<qint64>(1, (r.value().lines + sample / 2) / sample));
+                    QString error;
+                    const double floorMs = DocumentFloor::medianMs(engine, lines, &error);
+                    if (floorMs > 0)
+                        out << "   " << name << ": floor, raw save + audit of a " << lines << "-line document: "
+                            << QString::number(floorMs, 'f', 2) << " ms = " << QString::number(1000.0 / floorMs, 'f', 0)
+                            << " documents/s; the sample at " << QString::number(wall * 1000.0 / sample, 'f', 2)
+                            << " ms a document = " << floorRatio(wall * 1000.0 / sample, floorMs) << "\n";
+                    else
+                        out << "   " << name << ": floor failed: " << error << "\n";
+                } else
                     out << "   " << name << ": durable sample failed: " << r.error() << "\n";
             }
             QString problem;
             const double s = checkOnce(set, &problem);
+            qint64 rows = 0;
+            const double floor = plainReadSeconds(set.dm(), &rows);
             out << "   " << name << ": check of " << docs << " documents " << seconds(s) << " s"
-                << (problem.isEmpty() ? QStringLiteral(", no discrepancy") : QStringLiteral(", FAILED: ") + problem) << "\n";
+                << (problem.isEmpty() ? QStringLiteral(", no discrepancy") : QStringLiteral(", FAILED: ") + problem)
+                << "; floor, its " << rows << " rows read plainly " << seconds(floor) << " s, " << floorRatio(s, floor) << "\n";
             out.flush();
         }
     });
@@ -129,9 +184,16 @@ const BenchCase checkCase("check", "integrity check of a generated set (docs=N, 
             for (int i = 0; i < 3; ++i)
                 runs.append(checkOnce(set, &problem));
             std::sort(runs.begin(), runs.end());
+            QList<double> floors;
+            qint64 rows = 0;
+            for (int i = 0; i < 3; ++i)
+                floors.append(plainReadSeconds(set.dm(), &rows));
+            std::sort(floors.begin(), floors.end());
             out << "   " << name << ": check of " << docs << " documents, median " << seconds(runs.at(1)) << " s = "
                 << QString::number(runs.at(1) * 1e6 / docs, 'f', 1) << " us/document"
-                << (problem.isEmpty() ? QString() : QStringLiteral(", FAILED: ") + problem) << "\n";
+                << (problem.isEmpty() ? QString() : QStringLiteral(", FAILED: ") + problem) << "; floor, its " << rows
+                << " rows read plainly, median " << seconds(floors.at(1)) << " s, " << floorRatio(runs.at(1), floors.at(1))
+                << "\n";
             out.flush();
         }
     });

@@ -1,5 +1,6 @@
 #include "data/Connection.h"
 
+#include "data/TotalsWorker.h"
 #include "data/Transaction.h"
 #include "data/sql/StatementBatch.h"
 #include "data/sql/Statements.h"
@@ -116,6 +117,8 @@ void Connection::close()
 {
     if (m_name.isEmpty())
         return;
+    // The lists' counting thread reads the same set: it stops first.
+    TotalsWorker::release(m_name);
     Transaction::setWaitNotice(m_name, {}); // whoever registered one for this name
     StatementBatch::releaseStatements(m_db);
     m_db.close();

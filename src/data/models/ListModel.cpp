@@ -1,6 +1,8 @@
 #include "data/models/ListModel.h"
 
 #include "data/Tdm.h"
+#include "data/TotalsWorker.h"
+#include "data/sql/ConnectionHandle.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -34,10 +36,16 @@ struct SignalGuard
 
 ListModel::ListModel(Tdm &dm, QObject *parent) : QAbstractTableModel(parent), m_dm(dm), m_format(dm.settings()) {}
 
+ListModel::~ListModel()
+{
+    dropTotalsRequest();
+}
+
 void ListModel::setColumns(ListColumns columns)
 {
     { SignalGuard g(m_signalDepth); beginResetModel(); }
     m_columns = std::move(columns);
+    dropTotalsRequest();
     ++m_generation;
     m_cache.clear();
     m_rows = 0;
@@ -52,6 +60,7 @@ void ListModel::setSource(ListSource source)
     const SqlCondition filter = m_query.filter();
     m_query = ListQuery(std::move(source), m_columns, m_dm.dialect());
     m_query.setFilter(filter);
+    dropTotalsRequest();
     ++m_generation;
     m_cache.clear();
     m_rows = 0;
@@ -96,6 +105,7 @@ Status ListModel::reload()
 
 Status ListModel::reset()
 {
+    dropTotalsRequest();
     ++m_generation;
     m_cache.clear();
     m_pending.clear();
@@ -116,8 +126,8 @@ Status ListModel::reset()
     // The count and the sums come next, once the first rows are painted.
     const quint64 gen = m_generation;
     QTimer::singleShot(TotalsDelayMs, this, [this, gen] {
-        if (gen == m_generation && !m_totalsKnown)
-            computeTotals();
+        if (gen == m_generation && !m_totalsKnown && m_totalsTicket == 0)
+            requestTotals();
     });
     return m_status;
 }
@@ -147,13 +157,88 @@ bool ListModel::runRows(const SqlStatement &st, QVector<Row> &out)
 
 void ListModel::ensureTotals()
 {
-    if (m_open && !m_totalsKnown)
+    if (!m_open || m_totalsKnown)
+        return;
+    const BusyScope busyNow(this);
+    const quint64 ticket = m_totalsTicket;
+    m_totalsTicket = 0;
+    if (ticket != 0 && m_worker) {
+        const std::optional<TotalsWorker::Answer> answer = m_worker->wait(ticket);
+        if (answer && answer->status) {
+            applyTotals(answer->values);
+            return;
+        }
+    }
+    // Not started yet, or failed there: counted here.
+    computeTotals();
+}
+
+bool ListModel::totalsPending() const
+{
+    return m_totalsTicket != 0 && !m_worker.isNull();
+}
+
+TotalsWorker *ListModel::workerForTotals() const
+{
+    // Rows only this connection sees are counted on it: its TEMP tables,
+    // and what it wrote in a transaction still open.
+    if (m_query.source().connectionLocal || ConnectionHandle::inTransaction(m_dm.ADOCon()))
+        return nullptr;
+    TotalsWorker *worker = TotalsWorker::forConnection(m_dm.ADOCon(), m_dm.connectionConfig());
+    return worker && worker->isUsable() ? worker : nullptr;
+}
+
+void ListModel::requestTotals()
+{
+    TotalsWorker *worker = workerForTotals();
+    if (!worker) {
+        const BusyScope busyNow(this);
         computeTotals();
+        return;
+    }
+    if (m_worker != worker) {
+        if (m_worker)
+            disconnect(m_worker, nullptr, this, nullptr);
+        m_worker = worker;
+        connect(worker, &TotalsWorker::answered, this, &ListModel::onTotalsAnswered);
+    }
+    ++m_statements;
+    m_totalsTicket = worker->submit(this, m_query.totals());
+    if (m_totalsTicket == 0) { // stopping: the set is being closed
+        const BusyScope busyNow(this);
+        computeTotals();
+        return;
+    }
+    emit totalsChanged(); // the footer says they are being counted
+}
+
+void ListModel::onTotalsAnswered(quint64 ticket, bool ok, const QString &error, const QVariantList &values)
+{
+    Q_UNUSED(error)
+    if (ticket == 0 || ticket != m_totalsTicket)
+        return; // for a list since reloaded, or already waited for
+    m_totalsTicket = 0;
+    if (ok) {
+        applyTotals(values);
+        return;
+    }
+    if (!m_dm.isOpen())
+        return; // stopped by closing the account set
+    // Counted here again: a failure is then reported as this connection
+    // sees it, and rows the other connection could not read are counted.
+    const BusyScope busyNow(this);
+    computeTotals();
+}
+
+void ListModel::dropTotalsRequest()
+{
+    if (m_totalsTicket != 0 && m_worker)
+        m_worker->withdraw(this);
+    m_totalsTicket = 0;
 }
 
 void ListModel::computeTotals()
 {
-    const BusyScope busyNow(this);
     QSqlQuery q = m_dm.query();
     ++m_statements;
     const SqlStatement st = m_query.totals();
@@ -163,11 +248,19 @@ void ListModel::computeTotals()
         emit loadFailed(m_status.error());
         return;
     }
-    const qint64 count = q.value(0).toLongLong();
+    QVariantList row;
+    for (int i = 0, n = q.record().count(); i < n; ++i)
+        row.append(q.value(i));
+    applyTotals(row);
+}
+
+void ListModel::applyTotals(const QVariantList &row)
+{
+    const qint64 count = row.value(0).toLongLong();
     const QList<int> sumCols = m_query.sumColumns();
     m_sums.clear();
     for (int i = 0; i < sumCols.size(); ++i) {
-        const QVariant v = q.value(i + 1);
+        const QVariant v = row.value(i + 1);
         const ListColumn &c = m_columns.at(sumCols.at(i));
         m_sums.insert(sumCols.at(i), c.kind == ColumnKind::Integer ? Money::fromVariant(v)
                                                                    : Dialect::moneyFromScaledSum(v));
@@ -204,8 +297,10 @@ bool ListModel::isSumColumn(int column) const
 
 QString ListModel::footerText(int column) const
 {
-    if (!isSumColumn(column) || !m_totalsKnown)
+    if (!isSumColumn(column))
         return {};
+    if (!m_totalsKnown)
+        return totalsPending() ? countingText() : QString();
     const ListColumn &c = m_columns.at(column);
     const Money sum = m_sums.value(column);
     if (c.kind == ColumnKind::Integer)

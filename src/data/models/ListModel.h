@@ -7,17 +7,23 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QVector>
 
 class Tdm;
+class TotalsWorker;
 
 // The one model of every list, query and chooser page: a table over a SQL
 // query whose rows are loaded in windows as the view reaches them.
 //
 // - Opening runs only the first window; the row count and the footer sums
-//   (COUNT and SUM over the same WHERE, in the database) follow from the
-//   event loop once the first rows are painted; then the model has all rows.
+//   (COUNT and SUM over the same WHERE, in the database) are asked for once
+//   the first rows are painted, and counted on the account set's counting
+//   thread (TotalsWorker) while the view stays usable and rows go on
+//   loading here; when they come, the model has all rows. They are counted
+//   on this connection instead when another would not see the same rows
+//   (an open transaction, TEMP tables, a database in memory).
 // - A window not in the cache is loaded when the view asks for one of its
 //   rows: by the key of a neighbouring cached row when there is one,
 //   otherwise by offset (counted from the nearer end of the list).
@@ -35,6 +41,7 @@ public:
     static constexpr int TotalsDelayMs = 30;
 
     explicit ListModel(Tdm &dm, QObject *parent = nullptr);
+    ~ListModel() override;
 
     // Declaration by the page.
     void setColumns(ListColumns columns);
@@ -57,11 +64,18 @@ public:
 
     // Row count and footer sums.
     bool totalsKnown() const { return m_totalsKnown; }
-    void ensureTotals(); // computes them now if still pending
+    // Being counted on the counting thread.
+    bool totalsPending() const;
+    // Waits for them (or computes them here) when not known yet: for
+    // callers that need the figures now (export, print, find, the last row).
+    void ensureTotals();
     qint64 totalRows() const { return m_totalsKnown ? m_total : m_rows; }
     Money columnSum(int column) const { return m_sums.value(column); }
     bool isSumColumn(int column) const;
-    QString footerText(int column) const; // formatted sum, empty for other columns
+    // The formatted sum, "统计中…" while it is being counted, empty for
+    // other columns.
+    QString footerText(int column) const;
+    static QString countingText() { return QStringLiteral("统计中…"); }
 
     // Values of any row; loads its window now when needed.
     QVariant value(int row, int column);
@@ -128,7 +142,14 @@ private:
     void storeWindow(int w, QVector<Row> rows);
     const Row *cachedRow(int row) const;
     void requestWindow(int w) const;
-    void computeTotals();
+    // The count and sums: on the counting thread where it sees the same
+    // rows, otherwise here.
+    void requestTotals();
+    TotalsWorker *workerForTotals() const;
+    void onTotalsAnswered(quint64 ticket, bool ok, const QString &error, const QVariantList &values);
+    void dropTotalsRequest();
+    void computeTotals(); // on this connection, now
+    void applyTotals(const QVariantList &row);
     void fail(const QString &message);
 
     Tdm &m_dm;
@@ -143,6 +164,8 @@ private:
     bool m_totalsKnown = false;
     qint64 m_total = 0;
     QHash<int, Money> m_sums;
+    QPointer<TotalsWorker> m_worker;
+    quint64 m_totalsTicket = 0; // the request whose answer is awaited
 
     int m_windowSize = 256;
     int m_maxWindows = 48;

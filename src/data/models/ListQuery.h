@@ -27,6 +27,9 @@ struct ListSource
     // them, reads them all, and serves any order other than the key's.
     QString aggregateFrom;
     QList<QVariant> aggregateFromBinds;
+    // The rows come from objects only the list's own connection sees
+    // (TEMP tables): they are counted there, never on another connection.
+    bool connectionLocal = false;
 };
 
 // One SQL statement and its positional values.
