@@ -157,6 +157,18 @@ Result<std::shared_ptr<rpt::ReportEngine>> TfrmReport::loadReport()
     return report;
 }
 
+std::shared_ptr<rpt::ReportEngine> TfrmReport::chosenReport()
+{
+    if (!chosenTemplateExists())
+        return {};
+    auto report = loadReport();
+    if (!report) {
+        showPrintError(report.error());
+        return {};
+    }
+    return report.value();
+}
+
 Status TfrmReport::printTo(QPrinter &device)
 {
     auto report = loadReport();
@@ -173,15 +185,11 @@ void TfrmReport::showPrintError(const QString &error)
 
 void TfrmReport::btnYesClick()
 {
-    if (!chosenTemplateExists())
+    const std::shared_ptr<rpt::ReportEngine> report = chosenReport();
+    if (!report)
         return;
-    auto report = loadReport();
-    if (!report) {
-        showPrintError(report.error());
-        return;
-    }
     const QString title = QFileInfo(FstrReportFileName).completeBaseName();
-    TfrmPreview preview(report.value(), title, ComboBox1->currentText(), this);
+    TfrmPreview preview(report, title, ComboBox1->currentText(), this);
     preview.showMaximized();
     preview.exec();
     accept();
@@ -195,13 +203,9 @@ void TfrmReport::btnPrintClick()
         ComboBox1->showPopup();
         return;
     }
-    if (!chosenTemplateExists())
+    const std::shared_ptr<rpt::ReportEngine> report = chosenReport();
+    if (!report)
         return;
-    auto report = loadReport();
-    if (!report) {
-        showPrintError(report.error());
-        return;
-    }
     QPrinter device(QPrinter::HighResolution);
     if (PageSetup::isInstalled(printer)) {
         device.setPrinterName(printer);
@@ -210,7 +214,7 @@ void TfrmReport::btnPrintClick()
         if (dialog.exec() != QDialog::Accepted)
             return;
     }
-    if (const Status s = PageSetup::print(*report.value(), device, QFileInfo(FstrReportFileName).completeBaseName());
+    if (const Status s = PageSetup::print(*report, device, QFileInfo(FstrReportFileName).completeBaseName());
         !s) {
         showPrintError(s.error());
         return;
@@ -220,20 +224,16 @@ void TfrmReport::btnPrintClick()
 
 void TfrmReport::btnPageSetupClick()
 {
-    if (!chosenTemplateExists())
-        return;
     // The dialog opens on the paper the pages are laid out on now.
-    auto report = loadReport();
-    if (!report) {
-        showPrintError(report.error());
+    const std::shared_ptr<rpt::ReportEngine> report = chosenReport();
+    if (!report)
         return;
-    }
     const QString printer = ComboBox1->currentText().trimmed();
-    const std::optional<QPageLayout> chosen = PageSetup::ask(this, report.value()->pageLayout(), printer);
+    const std::optional<QPageLayout> chosen = PageSetup::ask(this, report->pageLayout(), printer);
     if (!chosen)
         return;
     // A layout the pages cannot be laid out on is refused here, not at printing.
-    if (const Status s = report.value()->setPageLayout(*chosen); !s) {
+    if (const Status s = report->setPageLayout(*chosen); !s) {
         ShowError(s.error());
         return;
     }

@@ -82,6 +82,9 @@ private:
     bool ensureTemplate(const QString &path, const QString &name);
     // False (after the message) when the chosen entry's template file is gone.
     bool chosenTemplateExists();
+    // The chosen template loaded for a button: null (after the message)
+    // when its file is gone or it cannot be loaded.
+    std::shared_ptr<rpt::ReportEngine> chosenReport();
     void showPrintError(const QString &error);
     QString selectedTemplatePath();
 
