@@ -287,6 +287,7 @@ private slots:
             ChooserList list = Chooser::goods(dm.dialect(), QString::fromLatin1(key));
             QVERIFY(Chooser::fitToMatchCount(dm, list).ok());
             QCOMPARE(list.filter.sql.startsWith(u'+'), engine == Engine::SQLite);
+            QVERIFY(!list.source.keyExpr.contains(QStringLiteral("||"))); // walked in code order
             QCOMPARE(listed(dm, list), expected);
         }
         // Few records: read and sorted as found.
@@ -301,6 +302,25 @@ private slots:
             QVERIFY(q.next());
             QCOMPARE(q.value(0).toString() + q.value(1).toString(), QStringLiteral("onon"));
         }
+
+        // A key that starts a block of thousands of codes lying after
+        // thousands of others (typing "nb0…"): listed in code order all the
+        // same; PostgreSQL reads the records found and sorts them rather
+        // than walking every code before the block.
+        QStringList block;
+        {
+            Transaction tx(dm.ADOCon(), dm.dialect());
+            for (int i = 1; i <= 4100; ++i) {
+                const QString code = QStringLiteral("NB%1").arg(i, 5, 10, QChar(u'0'));
+                QVERIFY(addGoods(dm, {code, QStringLiteral("配件"), "", "", "", "", "", "启用"}));
+                block.append(code);
+            }
+            QVERIFY(tx.commit().ok());
+        }
+        ChooserList late = Chooser::goods(dm.dialect(), QStringLiteral("nb0"));
+        QVERIFY(Chooser::fitToMatchCount(dm, late).ok());
+        QCOMPARE(late.source.keyExpr.contains(QStringLiteral("||")), engine == Engine::PostgreSQL);
+        QCOMPARE(listed(dm, late), block);
     }
 
     // A set made before the index existed gets it when opened, built from

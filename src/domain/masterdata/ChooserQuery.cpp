@@ -157,6 +157,7 @@ ChooserList build(const SearchShape &shape, const QString &key, const QList<int>
     const QString trimmed = key.trimmed();
     list.indexedKey =
         !shape.indexedColumns.isEmpty() && trimmed.toUcs4().size() >= SearchIndexes::MinimumKeyLength;
+    list.key = trimmed;
     if (list.indexedKey && dialect.isSQLite()) {
         const QString table = QLatin1String(shape.table);
         list.ftsTable = SearchIndexes::ftsTable(table);
@@ -277,8 +278,24 @@ Status fitPostgres(Tdm &dm, ChooserList &list)
             probed = s;
     if (!probed)
         return probed;
-    if (codes.size() >= ManyMatches)
-        return Status::success();
+    if (codes.size() >= ManyMatches) {
+        // Many matches: the planner walks the codes in order, which ends
+        // soon when matches come early. A key that starts a block of codes
+        // lying far down that order (the third keystroke of "g05…") would
+        // have the walk pass every code before the block first: then the
+        // found records are read and only they are sorted (ordered by an
+        // expression no index has).
+        const QString code = list.source.keyExpr, table = list.source.from;
+        Status looked = Sql::run(q,
+                                 QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 < (SELECT MIN(%2) FROM %1"
+                                                " WHERE UPPER(%2) LIKE UPPER(?) ESCAPE '\\') LIMIT %3) x")
+                                     .arg(table, code)
+                                     .arg(ManyMatches),
+                                 {likeEscaped(list.key) + u'%'});
+        if (looked && q.next() && q.value(0).toInt() >= ManyMatches)
+            list.source.keyExpr = QStringLiteral("(%1 || '')").arg(code);
+        return looked;
+    }
     if (codes.isEmpty()) {
         list.filter = SqlCondition::text(QStringLiteral("1 = 0"));
         return Status::success();

@@ -33,6 +33,8 @@ struct ChooserList
     // more); on SQLite that index and the phrase bound. fitToMatchCount()
     // reads them.
     bool indexedKey = false;
+    // The key as typed, trimmed.
+    QString key;
     QString ftsTable;
     QString ftsPhrase;
     // SQLite: the same search reading every record (LIKE '%key%' on each
