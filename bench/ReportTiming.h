@@ -91,13 +91,7 @@ inline double firstRows(Tdm &dm, QTextStream &out, const char *what, const Query
     if (countingThread) {
         totalsText = TotalsTiming::describe(TotalsTiming::measure(dm, prepare, 1));
     } else {
-        ListModel m(dm);
-        prepare(m);
-        m.reload();
-        QElapsedTimer t;
-        t.start();
-        m.ensureTotals();
-        totalsText = QStringLiteral("count and sums then %1 ms").arg(ms(t), 0, 'f', 1);
+        totalsText = QStringLiteral("count and sums then %1 ms").arg(TotalsTiming::blockingMs(dm, prepare), 0, 'f', 1);
     }
     const double floor = rawAll(dm, window);
     const double t = times.at(2) + measureMs;

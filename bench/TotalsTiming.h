@@ -32,20 +32,25 @@ struct Figures
     bool ok = false;
 };
 
+// The count and sums as the UI thread used to wait for them: a fresh model
+// (`prepare` gives it columns, source, filter and order) counted here.
+inline double blockingMs(Tdm &dm, const std::function<void(ListModel &)> &prepare)
+{
+    ListModel m(dm);
+    prepare(m);
+    m.reload();
+    QElapsedTimer t;
+    t.start();
+    m.ensureTotals();
+    return RawTiming::ms(t);
+}
+
 // `prepare` gives a fresh model its columns, source, filter and order.
 inline Figures measure(Tdm &dm, const std::function<void(ListModel &)> &prepare, int floorRuns = 3)
 {
     using RawTiming::ms;
     Figures f;
-    {
-        ListModel m(dm);
-        prepare(m);
-        m.reload();
-        QElapsedTimer t;
-        t.start();
-        m.ensureTotals();
-        f.blockingMs = ms(t);
-    }
+    f.blockingMs = blockingMs(dm, prepare);
     ListModel m(dm);
     prepare(m);
     QWidget window;
