@@ -21,6 +21,31 @@ Status begin(Transaction &tx)
     return tx.isActive() ? Status::success() : Status::failure(tx.error());
 }
 
+// A stock row as stored; a quantity or cost stored as NULL reads as 0 and
+// is marked, so that the row is written again.
+struct StoredRow
+{
+    RowKey key;
+    StockState state;
+    bool hasNull = false;
+};
+
+// Every stock row, for the recomputations to compare with what the
+// documents give.
+Result<QList<StoredRow>> storedRows(Tdm &dm)
+{
+    const Result<QSqlQuery> r = Sql::rows(dm.ADOCon(), QStringLiteral("SELECT StockID, SpCode, SpCount, SpMoney FROM StockInfo"));
+    if (!r)
+        return r.status();
+    QSqlQuery q = std::move(r.value());
+    QList<StoredRow> rows;
+    while (q.next())
+        rows.append({{q.value(0).toInt(), q.value(1).toString()},
+                      {Money::fromVariant(q.value(2)), Money::fromVariant(q.value(3))},
+                      q.value(2).isNull() || q.value(3).isNull()});
+    return rows;
+}
+
 Status writeCost(Tdm &dm, const RowKey &row, Money cost)
 {
     return Sql::run(dm.ADOCon(), QStringLiteral("UPDATE StockInfo SET SpMoney=? WHERE StockID=? AND SpCode=?"),
@@ -188,29 +213,21 @@ Result<RecomputeOutcome> recompute(Tdm &dm)
             net.insert({q.value(0).toInt(), q.value(1).toString().trimmed()}, Dialect::moneyFromScaledSum(q.value(2)));
     }
 
+    const Result<QList<StoredRow>> stored = storedRows(dm);
+    if (!stored)
+        return stored.status();
     RecomputeOutcome outcome;
+    outcome.rows = int(stored->size());
     QList<QPair<RowKey, QPair<Money, std::optional<Money>>>> updates;
-    {
-        const Result<QSqlQuery> r =
-            Sql::rows(dm.ADOCon(), QStringLiteral("SELECT StockID, SpCode, SpCount, SpMoney FROM StockInfo"));
-        if (!r)
-            return r.status();
-        QSqlQuery q = std::move(r.value());
-        while (q.next()) {
-            ++outcome.rows;
-            const RowKey row{q.value(0).toInt(), q.value(1).toString()};
-            const Key key{row.warehouse, row.spCode.trimmed()};
-            const Money count = Money::fromVariant(q.value(2));
-            const Money cost = Money::fromVariant(q.value(3));
-            const auto found = net.constFind(key);
-            if (found != net.constEnd()) {
-                if (*found != count)
-                    updates.append({row, {*found, std::nullopt}});
-            } else if (!count.isZero() || !cost.isZero()) {
-                // Nothing audited ever moved this row: nothing is on hand
-                // and nothing was bought at any cost.
-                updates.append({row, {Money(), Money()}});
-            }
+    for (const StoredRow &row : *stored) {
+        const auto found = net.constFind({row.key.warehouse, row.key.spCode.trimmed()});
+        if (found != net.constEnd()) {
+            if (*found != row.state.count)
+                updates.append({row.key, {*found, std::nullopt}});
+        } else if (!row.state.count.isZero() || !row.state.cost.isZero()) {
+            // Nothing audited ever moved this row: nothing is on hand
+            // and nothing was bought at any cost.
+            updates.append({row.key, {Money(), Money()}});
         }
     }
     for (const auto &[row, values] : updates) {
@@ -238,24 +255,18 @@ Result<RecomputeOutcome> replayIn(Tdm &dm, const std::optional<QSet<QString>> &g
         return replayed.status();
     QMap<Integrity::StockKey, StockState> expected = std::move(replayed.value());
 
+    const Result<QList<StoredRow>> stored = storedRows(dm);
+    if (!stored)
+        return stored.status();
     RecomputeOutcome outcome;
+    outcome.rows = int(stored->size());
     QList<QPair<RowKey, StockState>> updates;
-    {
-        const Result<QSqlQuery> r =
-            Sql::rows(dm.ADOCon(), QStringLiteral("SELECT StockID, SpCode, SpCount, SpMoney FROM StockInfo"));
-        if (!r)
-            return r.status();
-        QSqlQuery q = std::move(r.value());
-        while (q.next()) {
-            ++outcome.rows;
-            const RowKey row{q.value(0).toInt(), q.value(1).toString()};
-            const StockState stored{Money::fromVariant(q.value(2)), Money::fromVariant(q.value(3))};
-            const StockState want = expected.take({row.warehouse, row.spCode.trimmed()});
-            if (goods && !goods->contains(row.spCode.trimmed()))
-                continue;
-            if (stored != want || q.value(2).isNull() || q.value(3).isNull())
-                updates.append({row, want});
-        }
+    for (const StoredRow &row : *stored) {
+        const StockState want = expected.take({row.key.warehouse, row.key.spCode.trimmed()});
+        if (goods && !goods->contains(row.key.spCode.trimmed()))
+            continue;
+        if (row.state != want || row.hasNull)
+            updates.append({row.key, want});
     }
     for (const auto &[row, state] : updates)
         if (Status s = Sql::run(dm.ADOCon(),
