@@ -1,11 +1,13 @@
 #include "ui/documents/TfrmBaseBillInput.h"
 
 #include "data/Tdm.h"
+#include "reports/binding/BillType.h"
 #include "ui/common/MsgDialog.h"
 #include "ui/documents/TfrmDocHistory.h"
 #include "ui/documents/EntryGrid.h"
 #include "ui/framework/TfrmProcess.h"
 #include "ui/master/TfrmSelectEmp.h"
+#include "ui/printing/TfrmReport.h"
 #include "ui/shell/Rights.h"
 
 #include <QAction>
@@ -275,6 +277,64 @@ bool TfrmBaseBillInput::ConfirBill()
 {
     showStamp(true);
     return true;
+}
+
+// ---- saving and printing ----------------------------------------------------
+
+bool TfrmBaseBillInput::AppendBill()
+{
+    Document d = formDocument();
+    const DocResult r = m_service.saveNew(d);
+    if (!r.ok()) {
+        ShowWarning(r.message);
+        return false;
+    }
+    edtCode->setText(d.billCode);
+    m_storedCode = d.billCode;
+    documentSaved(d);
+    return true;
+}
+
+bool TfrmBaseBillInput::UpdateBill()
+{
+    Document d = formDocument();
+    d.billCode = m_storedCode.isEmpty() ? d.billCode : m_storedCode;
+    const DocResult r = m_service.saveExisting(d);
+    if (!r.ok()) {
+        ShowWarning(r.message);
+        return false;
+    }
+    documentSaved(d);
+    return true;
+}
+
+bool TfrmBaseBillInput::askStockShortages(const Document &d)
+{
+    const auto shortages = m_draft.stockQuestions(d);
+    if (!shortages) {
+        ShowError(shortages.error());
+        return false;
+    }
+    for (const StockShortage &s : shortages.value())
+        if (!AskYesNo(s.question))
+            return false;
+    return true;
+}
+
+void TfrmBaseBillInput::PrintBill()
+{
+    const QString code = m_storedCode.isEmpty() ? edtCode->text().trimmed() : m_storedCode;
+    const Result<bool> exists = EntryLookups::documentExists(m_dm, m_kind, code);
+    if (!exists) {
+        ShowError(QStringLiteral("打印出错,读取系统表失败，错误信息：") + exists.error());
+        return;
+    }
+    if (!exists.value()) {
+        ShowWarning(QStringLiteral("不能执行打印，系统找不到该单据，请保存本单据再执行打印。"));
+        return;
+    }
+    if (const auto type = BillTypes::fromName(m_kind.printKind))
+        TfrmReport::ShowReport(m_dm, *type, code, nullptr, 0, this);
 }
 
 bool TfrmBaseBillInput::prepareAdd()

@@ -21,8 +21,10 @@ class QToolButton;
 // runs the form's mode, the save-then-audit flow and its messages, the grid
 // mechanics (Enter, rows, copy, goods from the chooser and from a barcode),
 // and keeps the window and column sizes in GridDB/<form>.ini. A kind
-// supplies its header and the operations InitGrid, NewBill, CheckBill,
-// AppendBill, UpdateBill, ConfirBill, PrintBill and loadDocument.
+// supplies its header, formDocument and the operations InitGrid, NewBill,
+// CheckBill, ConfirBill and loadDocument; saving through the document
+// service and printing the stored document are the base's unless the kind
+// stores otherwise (receipts and payments).
 class TfrmBaseBillInput : public TfrmBaseInput
 {
     Q_OBJECT
@@ -107,6 +109,9 @@ public:
 
     bool enterPressed(QWidget *focus) override;
 
+    // The document as the form holds it: header fields and lines.
+    virtual Document formDocument() const = 0;
+
     // The number of the stored document (empty before the first save).
     QString storedBillCode() const { return m_storedCode; }
     // Whether anything was stored through this form (the list reloads).
@@ -115,9 +120,17 @@ public:
 protected:
     virtual void InitGrid() {}
     virtual bool ConfirBill();
-    virtual bool AppendBill() { return true; }
-    virtual bool UpdateBill() { return true; }
-    virtual void PrintBill() {}
+    // "保存" of a new document: stored through the service, its number shown.
+    virtual bool AppendBill();
+    // "保存" of a stored one: the stored number, whatever the header shows.
+    virtual bool UpdateBill();
+    // What a kind keeps of the document it just stored.
+    virtual void documentSaved(const Document &stored) { Q_UNUSED(stored); }
+    // The stored document through its kind's print template.
+    virtual void PrintBill();
+    // Asks about every line that would take stock below zero; false when
+    // one is answered "no" or the stock cannot be read (the error shown).
+    bool askStockShortages(const Document &d);
     // False when the save is abandoned (the warning was shown).
     virtual bool CheckBill() { return true; }
     virtual bool NewBill();

@@ -5,13 +5,11 @@
 #include "domain/documents/EntryLookups.h"
 #include "domain/documents/SettlementRules.h"
 #include "domain/money/MoneyLedger.h"
-#include "reports/binding/BillType.h"
 #include "ui/common/MsgDialog.h"
 #include "ui/documents/EntryGrid.h"
 #include "ui/documents/SettlementLinesModel.h"
 #include "ui/documents/TfrmSelectBill.h"
 #include "ui/master/TfrmSelectCustom.h"
-#include "ui/printing/TfrmReport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -421,20 +419,4 @@ bool TfrmSettlementBill::ConfirBill()
     // The advance balance as the audit left it.
     showAdvance();
     return true;
-}
-
-void TfrmSettlementBill::PrintBill()
-{
-    const QString code = m_storedCode.isEmpty() ? edtCode->text().trimmed() : m_storedCode;
-    const Result<bool> exists = EntryLookups::documentExists(m_dm, m_kind, code);
-    if (!exists) {
-        ShowError(QStringLiteral("打印出错,读取系统表失败，错误信息：") + exists.error());
-        return;
-    }
-    if (!exists.value()) {
-        ShowWarning(QStringLiteral("不能执行打印，系统找不到该单据，请保存本单据再执行打印。"));
-        return;
-    }
-    if (const auto type = BillTypes::fromName(m_kind.printKind))
-        TfrmReport::ShowReport(m_dm, *type, code, nullptr, 0, this);
 }

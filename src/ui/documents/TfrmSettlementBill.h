@@ -43,7 +43,7 @@ public:
     // Fills cbbBank from ZlBank and selects the account `bankId` (-1: none).
     void fillBanks(int bankId = -1);
     // The document the screen shows.
-    Document formDocument() const;
+    Document formDocument() const override;
 
     bool enterPressed(QWidget *focus) override;
 
@@ -53,7 +53,6 @@ protected:
     bool AppendBill() override;
     bool UpdateBill() override;
     bool ConfirBill() override;
-    void PrintBill() override;
     bool loadDocument(const QString &billCode) override;
     void chooseGoods() override { chooseDocuments(); }
     QList<QWidget *> headerControls() const override;

@@ -4,13 +4,11 @@
 #include "domain/documents/StockEntry.h"
 #include "domain/documents/StockRules.h"
 #include "domain/masterdata/SmallMasters.h"
-#include "reports/binding/BillType.h"
 #include "ui/common/MsgDialog.h"
 #include "ui/common/RefillCombo.h"
 #include "ui/documents/EntryGrid.h"
 #include "ui/master/DictionaryButton.h"
 #include "ui/master/TfrmSelectSp.h"
-#include "ui/printing/TfrmReport.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -475,40 +473,7 @@ bool TfrmStockBillInput::CheckBill()
             combo->showPopup();
         return false;
     }
-    const auto shortages = m_draft.stockQuestions(d);
-    if (!shortages) {
-        ShowError(shortages.error());
-        return false;
-    }
-    for (const StockShortage &s : shortages.value())
-        if (!AskYesNo(s.question))
-            return false;
-    return true;
-}
-
-bool TfrmStockBillInput::AppendBill()
-{
-    Document d = formDocument();
-    const DocResult r = m_service.saveNew(d);
-    if (!r.ok()) {
-        ShowWarning(r.message);
-        return false;
-    }
-    edtCode->setText(d.billCode);
-    m_storedCode = d.billCode;
-    return true;
-}
-
-bool TfrmStockBillInput::UpdateBill()
-{
-    Document d = formDocument();
-    d.billCode = m_storedCode.isEmpty() ? d.billCode : m_storedCode;
-    const DocResult r = m_service.saveExisting(d);
-    if (!r.ok()) {
-        ShowWarning(r.message);
-        return false;
-    }
-    return true;
+    return askStockShortages(d);
 }
 
 bool TfrmStockBillInput::ConfirBill()
@@ -535,22 +500,4 @@ bool TfrmStockBillInput::ConfirBill()
     loadDocument(code);
     setModified(false);
     return true;
-}
-
-void TfrmStockBillInput::PrintBill()
-{
-    const QString code = m_storedCode.isEmpty() ? edtCode->text().trimmed() : m_storedCode;
-    const Result<bool> exists = EntryLookups::documentExists(m_dm, m_kind, code);
-    if (!exists) {
-        ShowError(QStringLiteral("打印出错,读取系统表失败，错误信息：") + exists.error());
-        return;
-    }
-    if (!exists.value()) {
-        ShowWarning(QStringLiteral("不能执行打印，系统找不到该单据，请保存本单据再执行打印。"));
-        return;
-    }
-    const auto type = BillTypes::fromName(m_kind.printKind);
-    if (!type)
-        return;
-    TfrmReport::ShowReport(m_dm, *type, code, nullptr, 0, this);
 }

@@ -40,7 +40,7 @@ public:
     bool prepareEdit(const QString &billCode) override;
     bool prepareView(const QString &billCode) override;
 
-    Document formDocument() const;
+    Document formDocument() const override;
     // The warehouse goods are taken from or counted in (a transfer's sending one).
     int warehouseId() const;
     int targetWarehouseId() const;
@@ -51,10 +51,7 @@ protected:
     void InitGrid() override;
     bool NewBill() override;
     bool CheckBill() override;
-    bool AppendBill() override;
-    bool UpdateBill() override;
     bool ConfirBill() override;
-    void PrintBill() override;
     bool loadDocument(const QString &billCode) override;
     void searchGoods(const QString &key) override;
     void chooseGoods() override;

@@ -1,12 +1,10 @@
 #include "ui/documents/TfrmTradeBillInput.h"
 
 #include "data/Tdm.h"
-#include "reports/binding/BillType.h"
 #include "ui/common/MsgDialog.h"
 #include "ui/common/RefillCombo.h"
 #include "ui/documents/EntryGrid.h"
 #include "ui/master/TfrmSelectCustom.h"
-#include "ui/printing/TfrmReport.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -324,42 +322,12 @@ bool TfrmTradeBillInput::CheckBill()
             cbbInStock->showPopup();
         return false;
     }
-    const auto shortages = m_draft.stockQuestions(d);
-    if (!shortages) {
-        ShowError(shortages.error());
-        return false;
-    }
-    for (const StockShortage &s : shortages.value())
-        if (!AskYesNo(s.question))
-            return false;
-    return true;
+    return askStockShortages(d);
 }
 
-bool TfrmTradeBillInput::AppendBill()
+void TfrmTradeBillInput::documentSaved(const Document &stored)
 {
-    Document d = formDocument();
-    const DocResult r = m_service.saveNew(d);
-    if (!r.ok()) {
-        ShowWarning(r.message);
-        return false;
-    }
-    edtCode->setText(d.billCode);
-    m_storedCode = d.billCode;
-    m_loadedCkId = d.ckId;
-    return true;
-}
-
-bool TfrmTradeBillInput::UpdateBill()
-{
-    Document d = formDocument();
-    d.billCode = m_storedCode.isEmpty() ? d.billCode : m_storedCode;
-    const DocResult r = m_service.saveExisting(d);
-    if (!r.ok()) {
-        ShowWarning(r.message);
-        return false;
-    }
-    m_loadedCkId = d.ckId;
-    return true;
+    m_loadedCkId = stored.ckId;
 }
 
 bool TfrmTradeBillInput::ConfirBill()
@@ -389,22 +357,4 @@ bool TfrmTradeBillInput::ConfirBill()
     btnSave->setEnabled(false);
     m_changed = true;
     return true;
-}
-
-void TfrmTradeBillInput::PrintBill()
-{
-    const QString code = m_storedCode.isEmpty() ? edtCode->text().trimmed() : m_storedCode;
-    const Result<bool> exists = EntryLookups::documentExists(m_dm, m_kind, code);
-    if (!exists) {
-        ShowError(QStringLiteral("打印出错,读取系统表失败，错误信息：") + exists.error());
-        return;
-    }
-    if (!exists.value()) {
-        ShowWarning(QStringLiteral("不能执行打印，系统找不到该单据，请保存本单据再执行打印。"));
-        return;
-    }
-    const auto type = BillTypes::fromName(m_kind.printKind);
-    if (!type)
-        return;
-    TfrmReport::ShowReport(m_dm, *type, code, nullptr, 0, this);
 }

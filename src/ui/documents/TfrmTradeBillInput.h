@@ -52,7 +52,7 @@ public:
     bool prepareView(const QString &billCode) override;
 
     // The document as the form holds it.
-    virtual Document formDocument() const;
+    Document formDocument() const override;
     // The warehouse ID of cbbInStock, -1 when none is chosen.
     int warehouseId() const;
     // Chooses a partner by code (the partner chooser's result).
@@ -62,10 +62,8 @@ protected:
     void InitGrid() override;
     bool NewBill() override;
     bool CheckBill() override;
-    bool AppendBill() override;
-    bool UpdateBill() override;
+    void documentSaved(const Document &stored) override;
     bool ConfirBill() override;
-    void PrintBill() override;
     bool loadDocument(const QString &billCode) override;
     void searchGoods(const QString &key) override;
     void chooseGoods() override;
