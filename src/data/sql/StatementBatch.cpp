@@ -1,6 +1,7 @@
 #include "data/sql/StatementBatch.h"
 
 #include "data/sql/PgPipeline.h"
+#include "data/sql/PgSessionStatements.h"
 #include "data/sql/SqlCache.h"
 #include "data/sql/SqlitePositional.h"
 
@@ -43,6 +44,8 @@ void StatementBatch::releaseStatements(const QSqlDatabase &db)
 {
     if (db.driverName() == QLatin1String("QSQLITE"))
         SqlitePositional::releaseStatements(db);
+    else if (db.driverName() == QLatin1String("QPSQL"))
+        PgSessionStatements::forget(db); // the server frees them with the session
 }
 
 QString StatementBatch::numberedPlaceholders(const QString &sql)

@@ -71,7 +71,8 @@ public:
     static QString numberedPlaceholders(const QString &sql);
 
     // Frees what batches keep prepared on `db`'s connection (SQLite refuses
-    // to close a file with statements still open): call before closing it.
+    // to close a file with statements still open; PostgreSQL's record of its
+    // session's statements is dropped): call before closing it.
     static void releaseStatements(const QSqlDatabase &db);
 
 private:
