@@ -436,9 +436,13 @@ void TestStatements::batchReusesPreparedStatements()
         batch.add(insert, {2 * round, QStringLiteral("偶%1").arg(round)});
         batch.add(insert, {2 * round + 1, QStringLiteral("奇%1").arg(round)});
         const int found = batch.add(read, {2 * round + 1});
+        // Planned for its values each time: never prepared.
+        const int like = batch.addPlannedForValues(QStringLiteral("SELECT count(*) FROM BatchT WHERE T LIKE ?"),
+                                                   {QStringLiteral("奇%")});
         const Status s = batch.run();
         QVERIFY2(s.ok(), qPrintable(s.error()));
         QCOMPARE(batch.outcome(found).rows.value(0).value(0).toString(), QStringLiteral("奇%1").arg(round));
+        QCOMPARE(batch.outcome(like).rows.value(0).value(0).toInt(), round + 1);
         // Two texts prepared by the first round, none by the later ones.
         QCOMPARE(batchPrepared(db).statements, before.statements + 2);
     }

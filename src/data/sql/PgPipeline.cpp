@@ -133,7 +133,7 @@ Status run(const QSqlDatabase &db, const QList<StatementBatch::Statement> &state
     };
     for (int i = 0; i < statements.size(); ++i) {
         const StatementBatch::Statement &s = statements.at(i);
-        const PgSessionStatements::Use use = session.use(s.sql);
+        const PgSessionStatements::Use use = s.planForValues ? PgSessionStatements::Use{} : session.use(s.sql);
         if (use.prepare) {
             // Parameter types left to the server, as for an unnamed
             // statement: the values are text it reads by their use.
@@ -149,7 +149,11 @@ Status run(const QSqlDatabase &db, const QList<StatementBatch::Statement> &state
             held[size_t(v)] = parameterText(s.values.at(v), &isNull);
             values[size_t(v)] = isNull ? nullptr : held[size_t(v)].constData();
         }
-        if (!PQsendQueryPrepared(conn, use.name.constData(), int(s.values.size()), values.data(), nullptr, nullptr, 0))
+        const bool sentOk = s.planForValues
+            ? PQsendQueryParams(conn, StatementBatch::numberedPlaceholders(s.sql).toUtf8().constData(),
+                                int(s.values.size()), nullptr, values.data(), nullptr, nullptr, 0)
+            : PQsendQueryPrepared(conn, use.name.constData(), int(s.values.size()), values.data(), nullptr, nullptr, 0);
+        if (!sentOk)
             return sendFailed(i);
         sent.push_back({Sent::Run, i, {}});
     }

@@ -8,7 +8,8 @@
 // the connection Qt's QPSQL driver opened (its handle() is the PGconn):
 // every statement runs as a named prepared statement of the session
 // (prepared in the same pipeline the first time its text is met, see
-// PgSessionStatements) with its values as text parameters, one sync ends the
+// PgSessionStatements; one queued by addPlannedForValues runs unnamed, planned
+// for its values) with its values as text parameters, one sync ends the
 // batch, and only then are the answers read — one round trip for the lot,
 // and no parsing or planning of a text the session has seen before. The connection's
 // transaction is untouched: the statements run inside whatever BEGIN the

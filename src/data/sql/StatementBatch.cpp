@@ -24,6 +24,12 @@ int StatementBatch::addExpecting(const QString &sql, const QVariantList &values,
     return int(m_statements.size()) - 1;
 }
 
+int StatementBatch::addPlannedForValues(const QString &sql, const QVariantList &values)
+{
+    m_statements.append({sql, values, -1, {}, true});
+    return int(m_statements.size()) - 1;
+}
+
 Status StatementBatch::run()
 {
     const QList<Statement> statements = std::exchange(m_statements, {});
