@@ -4,6 +4,7 @@
 
 #include "data/Dialect.h"
 #include "data/sql/Retry.h"
+#include "data/sql/PgSessionStatements.h"
 #include "data/sql/SqlCache.h"
 #include "data/sql/StatementBatch.h"
 #include "data/Transaction.h"
@@ -38,6 +39,15 @@ private slots:
     void batchManyValuesAndHostileText();
     void numberedPlaceholders_data();
     void numberedPlaceholders();
+    void postgresOnly_data();
+    void batchReusesPreparedStatements_data() { postgresOnly_data(); }
+    void batchReusesPreparedStatements();
+    void batchPreparesAgainWhatAFailureAborted_data() { postgresOnly_data(); }
+    void batchPreparesAgainWhatAFailureAborted();
+    void batchKeepsABoundedNumberPrepared_data() { postgresOnly_data(); }
+    void batchKeepsABoundedNumberPrepared();
+    void batchOnAReopenedConnection_data() { postgresOnly_data(); }
+    void batchOnAReopenedConnection();
 };
 
 namespace {
@@ -51,6 +61,25 @@ int countRows(const QSqlDatabase &db)
 {
     const Result<QVariant> n = Sql::value(db, QStringLiteral("SELECT count(*) FROM BatchT"));
     return n ? n->toInt() : -1;
+}
+
+// The statements batches keep prepared in `db`'s PostgreSQL session whose
+// text is like `textLike` (written with "?"), and how often they ran (the
+// server counts each plan it used).
+struct Prepared
+{
+    int statements = -1;
+    int runs = -1;
+};
+Prepared batchPrepared(const QSqlDatabase &db, const QString &textLike = QStringLiteral("%"))
+{
+    const Result<Sql::Row> r = Sql::firstRow(
+        db, QStringLiteral("SELECT count(*), COALESCE(SUM(generic_plans + custom_plans), 0) FROM pg_prepared_statements"
+                           " WHERE starts_with(name, ?) AND statement LIKE ?"),
+        {QString::fromLatin1(PgSessionStatements::NamePrefix), StatementBatch::numberedPlaceholders(textLike)});
+    if (!r || !r->found)
+        return {};
+    return {r->value(0).toInt(), r->value(1).toInt()};
 }
 } // namespace
 
@@ -383,6 +412,145 @@ void TestStatements::numberedPlaceholders()
     QFETCH(QString, sql);
     QFETCH(QString, numbered);
     QCOMPARE(StatementBatch::numberedPlaceholders(sql), numbered);
+}
+
+void TestStatements::postgresOnly_data()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
+}
+
+void TestStatements::batchReusesPreparedStatements()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(set, engine);
+    const QSqlDatabase db = set.dm().ADOCon();
+    createBatchTable(db);
+    const QString insert = QStringLiteral("INSERT INTO BatchT (K, T) VALUES (?, ?)");
+    const QString read = QStringLiteral("SELECT T FROM BatchT WHERE K = ?");
+    const Prepared before = batchPrepared(db);
+    QVERIFY(before.statements >= 0);
+    for (int round = 0; round < 3; ++round) {
+        StatementBatch batch(db);
+        // The same text twice in one batch: prepared once, run twice.
+        batch.add(insert, {2 * round, QStringLiteral("偶%1").arg(round)});
+        batch.add(insert, {2 * round + 1, QStringLiteral("奇%1").arg(round)});
+        const int found = batch.add(read, {2 * round + 1});
+        // Planned for its values each time: never prepared.
+        const int like = batch.addPlannedForValues(QStringLiteral("SELECT count(*) FROM BatchT WHERE T LIKE ?"),
+                                                   {QStringLiteral("奇%")});
+        const Status s = batch.run();
+        QVERIFY2(s.ok(), qPrintable(s.error()));
+        QCOMPARE(batch.outcome(found).rows.value(0).value(0).toString(), QStringLiteral("奇%1").arg(round));
+        QCOMPARE(batch.outcome(like).rows.value(0).value(0).toInt(), round + 1);
+        // Two texts prepared by the first round, none by the later ones.
+        QCOMPARE(batchPrepared(db).statements, before.statements + 2);
+    }
+    QCOMPARE(batchPrepared(db, QStringLiteral("INSERT INTO BatchT%")).runs, 6);
+    QCOMPARE(batchPrepared(db, QStringLiteral("SELECT T FROM BatchT%")).runs, 3);
+    QCOMPARE(countRows(db), 6);
+}
+
+void TestStatements::batchPreparesAgainWhatAFailureAborted()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(set, engine);
+    const QSqlDatabase db = set.dm().ADOCon();
+    createBatchTable(db);
+    const QString insert = QStringLiteral("INSERT INTO BatchT (K, T) VALUES (?, ?)");
+    const QString update = QStringLiteral("UPDATE BatchT SET T = ? WHERE K = ?");
+    const QString broken = QStringLiteral("SELECT NoSuchColumn FROM BatchT WHERE K = ?");
+    QVERIFY(Sql::run(db, insert, {1, QStringLiteral("stored before")}));
+    {
+        // The duplicate fails; the update's prepare behind it is aborted.
+        Transaction tx(db, set.dm().dialect());
+        StatementBatch batch(db);
+        batch.add(insert, {2, QStringLiteral("new")});
+        batch.add(insert, {1, QStringLiteral("dup")});
+        batch.add(update, {QStringLiteral("never"), 2});
+        QVERIFY(!batch.run().ok());
+        QCOMPARE(batch.failedStatement(), 1);
+    }
+    {
+        // A statement that does not prepare fails where it stands, and
+        // aborts what follows.
+        Transaction tx(db, set.dm().dialect());
+        StatementBatch batch(db);
+        batch.add(broken, {1});
+        batch.add(update, {QStringLiteral("never"), 1});
+        QVERIFY(!batch.run().ok());
+        QCOMPARE(batch.failedStatement(), 0);
+    }
+    QCOMPARE(batchPrepared(db, QStringLiteral("UPDATE%")).statements, 0);
+    QCOMPARE(batchPrepared(db, QStringLiteral("%NoSuchColumn%")).statements, 0);
+    // The insert prepared before the failure survives the rollback, as
+    // prepared statements do; the update is prepared now.
+    QCOMPARE(batchPrepared(db, QStringLiteral("INSERT%")).statements, 1);
+    Transaction tx(db, set.dm().dialect());
+    StatementBatch batch(db);
+    batch.add(insert, {2, QStringLiteral("new")});
+    const int updated = batch.add(update, {QStringLiteral("changed"), 1});
+    const Status s = batch.run();
+    QVERIFY2(s.ok(), qPrintable(s.error()));
+    QCOMPARE(batch.outcome(updated).rowsAffected, 1);
+    QVERIFY(tx.commit());
+    QCOMPARE(countRows(db), 2);
+    QCOMPARE(batchPrepared(db, QStringLiteral("UPDATE%")).statements, 1);
+}
+
+void TestStatements::batchKeepsABoundedNumberPrepared()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(set, engine);
+    const QSqlDatabase db = set.dm().ADOCon();
+    const int base = batchPrepared(db).statements;
+    QVERIFY(base >= 0);
+    auto text = [](int i) { return QStringLiteral("SELECT CAST(? AS INTEGER) + %1").arg(i); };
+    constexpr int PerBatch = 40;
+    const int texts = PgSessionStatements::Capacity + 2 * PerBatch;
+    for (int from = 0; from < texts; from += PerBatch) {
+        StatementBatch batch(db);
+        for (int i = from; i < from + PerBatch; ++i)
+            batch.add(text(i), {1});
+        const Status s = batch.run();
+        QVERIFY2(s.ok(), qPrintable(s.error()));
+    }
+    // The least recently used ones were deallocated on the server.
+    QCOMPARE(batchPrepared(db).statements, PgSessionStatements::Capacity);
+    QCOMPARE(batchPrepared(db, text(0)).statements, 0);
+    QCOMPARE(batchPrepared(db, text(texts - 1)).statements, 1);
+    // An evicted text is prepared again when it comes back.
+    StatementBatch again(db);
+    const int first = again.add(text(0), {1});
+    QVERIFY(again.run());
+    QCOMPARE(again.outcome(first).rows.value(0).value(0).toInt(), 1);
+    QCOMPARE(batchPrepared(db, text(0)).statements, 1);
+    QCOMPARE(batchPrepared(db).statements, PgSessionStatements::Capacity);
+}
+
+void TestStatements::batchOnAReopenedConnection()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(set, engine);
+    QSqlDatabase db = set.dm().ADOCon();
+    const QString sql = QStringLiteral("SELECT CAST(? AS INTEGER) * 2, pg_backend_pid()");
+    auto run = [&](int value) {
+        StatementBatch batch(db);
+        const int n = batch.add(sql, {value});
+        const Status s = batch.run();
+        return s.ok() ? batch.outcome(n).rows.value(0) : QVariantList{s.error()};
+    };
+    const QVariantList first = run(2);
+    QCOMPARE(first.value(0).toInt(), 4);
+    // Closed and opened again under the same name without a word to the
+    // batches: a new server session that has none of the old statements.
+    db.close();
+    QVERIFY(db.open());
+    const QVariantList second = run(3);
+    QVERIFY2(second.size() == 2, qPrintable(second.value(0).toString()));
+    QCOMPARE(second.value(0).toInt(), 6);
+    QVERIFY(second.value(1) != first.value(1));
+    QCOMPARE(batchPrepared(db, sql).statements, 1);
 }
 
 QTEST_GUILESS_MAIN(TestStatements)

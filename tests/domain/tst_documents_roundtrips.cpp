@@ -38,8 +38,9 @@ constexpr int Lines = 100;
 // with them).
 constexpr int MostRoundTrips = 3;
 
-// Round trips `work` makes on `dm`'s PostgreSQL connection.
-int roundTrips(Tdm &dm, const std::function<void()> &work)
+// Round trips `work` makes on `dm`'s PostgreSQL connection, and the
+// statement texts it had the server parse (extended protocol: Parse).
+int roundTrips(Tdm &dm, const std::function<void()> &work, int *parsed = nullptr)
 {
     const QVariant handle = dm.ADOCon().driver()->handle();
     PGconn *conn = *static_cast<PGconn *const *>(handle.data());
@@ -55,10 +56,14 @@ int roundTrips(Tdm &dm, const std::function<void()> &work)
     if (!read.open(QIODevice::ReadOnly))
         return -1;
     int trips = 0;
+    if (parsed)
+        *parsed = 0;
     for (const QByteArray &line : read.readAll().split('\n')) {
         const QList<QByteArray> fields = line.split('\t');
         if (fields.size() >= 4 && fields.at(1) == "F" && (fields.at(3) == "Query" || fields.at(3) == "Sync"))
             ++trips;
+        if (parsed && fields.size() >= 4 && fields.at(1) == "F" && fields.at(3) == "Parse")
+            ++*parsed;
     }
     return trips;
 }
@@ -110,6 +115,14 @@ void TestDocumentsRoundTrips::auditAndCancelOfManyLines()
     step([&] { return service.cancel(sx, delivery.billCode); }, &r);
     QCOMPARE(r.outcome, Outcome::NotAudited);
     QCOMPARE(r.message, sx.messages.alreadyNotAudited);
+    // Audited again: every statement text was met by the first audit, and
+    // the session runs them prepared, parsing none of them again.
+    int parsed = -1;
+    const int reaudit = postgres ? roundTrips(dm, [&] { r = service.audit(sx, delivery.billCode); }, &parsed)
+                                 : (r = service.audit(sx, delivery.billCode), 0);
+    QVERIFY2(r.ok(), qPrintable(r.message));
+    for (int i : {1, Lines})
+        QCOMPARE(stockOf(dm, MainWarehouse, goods(i))->count.toString(-1), QStringLiteral("8"));
     step([&] { return service.audit(sx, QStringLiteral("XS.20000101-99999")); }, &r);
     QCOMPARE(r.outcome, Outcome::NotFound);
     QCOMPARE(r.message, sx.messages.noDocumentForAudit);
@@ -118,6 +131,8 @@ void TestDocumentsRoundTrips::auditAndCancelOfManyLines()
         QVERIFY2(audit > 0 && audit <= MostRoundTrips, qPrintable(QString::number(audit)));
         QVERIFY2(cancel > 0 && cancel <= MostRoundTrips, qPrintable(QString::number(cancel)));
         QVERIFY2(again > 0 && again <= MostRoundTrips, qPrintable(QString::number(again)));
+        QVERIFY2(reaudit > 0 && reaudit <= MostRoundTrips, qPrintable(QString::number(reaudit)));
+        QCOMPARE(parsed, 0);
     }
 }
 

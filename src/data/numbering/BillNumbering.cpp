@@ -37,9 +37,13 @@ Result<QString> Tdm::NextBillCode(const QString &table, const QString &prefix, c
     const QString pattern = stem + QStringLiteral("-_____");
 
     // Through a batch: one round trip on PostgreSQL, where Qt's driver
-    // would prepare, run and free the statement in three.
+    // would prepare, run and free the statement in three. Planned for its
+    // pattern: a plan for any pattern walks the whole index backwards from
+    // the last number until one matches (all of a later day's documents
+    // first), where one for this pattern reads only the day's numbers.
     StatementBatch batch(ADOCon());
-    batch.add(QStringLiteral("SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 LIKE ?").arg(col->column, col->table), {pattern});
+    batch.addPlannedForValues(QStringLiteral("SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 LIKE ?").arg(col->column, col->table),
+                              {pattern});
     if (Status s = batch.run(); !s)
         return s;
     const QList<QVariantList> &maxRows = batch.outcome(0).rows;

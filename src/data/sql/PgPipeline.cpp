@@ -1,7 +1,10 @@
 #include "data/sql/PgPipeline.h"
 
+#include "data/sql/PgSessionStatements.h"
+
 #include <QDateTime>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSqlDriver>
 
 #include <libpq-fe.h>
@@ -33,6 +36,14 @@ QString codeOf(const PGresult *r)
 {
     const char *c = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
     return c ? QString::fromLatin1(c) : QString();
+}
+
+// The server's answer when our record of its prepared statements is wrong:
+// one does not exist (the session was reset under us), or a plan no longer
+// fits a table changed since it was made.
+bool sessionLostStatements(const QString &code)
+{
+    return code == QLatin1String("26000") || code == QLatin1String("0A000");
 }
 
 // Leaves the connection idle and out of pipeline mode, whatever happened.
@@ -99,6 +110,19 @@ Status run(const QSqlDatabase &db, const QList<StatementBatch::Statement> &state
         return Status::failure(messageOf(nullptr, conn));
     }
 
+    // What went into the pipeline, in order: each answer belongs to one.
+    struct Sent
+    {
+        enum Kind { Prepare, Run, Deallocate } kind;
+        int statement; // the statement it is for (a failure's number)
+        QByteArray name;
+    };
+    std::vector<Sent> sent;
+    sent.reserve(size_t(statements.size()) + 8);
+    PgSessionStatements &session = PgSessionStatements::of(db, conn);
+    session.beginBatch();
+    const auto endBatch = qScopeGuard([&session] { session.endBatch(); });
+
     QString message;
     auto sendFailed = [&](int i) {
         *failed = i;
@@ -109,7 +133,15 @@ Status run(const QSqlDatabase &db, const QList<StatementBatch::Statement> &state
     };
     for (int i = 0; i < statements.size(); ++i) {
         const StatementBatch::Statement &s = statements.at(i);
-        const QByteArray text = StatementBatch::numberedPlaceholders(s.sql).toUtf8();
+        const PgSessionStatements::Use use = s.planForValues ? PgSessionStatements::Use{} : session.use(s.sql);
+        if (use.prepare) {
+            // Parameter types left to the server, as for an unnamed
+            // statement: the values are text it reads by their use.
+            const QByteArray text = StatementBatch::numberedPlaceholders(s.sql).toUtf8();
+            if (!PQsendPrepare(conn, use.name.constData(), text.constData(), 0, nullptr))
+                return sendFailed(i);
+            sent.push_back({Sent::Prepare, i, use.name});
+        }
         std::vector<QByteArray> held(size_t(s.values.size()));
         std::vector<const char *> values(size_t(s.values.size()), nullptr);
         for (int v = 0; v < s.values.size(); ++v) {
@@ -117,22 +149,35 @@ Status run(const QSqlDatabase &db, const QList<StatementBatch::Statement> &state
             held[size_t(v)] = parameterText(s.values.at(v), &isNull);
             values[size_t(v)] = isNull ? nullptr : held[size_t(v)].constData();
         }
-        if (!PQsendQueryParams(conn, text.constData(), int(s.values.size()), nullptr, values.data(), nullptr,
-                               nullptr, 0))
+        const bool sentOk = s.planForValues
+            ? PQsendQueryParams(conn, StatementBatch::numberedPlaceholders(s.sql).toUtf8().constData(),
+                                int(s.values.size()), nullptr, values.data(), nullptr, nullptr, 0)
+            : PQsendQueryPrepared(conn, use.name.constData(), int(s.values.size()), values.data(), nullptr, nullptr, 0);
+        if (!sentOk)
             return sendFailed(i);
+        sent.push_back({Sent::Run, i, {}});
+    }
+    // Statements evicted from the session's record go last: behind a
+    // failure they are aborted too, and stay listed for the next batch.
+    const int last = int(statements.size()) - 1;
+    for (const QByteArray &name : session.toDeallocate()) {
+        const QByteArray text = "DEALLOCATE " + name;
+        if (!PQsendQueryParams(conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
+            return sendFailed(last);
+        sent.push_back({Sent::Deallocate, last, name});
     }
     if (!PQpipelineSync(conn) || PQflush(conn) != 0)
-        return sendFailed(int(statements.size()) - 1);
+        return sendFailed(last);
 
-    // The answers, in order: each statement's result followed by a null,
+    // The answers, in order: each sent item's result followed by a null,
     // then the sync. After a failure the rest come back "aborted".
-    int current = 0;
+    size_t current = 0;
     bool synced = false;
     int emptyInARow = 0;
     while (!synced) {
         PGresult *r = PQgetResult(conn);
         if (!r) {
-            // A null ends one statement's results; two in a row mean the
+            // A null ends one item's results; two in a row mean the
             // connection has nothing more to give (it broke).
             if (++emptyInARow > 1 && PQstatus(conn) != CONNECTION_OK)
                 break;
@@ -140,33 +185,38 @@ Status run(const QSqlDatabase &db, const QList<StatementBatch::Statement> &state
             continue;
         }
         emptyInARow = 0;
+        const Sent *item = current < sent.size() ? &sent[current] : nullptr;
+        StatementBatch::Outcome *out = item && item->kind == Sent::Run ? &outcomes[item->statement] : nullptr;
         switch (PQresultStatus(r)) {
         case PGRES_PIPELINE_SYNC:
             synced = true;
             break;
         case PGRES_COMMAND_OK:
-            if (current < outcomes.size())
-                outcomes[current].rowsAffected = QByteArray(PQcmdTuples(r)).toInt();
+            if (out)
+                out->rowsAffected = QByteArray(PQcmdTuples(r)).toInt();
+            else if (item && item->kind == Sent::Prepare)
+                session.prepared(item->name);
+            else if (item && item->kind == Sent::Deallocate)
+                session.deallocated(item->name);
             break;
         // Qt's driver reads forward-only queries in single-row mode, and
         // libpq may keep that mode for the first statement of a pipeline:
         // rows then come one result each, ended by an empty TUPLES_OK.
         case PGRES_SINGLE_TUPLE:
         case PGRES_TUPLES_OK:
-            if (current < outcomes.size()) {
-                StatementBatch::Outcome &out = outcomes[current];
+            if (out) {
                 const int rows = PQntuples(r), columns = PQnfields(r);
-                if (out.columns.isEmpty())
+                if (out->columns.isEmpty())
                     for (int c = 0; c < columns; ++c)
-                        out.columns.append(QString::fromUtf8(PQfname(r, c)));
-                out.rows.reserve(out.rows.size() + rows);
+                        out->columns.append(QString::fromUtf8(PQfname(r, c)));
+                out->rows.reserve(out->rows.size() + rows);
                 for (int row = 0; row < rows; ++row) {
                     QVariantList values;
                     values.reserve(columns);
                     for (int c = 0; c < columns; ++c)
                         values.append(PQgetisnull(r, row, c) ? QVariant()
                                                               : QVariant(QString::fromUtf8(PQgetvalue(r, row, c))));
-                    out.rows.append(values);
+                    out->rows.append(values);
                 }
             }
             break;
@@ -174,9 +224,11 @@ Status run(const QSqlDatabase &db, const QList<StatementBatch::Statement> &state
             break;
         default:
             if (*failed < 0) {
-                *failed = current;
+                *failed = item ? item->statement : last;
                 message = messageOf(r, conn);
                 *nativeCode = codeOf(r);
+                if (sessionLostStatements(*nativeCode))
+                    session.clear();
             }
             break;
         }
@@ -187,7 +239,7 @@ Status run(const QSqlDatabase &db, const QList<StatementBatch::Statement> &state
     else
         drainAndLeave(conn);
     if (!synced && *failed < 0) {
-        *failed = std::min(current, int(statements.size()) - 1);
+        *failed = current < sent.size() ? sent[current].statement : last;
         message = messageOf(nullptr, conn);
     }
     if (*failed >= 0)

@@ -1,6 +1,7 @@
 #include "data/sql/StatementBatch.h"
 
 #include "data/sql/PgPipeline.h"
+#include "data/sql/PgSessionStatements.h"
 #include "data/sql/SqlCache.h"
 #include "data/sql/SqlitePositional.h"
 
@@ -20,6 +21,12 @@ int StatementBatch::addExpecting(const QString &sql, const QVariantList &values,
                                  const QString &mismatch)
 {
     m_statements.append({sql, values, expectRows, mismatch});
+    return int(m_statements.size()) - 1;
+}
+
+int StatementBatch::addPlannedForValues(const QString &sql, const QVariantList &values)
+{
+    m_statements.append({sql, values, -1, {}, true});
     return int(m_statements.size()) - 1;
 }
 
@@ -43,6 +50,8 @@ void StatementBatch::releaseStatements(const QSqlDatabase &db)
 {
     if (db.driverName() == QLatin1String("QSQLITE"))
         SqlitePositional::releaseStatements(db);
+    else if (db.driverName() == QLatin1String("QPSQL"))
+        PgSessionStatements::forget(db); // the server frees them with the session
 }
 
 QString StatementBatch::numberedPlaceholders(const QString &sql)

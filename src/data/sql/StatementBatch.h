@@ -32,6 +32,9 @@ public:
         // this many rows; `mismatch` is then the failure's message.
         int expectRows = -1;
         QString mismatch;
+        // Planned anew for each run's values instead of prepared once for
+        // the session (see addPlannedForValues).
+        bool planForValues = false;
     };
     struct Outcome
     {
@@ -53,6 +56,12 @@ public:
     // Queues a statement; returns its number in outcome().
     int add(const QString &sql, const QVariantList &values = {});
     int addExpecting(const QString &sql, const QVariantList &values, int expectRows, const QString &mismatch);
+    // Queues a statement whose good plan depends on its values, so that
+    // PostgreSQL plans it for them every time rather than running the
+    // session's prepared statement, which may settle on one plan for any
+    // value (a LIKE on a value: its fixed prefix finds the rows through an
+    // index only in a plan made for that value).
+    int addPlannedForValues(const QString &sql, const QVariantList &values);
     bool isEmpty() const { return m_statements.isEmpty(); }
     qsizetype size() const { return m_statements.size(); }
 
@@ -71,7 +80,8 @@ public:
     static QString numberedPlaceholders(const QString &sql);
 
     // Frees what batches keep prepared on `db`'s connection (SQLite refuses
-    // to close a file with statements still open): call before closing it.
+    // to close a file with statements still open; PostgreSQL's record of its
+    // session's statements is dropped): call before closing it.
     static void releaseStatements(const QSqlDatabase &db);
 
 private:
