@@ -14,13 +14,37 @@ namespace StoredDocument {
 
 namespace {
 
-// Column positions by lower-case name.
+// Column positions by name, as the engine reports it and lower-cased
+// (PostgreSQL folds unquoted names). Every posting reads a document, and
+// the same few column lists come back each time: the index of the last
+// ones is kept, per thread, and used again for an equal list.
 QHash<QString, int> indexOf(const QStringList &columns)
 {
+    struct Known
+    {
+        QStringList columns;
+        QHash<QString, int> index;
+    };
+    thread_local QList<Known> known;
+    for (const Known &k : std::as_const(known))
+        if (k.columns == columns)
+            return k.index;
     QHash<QString, int> index;
-    for (int i = 0; i < columns.size(); ++i)
+    for (int i = 0; i < columns.size(); ++i) {
+        index.insert(columns.at(i), i);
         index.insert(columns.at(i).toLower(), i);
+    }
+    if (known.size() >= 16)
+        known.removeFirst();
+    known.append({columns, index});
     return index;
+}
+
+// The position of `column` in any letter case, or -1.
+int positionOf(const QHash<QString, int> &index, const QString &column)
+{
+    const auto exact = index.constFind(column);
+    return exact != index.cend() ? exact.value() : index.value(column.toLower(), -1);
 }
 
 } // namespace
@@ -37,7 +61,7 @@ Result<Document> fromRows(const DocumentKind &kind, const QStringList &headerCol
         const QHash<QString, int> index = indexOf(headerColumns);
         QSet<int> known;
         auto value = [&](const QString &column) -> QVariant {
-            const int i = index.value(column.toLower(), -1);
+            const int i = positionOf(index, column);
             if (i < 0)
                 return QVariant();
             known.insert(i);
