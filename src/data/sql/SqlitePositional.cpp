@@ -15,9 +15,15 @@ namespace {
 // The statements kept for one connection, by text. A connection is used by
 // one thread at a time (Qt's rule), but may be closed by another: the
 // registry is shared, its own use guarded.
+struct Prepared
+{
+    sqlite3_stmt *statement = nullptr;
+    quint64 lastUse = 0;
+};
 struct Kept
 {
-    std::map<QString, sqlite3_stmt *> statements;
+    std::map<QString, Prepared> statements;
+    quint64 uses = 0;
 };
 QMutex keptMutex;
 // A map: an entry stays where it is while others are added.
@@ -34,7 +40,11 @@ QString keyOf(const QSqlDatabase &db, sqlite3 *h)
     return db.connectionName() + u'@' + QString::number(quintptr(h), 16);
 }
 
-constexpr size_t MaxKept = 64;
+// Statements whose text follows the number of lines (a stock update of n
+// rows, a check of n codes) make a few hundred texts over the kinds; when
+// the limit is reached only the statement unused the longest goes, so the
+// ones every posting runs stay prepared.
+constexpr size_t MaxKept = 512;
 
 sqlite3 *handleOf(const QSqlDatabase &db)
 {
@@ -47,8 +57,20 @@ sqlite3 *handleOf(const QSqlDatabase &db)
 void finalizeAll(Kept &k)
 {
     for (auto &p : k.statements)
-        sqlite3_finalize(p.second);
+        sqlite3_finalize(p.second.statement);
     k.statements.clear();
+}
+
+void finalizeLeastRecent(Kept &k)
+{
+    auto oldest = k.statements.begin();
+    for (auto it = k.statements.begin(); it != k.statements.end(); ++it)
+        if (it->second.lastUse < oldest->second.lastUse)
+            oldest = it;
+    if (oldest == k.statements.end())
+        return;
+    sqlite3_finalize(oldest->second.statement);
+    k.statements.erase(oldest);
 }
 
 QString failureText(sqlite3 *h)
@@ -135,15 +157,16 @@ Status run(const QSqlDatabase &db, const QList<StatementBatch::Statement> &state
         sqlite3_stmt *st = nullptr;
         auto it = k.statements.find(s.sql);
         if (it != k.statements.end()) {
-            st = it->second;
+            st = it->second.statement;
+            it->second.lastUse = ++k.uses;
         } else {
             if (k.statements.size() >= MaxKept)
-                finalizeAll(k);
+                finalizeLeastRecent(k);
             const QByteArray text = s.sql.toUtf8();
             if (sqlite3_prepare_v3(h, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr)
                 != SQLITE_OK)
                 return fail(i, failureText(h), sqlite3_extended_errcode(h));
-            k.statements.emplace(s.sql, st);
+            k.statements.emplace(s.sql, Prepared{st, ++k.uses});
         }
         if (sqlite3_bind_parameter_count(st) != s.values.size())
             return fail(i, QStringLiteral("%1 values for %2 parameters").arg(s.values.size()).arg(sqlite3_bind_parameter_count(st)),

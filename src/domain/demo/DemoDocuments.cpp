@@ -312,8 +312,8 @@ Status Generator::insertHeaders(const DocumentKind &kind, const QList<const Docu
         }
     const bool order = kind.hasColumn(QStringLiteral("DHState"));
     const Dialect dialect = m_dm.dialect();
-    for (qsizetype from = 0; from < docs.size(); from += HeaderChunk) {
-        const int n = int(std::min<qsizetype>(HeaderChunk, docs.size() - from));
+    for (qsizetype from = 0, n = 0; from < docs.size(); from += n) {
+        n = rowsInNextInsert(docs.size() - from, HeaderChunk);
         QVariantList v;
         v.reserve(n * names.size());
         for (int i = 0; i < n; ++i) {
@@ -330,7 +330,7 @@ Status Generator::insertHeaders(const DocumentKind &kind, const QList<const Docu
         }
         if (Status s = exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
                                 .arg(kind.code, names.join(QStringLiteral(", ")),
-                                     Sql::rowsOfPlaceholders(n, QStringList(names.size(), QString()))),
+                                     Sql::rowsOfPlaceholders(int(n), QStringList(names.size(), QString()))),
                             v);
             !s)
             return s;
@@ -354,8 +354,8 @@ Status Generator::insertLines(const DocumentKind &kind, const QList<const Docume
     for (const Document *d : docs)
         for (const DocumentLine &l : d->lines)
             lines.append({d, &l});
-    for (qsizetype from = 0; from < lines.size(); from += LineChunk) {
-        const int n = int(std::min<qsizetype>(LineChunk, lines.size() - from));
+    for (qsizetype from = 0, n = 0; from < lines.size(); from += n) {
+        n = rowsInNextInsert(lines.size() - from, LineChunk);
         QVariantList v;
         v.reserve(n * names.size());
         for (int i = 0; i < n; ++i) {
@@ -369,7 +369,7 @@ Status Generator::insertLines(const DocumentKind &kind, const QList<const Docume
         }
         if (Status s = exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
                                 .arg(kind.linesTable, names.join(QStringLiteral(", ")),
-                                     Sql::rowsOfPlaceholders(n, QStringList(names.size(), QString()))),
+                                     Sql::rowsOfPlaceholders(int(n), QStringList(names.size(), QString()))),
                             v);
             !s)
             return s;

@@ -7,6 +7,7 @@
 #include "data/Tdm.h"
 #include "data/Transaction.h"
 #include "data/sql/SqlCache.h"
+#include "data/sql/StatementBatch.h"
 #include "domain/demo/DemoData.h"
 #include "domain/documents/DocumentMath.h"
 #include "domain/documents/DocumentService.h"
@@ -27,11 +28,12 @@ namespace Demo::detail {
 
 Status Generator::exec(const QString &sql, const QVariantList &values)
 {
-    auto r = m_sql.exec(sql, values);
-    if (!r)
-        return Status::failure(r.error());
-    r.value()->finish();
-    return Status::success();
+    // As a batch of one: on SQLite its values are bound by position, where
+    // Qt's driver names every "?" and looks each name up again when binding
+    // (a hundred-line insert binds 1,300 values).
+    StatementBatch batch(m_sql);
+    batch.add(sql, values);
+    return batch.run();
 }
 
 Result<int> Generator::insertReturning(const QString &sql, const QVariantList &values, const QString &idColumn)

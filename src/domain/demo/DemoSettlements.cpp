@@ -32,11 +32,24 @@ Status Generator::settlements()
     for (const SettlementSide *side : {&SettlementSides::receipt(), &SettlementSides::payment()}) {
         const bool sales = side == &SettlementSides::receipt();
         const QList<Partner> &partners = sales ? m_customers : m_suppliers;
-        if (partners.isEmpty())
+        const DocumentKind *settled = DocumentKinds::find(side->settles.constFirst().table);
+        if (partners.isEmpty() || !settled)
             continue;
+        // The first number of a day's deliveries (or receipts).
+        auto numberFrom = [settled](const QDate &day) { return settled->prefix + day.toString(QStringLiteral("yyyyMMdd")); };
         for (qint64 i = 0; i < perSide; ++i) {
             const Partner &partner = oneOf(partners);
-            auto open = OpenBalance::list(m_dm, {side->chooserType, partner.code, {}, {}});
+            // A few open documents of a month of the history, as the chooser
+            // shows them from a number on; the oldest ones when that month
+            // has none. Only those are read: a big customer's open list
+            // holds thousands, and reading all of it for each receipt made
+            // the set's generation slow down as it grew.
+            const OpenBalance::Request request{side->chooserType, partner.code, {}, {}};
+            const int wanted = between(1, 3);
+            const QDate month = m_opt.endDate.addDays(-pick(730));
+            auto open = OpenBalance::window(m_dm, request, wanted, numberFrom(month), numberFrom(month.addDays(31)));
+            if (open && open.value().isEmpty())
+                open = OpenBalance::window(m_dm, request, wanted);
             if (!open)
                 return open.status();
             if (open.value().isEmpty())
@@ -49,11 +62,9 @@ Status Generator::settlements()
             doc.theUnit = partner.name;
             doc.operMan = Operator;
             Settlement::setBank(doc, oneOf(banks));
-            const int n = std::min<int>(between(1, 3), int(open.value().size()));
-            const int from = pick(int(open.value().size()) - n + 1);
             QDate latest;
-            for (int k = 0; k < n; ++k) {
-                const OpenBalance::OpenDocument &d = open.value().at(from + k);
+            for (int k = 0; k < open.value().size(); ++k) {
+                const OpenBalance::OpenDocument &d = open.value().at(k);
                 Money amount = d.noPay;
                 // Now and then a delivery or receipt is paid in part.
                 if (!amount.isNegative() && chance(250)) {

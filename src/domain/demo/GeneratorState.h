@@ -23,6 +23,19 @@ inline constexpr int HeaderChunk = 20;    // header rows per INSERT
 inline constexpr int LineChunk = 100;     // line rows per INSERT
 inline const QString Operator = QStringLiteral("超级管理员");
 
+// How many of the `left` rows the next INSERT takes: a full chunk, else the
+// largest power of two that fits, so a table's inserts use a handful of
+// statement texts (each prepared once) instead of one per remainder.
+inline int rowsInNextInsert(qsizetype left, int chunk)
+{
+    if (left >= chunk)
+        return chunk;
+    int n = 1;
+    while (n * 2 <= left)
+        n *= 2;
+    return n;
+}
+
 struct Goods
 {
     QString code, name, spec, unit, color, brand;

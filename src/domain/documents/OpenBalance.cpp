@@ -120,14 +120,13 @@ OpenDocument fromValues(const QList<QVariant> &v)
     return d;
 }
 
-Result<QList<OpenDocument>> list(Tdm &dm, const Request &request)
+namespace {
+
+Result<QList<OpenDocument>> read(Tdm &dm, const SqlStatement &statement)
 {
     QList<OpenDocument> out;
-    if (!knownType(request.type))
-        return out;
-    const ListQuery query(source(request, dm.dialect()), columns(), dm.dialect());
     QSqlQuery q = dm.query();
-    if (Status s = query.all().exec(q); !s)
+    if (Status s = statement.exec(q); !s)
         return s;
     const int n = int(columns().size());
     while (q.next()) {
@@ -137,6 +136,27 @@ Result<QList<OpenDocument>> list(Tdm &dm, const Request &request)
         out.append(fromValues(values));
     }
     return out;
+}
+
+} // namespace
+
+Result<QList<OpenDocument>> list(Tdm &dm, const Request &request)
+{
+    if (!knownType(request.type))
+        return QList<OpenDocument>();
+    return read(dm, ListQuery(source(request, dm.dialect()), columns(), dm.dialect()).all());
+}
+
+Result<QList<OpenDocument>> window(Tdm &dm, const Request &request, int limit, const QString &fromCode,
+                                   const QString &untilCode)
+{
+    if (!knownType(request.type))
+        return QList<OpenDocument>();
+    ListQuery query(source(request, dm.dialect()), columns(), dm.dialect());
+    // On the number, which each branch's (UnitCode, BillCode) index seeks.
+    if (!fromCode.isEmpty())
+        query.setFilter(SqlCondition::text(QStringLiteral("BillCode>=? AND BillCode<?"), {fromCode, untilCode}));
+    return read(dm, query.window(0, limit));
 }
 
 } // namespace OpenBalance

@@ -60,4 +60,10 @@ OpenDocument fromValues(const QList<QVariant> &values);
 // The whole list, in number order.
 Result<QList<OpenDocument>> list(Tdm &dm, const Request &request);
 
+// The first `limit` rows of the list in number order, as the chooser's grid
+// reads one window; with `fromCode`/`untilCode` only numbers from the first
+// up to before the second. Read without the rest of a long list.
+Result<QList<OpenDocument>> window(Tdm &dm, const Request &request, int limit, const QString &fromCode = {},
+                                   const QString &untilCode = {});
+
 } // namespace OpenBalance

@@ -14,13 +14,37 @@ namespace StoredDocument {
 
 namespace {
 
-// Column positions by lower-case name.
+// Column positions by name, as the engine reports it and lower-cased
+// (PostgreSQL folds unquoted names). Every posting reads a document, and
+// the same few column lists come back each time: the index of the last
+// ones is kept, per thread, and used again for an equal list.
 QHash<QString, int> indexOf(const QStringList &columns)
 {
+    struct Known
+    {
+        QStringList columns;
+        QHash<QString, int> index;
+    };
+    thread_local QList<Known> known;
+    for (const Known &k : std::as_const(known))
+        if (k.columns == columns)
+            return k.index;
     QHash<QString, int> index;
-    for (int i = 0; i < columns.size(); ++i)
+    for (int i = 0; i < columns.size(); ++i) {
+        index.insert(columns.at(i), i);
         index.insert(columns.at(i).toLower(), i);
+    }
+    if (known.size() >= 16)
+        known.removeFirst();
+    known.append({columns, index});
     return index;
+}
+
+// The position of `column` in any letter case, or -1.
+int positionOf(const QHash<QString, int> &index, const QString &column)
+{
+    const auto exact = index.constFind(column);
+    return exact != index.cend() ? exact.value() : index.value(column.toLower(), -1);
 }
 
 } // namespace
@@ -37,7 +61,7 @@ Result<Document> fromRows(const DocumentKind &kind, const QStringList &headerCol
         const QHash<QString, int> index = indexOf(headerColumns);
         QSet<int> known;
         auto value = [&](const QString &column) -> QVariant {
-            const int i = index.value(column.toLower(), -1);
+            const int i = positionOf(index, column);
             if (i < 0)
                 return QVariant();
             known.insert(i);
@@ -83,22 +107,28 @@ Result<Document> fromRows(const DocumentKind &kind, const QStringList &headerCol
     for (int i = 0; i < lineColumns.size(); ++i)
         if (!known.contains(lineColumns.at(i).toLower()))
             extraColumns.append(i);
+    // Every line has the same columns: their positions are looked up once.
+    auto at = [&](const QString &column) { return index.value(column, -1); };
+    const int sh = at(QStringLiteral("sh")), spCode = at(QStringLiteral("spcode")), spName = at(QStringLiteral("spname")),
+              spKg = at(QStringLiteral("spkg")), spDw = at(QStringLiteral("spdw")), spColor = at(QStringLiteral("spcolor")),
+              spQty = at(QStringLiteral("spqty")), spPrice = at(QStringLiteral("spprice")), jk = at(QStringLiteral("jk")),
+              jkPrice = at(QStringLiteral("jkprice")), spMoney = at(QStringLiteral("spmoney")),
+              spNote = at(QStringLiteral("spnote"));
     doc.lines.reserve(lines.size());
     for (const QVariantList &row : lines) {
-        auto value = [&](const QString &column) { return row.value(index.value(column, -1)); };
         DocumentLine line;
-        line.sh = value(QStringLiteral("sh")).toInt();
-        line.spCode = value(QStringLiteral("spcode")).toString().trimmed();
-        line.spName = value(QStringLiteral("spname")).toString().trimmed();
-        line.spKg = value(QStringLiteral("spkg")).toString().trimmed();
-        line.spDw = value(QStringLiteral("spdw")).toString().trimmed();
-        line.spColor = value(QStringLiteral("spcolor")).toString().trimmed();
-        line.spQty = optionalMoney(value(QStringLiteral("spqty")));
-        line.spPrice = optionalMoney(value(QStringLiteral("spprice")));
-        line.jk = optionalMoney(value(QStringLiteral("jk")));
-        line.jkPrice = optionalMoney(value(QStringLiteral("jkprice")));
-        line.spMoney = optionalMoney(value(QStringLiteral("spmoney")));
-        line.spNote = value(QStringLiteral("spnote")).toString().trimmed();
+        line.sh = row.value(sh).toInt();
+        line.spCode = row.value(spCode).toString().trimmed();
+        line.spName = row.value(spName).toString().trimmed();
+        line.spKg = row.value(spKg).toString().trimmed();
+        line.spDw = row.value(spDw).toString().trimmed();
+        line.spColor = row.value(spColor).toString().trimmed();
+        line.spQty = optionalMoney(row.value(spQty));
+        line.spPrice = optionalMoney(row.value(spPrice));
+        line.jk = optionalMoney(row.value(jk));
+        line.jkPrice = optionalMoney(row.value(jkPrice));
+        line.spMoney = optionalMoney(row.value(spMoney));
+        line.spNote = row.value(spNote).toString().trimmed();
         for (int i : extraColumns)
             line.extra.insert(lineColumns.at(i), row.value(i));
         doc.lines.append(line);
