@@ -48,6 +48,8 @@ private slots:
     void batchKeepsABoundedNumberPrepared();
     void batchOnAReopenedConnection_data() { postgresOnly_data(); }
     void batchOnAReopenedConnection();
+    void batchFindingADroppedStatementGone_data() { postgresOnly_data(); }
+    void batchFindingADroppedStatementGone();
 };
 
 namespace {
@@ -551,6 +553,52 @@ void TestStatements::batchOnAReopenedConnection()
     QCOMPARE(second.value(0).toInt(), 6);
     QVERIFY(second.value(1) != first.value(1));
     QCOMPARE(batchPrepared(db, sql).statements, 1);
+}
+
+void TestStatements::batchFindingADroppedStatementGone()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(set, engine);
+    const QSqlDatabase db = set.dm().ADOCon();
+    createBatchTable(db);
+    // The record full: the next new texts make it drop the oldest ones.
+    auto text = [](int i) { return QStringLiteral("SELECT CAST(? AS INTEGER) - %1").arg(i); };
+    const int base = batchPrepared(db).statements;
+    QVERIFY(base >= 0);
+    for (int from = 0; from < PgSessionStatements::Capacity; from += 64) {
+        StatementBatch batch(db);
+        for (int i = from; i < std::min(from + 64, int(PgSessionStatements::Capacity)); ++i)
+            batch.add(text(i), {1});
+        QVERIFY(batch.run());
+    }
+    // The oldest one deallocated behind the record's back (as DISCARD ALL
+    // typed into the SQL console would).
+    const Result<QVariant> oldest = Sql::value(
+        db, QStringLiteral("SELECT name FROM pg_prepared_statements WHERE statement = ?"),
+        {StatementBatch::numberedPlaceholders(text(0))});
+    QVERIFY(oldest && oldest->isValid());
+    QVERIFY(Sql::runFixed(db, QStringLiteral("DEALLOCATE ") + oldest->toString()));
+
+    // A batch that commits: its drop of that statement fails. The failure
+    // must be true of the whole batch — no row committed — and the next
+    // try goes through.
+    const QString insert = QStringLiteral("INSERT INTO BatchT (K, T) VALUES (?, ?)");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Transaction tx(db, set.dm().dialect(), Transaction::Begin::WithFirstBatch);
+        StatementBatch batch(db);
+        batch.add(tx.pendingBegin(), {});
+        batch.add(insert, {1, QStringLiteral("一")});
+        batch.add(tx.commitStatement(), {});
+        const Status s = batch.run();
+        if (attempt == 0) {
+            QVERIFY(!s.ok());
+            QCOMPARE(countRows(db), 0);
+        } else {
+            QVERIFY2(s.ok(), qPrintable(s.error()));
+            tx.committedWithBatch();
+            QCOMPARE(countRows(db), 1);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStatements)

@@ -131,9 +131,25 @@ Status run(const QSqlDatabase &db, const QList<StatementBatch::Statement> &state
         drainAndLeave(conn);
         return Status::failure(message);
     };
+    // The names every statement runs under, first: what the session's
+    // record drops to make room is known only then.
+    std::vector<PgSessionStatements::Use> uses;
+    uses.reserve(size_t(statements.size()));
+    for (const StatementBatch::Statement &s : statements)
+        uses.push_back(s.planForValues ? PgSessionStatements::Use{} : session.use(s.sql));
+    // Statements dropped from the record are deallocated first: should one
+    // fail (the session lost it behind our back), nothing of the batch has
+    // run yet and the failure is true of all of it. Behind the batch, a
+    // failure could follow a COMMIT that had succeeded.
+    for (const QByteArray &name : session.toDeallocate()) {
+        const QByteArray text = "DEALLOCATE " + name;
+        if (!PQsendQueryParams(conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
+            return sendFailed(0);
+        sent.push_back({Sent::Deallocate, 0, name});
+    }
     for (int i = 0; i < statements.size(); ++i) {
         const StatementBatch::Statement &s = statements.at(i);
-        const PgSessionStatements::Use use = s.planForValues ? PgSessionStatements::Use{} : session.use(s.sql);
+        const PgSessionStatements::Use &use = uses[size_t(i)];
         if (use.prepare) {
             // Parameter types left to the server, as for an unnamed
             // statement: the values are text it reads by their use.
@@ -157,15 +173,7 @@ Status run(const QSqlDatabase &db, const QList<StatementBatch::Statement> &state
             return sendFailed(i);
         sent.push_back({Sent::Run, i, {}});
     }
-    // Statements evicted from the session's record go last: behind a
-    // failure they are aborted too, and stay listed for the next batch.
     const int last = int(statements.size()) - 1;
-    for (const QByteArray &name : session.toDeallocate()) {
-        const QByteArray text = "DEALLOCATE " + name;
-        if (!PQsendQueryParams(conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
-            return sendFailed(last);
-        sent.push_back({Sent::Deallocate, last, name});
-    }
     if (!PQpipelineSync(conn) || PQflush(conn) != 0)
         return sendFailed(last);
 
