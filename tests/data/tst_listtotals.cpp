@@ -4,6 +4,7 @@
 // caller that needs them waits, rows only the list's own connection sees
 // are counted on it, and closing the set stops a count still running.
 #include "EngineRows.h"
+#include "PricedGoods.h"
 #include "TestDatabases.h"
 #include "TestSql.h"
 
@@ -28,17 +29,11 @@ using TestDatabases::engineRows;
 namespace {
 
 constexpr int Rows = 300;
-constexpr int AmountColumn = 1;
+using PricedGoods::AmountColumn;
 
-// Rows goods G00001...; ClassID = i % 5, SpOutPrice = i yuan.
 void fill(Tdm &dm)
 {
-    Transaction tx(dm.ADOCon(), dm.dialect());
-    for (int i = 1; i <= Rows; ++i)
-        QVERIFY(TestSql::exec(dm, QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, ClassID, SpOutPrice) VALUES (?, ?, ?, ?)"),
-                              {QStringLiteral("G%1").arg(i, 5, 10, QChar(u'0')), QStringLiteral("商品"), i % 5,
-                               Money::fromInt(i).toVariant()}));
-    QVERIFY(tx.commit());
+    PricedGoods::fill(dm, Rows);
 }
 
 // The sum of 1..Rows over the rows of one class (all when -1).
@@ -53,11 +48,7 @@ Money expectedSum(int classId = -1)
 
 void setUp(ListModel &m, const QString &from = QStringLiteral("ZlSpInfo"), bool connectionLocal = false)
 {
-    ListColumns columns{col(QStringLiteral("SpCode"), QStringLiteral("商品编码")),
-                        col(QStringLiteral("SpOutPrice"), QStringLiteral("金额"), ColumnKind::Money)};
-    columns[AmountColumn].sum = true;
-    m.setWindowSize(16);
-    m.setColumns(columns);
+    PricedGoods::showColumns(m);
     ListSource source{from, {}, QStringLiteral("SpCode")};
     source.connectionLocal = connectionLocal;
     m.setSource(source);

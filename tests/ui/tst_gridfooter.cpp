@@ -1,10 +1,9 @@
 // The grid's sums row while its list is being counted on the counting
 // thread: it says so, fills in once the event loop brings the figures, and
 // meanwhile the grid scrolls and loads rows as usual.
+#include "PricedGoods.h"
 #include "TestDatabases.h"
-#include "TestSql.h"
 
-#include "data/Transaction.h"
 #include "data/models/ListModel.h"
 #include "ui/framework/ListGrid.h"
 
@@ -18,25 +17,11 @@ using TestDatabases::Engine;
 namespace {
 
 constexpr int Rows = 200;
-constexpr int AmountColumn = 1;
-
-void fill(Tdm &dm)
-{
-    Transaction tx(dm.ADOCon(), dm.dialect());
-    for (int i = 1; i <= Rows; ++i)
-        QVERIFY(TestSql::exec(dm, QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, SpOutPrice) VALUES (?, ?, ?)"),
-                              {QStringLiteral("G%1").arg(i, 5, 10, QChar(u'0')), QStringLiteral("商品"),
-                               Money::fromInt(i).toVariant()}));
-    QVERIFY(tx.commit());
-}
+using PricedGoods::AmountColumn;
 
 void setUp(ListModel &m, const QString &aggregateFrom = {})
 {
-    ListColumns columns{col(QStringLiteral("SpCode"), QStringLiteral("商品编码")),
-                        col(QStringLiteral("SpOutPrice"), QStringLiteral("金额"), ColumnKind::Money)};
-    columns[AmountColumn].sum = true;
-    m.setWindowSize(16);
-    m.setColumns(columns);
+    PricedGoods::showColumns(m);
     ListSource source{QStringLiteral("ZlSpInfo"), {}, QStringLiteral("SpCode")};
     source.aggregateFrom = aggregateFrom;
     m.setSource(source);
@@ -71,7 +56,7 @@ private slots:
 void TestGridFooter::fillsInFromEventLoop()
 {
     QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
-    fill(db.dm());
+    PricedGoods::fill(db.dm(), Rows);
     ListModel m(db.dm());
     setUp(m);
     QStringList footers;
@@ -97,7 +82,7 @@ void TestGridFooter::fillsInFromEventLoop()
 void TestGridFooter::gridUsableWhileCounting()
 {
     QH_OPEN_ACCOUNT_SET(db, Engine::SQLite);
-    fill(db.dm());
+    PricedGoods::fill(db.dm(), Rows);
     ListModel m(db.dm());
     // Counting takes minutes; the rows come at once in key order.
     setUp(m, QStringLiteral("(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000000000)"
