@@ -148,6 +148,13 @@ private slots:
             {"红色", "S00101"},
             {"_", "S00103"},
             {"%", "S00104"},
+            {"Ab", "AB777 S00105"},                          // a code and a pinyin code, any case
+            {"s0", "S00101 S00102 S00103 S00104 S00105"},
+            {"hf", "S00101"},                               // pinyin codes are stored in upper case
+            {"ml", "S00102"},                               // texts anywhere, as typed
+            {"ML", "S00103"},
+            {"90", ""},                                     // inside a barcode only
+            {"\\", ""},
             {"  0103 ", "S00103"},                          // trimmed
         };
         for (const Case &c : goodsCases) {
@@ -167,6 +174,9 @@ private slots:
             {"k0000", "K00003 K00004"},
             {"5678", "K00004"},
             {"88", ""},           // a short key: telephones from their start
+            {"05", "K00003 K00004"},
+            {"k0", "K00003 K00004"},
+            {"五", "K00003"},
         };
         for (const Case &c : partnerCases) {
             const QStringList got = listed(dm, Chooser::partners(dm.dialect(), QString::fromUtf8(c.key)));

@@ -8,6 +8,9 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <optional>
+
 namespace MasterData::Chooser {
 
 namespace {
@@ -106,6 +109,75 @@ SqlCondition indexedCondition(const SearchShape &shape, const QString &key, cons
     return SqlCondition::text(u'(' + terms.join(QStringLiteral(" OR ")) + u')', binds);
 }
 
+// The smallest text above every text that starts with `prefix`: its last
+// character stepped up. None when that character is the last one there is.
+std::optional<QString> prefixEnd(const QString &prefix)
+{
+    QList<uint> chars = prefix.toUcs4();
+    if (chars.isEmpty() || chars.last() >= 0x10FFFF)
+        return std::nullopt;
+    uint next = chars.last() + 1;
+    if (next >= 0xD800 && next <= 0xDFFF) // no text holds a lone surrogate
+        next = 0xE000;
+    chars.last() = next;
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), chars.size());
+}
+
+// Every spelling of `key` with its ASCII letters in either case ("s0" ->
+// "S0", "s0"); empty when there would be too many to list.
+QStringList asciiCaseSpellings(const QString &key)
+{
+    QStringList out{QString()};
+    for (QChar c : key) {
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        QStringList grown;
+        for (const QString &start : out) {
+            grown.append(start + (letter ? c.toUpper() : c));
+            if (letter)
+                grown.append(start + c.toLower());
+        }
+        out = grown;
+        if (out.size() > 8)
+            return {};
+    }
+    return out;
+}
+
+// A short key is tested on every record the walk passes, so on SQLite each
+// test is the cheapest that finds the same records: "starts with" as a
+// range of texts (bytes compared, where LIKE and GLOB decode characters),
+// "anywhere" as instr() (a byte search; LIKE is case-sensitive on our
+// connections, so both find the same). "+" keeps the columns' indexes out
+// of the plan: the walk stays in code order.
+struct ShortTerms
+{
+    QStringList terms;
+    QList<QVariant> binds;
+
+    void startsWith(const QString &column, const QString &prefix, const Dialect &dialect)
+    {
+        const std::optional<QString> end = prefixEnd(prefix);
+        if (dialect.isSQLite() && end) {
+            terms.append(QStringLiteral("(+%1 >= ? AND +%1 < ?)").arg(column));
+            binds << prefix << *end;
+        } else {
+            terms.append(like(column));
+            binds.append(likeEscaped(prefix) + u'%');
+        }
+    }
+
+    void contains(const QString &column, const QString &key, const Dialect &dialect)
+    {
+        if (dialect.isSQLite()) {
+            terms.append(QStringLiteral("instr(%1, ?) > 0").arg(column));
+            binds.append(key);
+        } else {
+            terms.append(like(column));
+            binds.append(u'%' + likeEscaped(key) + u'%');
+        }
+    }
+};
+
 // The typed key: one condition over every searched column. A short key
 // (one or two characters) cannot use a trigram index: it is tested row by
 // row in the walk (one pass, rather than one per column), codes, barcodes,
@@ -117,34 +189,42 @@ SqlCondition keyCondition(const SearchShape &shape, const QString &typed, const 
         return {};
     if (!shape.indexedColumns.isEmpty() && key.toUcs4().size() >= SearchIndexes::MinimumKeyLength)
         return indexedCondition(shape, key, dialect);
-    const QString escaped = likeEscaped(key);
-    QStringList terms;
-    QList<QVariant> binds;
-    for (const QString &c : shape.prefixColumns) {
-        terms.append(like(c));
-        binds.append(escaped + u'%');
-    }
-    for (const QString &c : shape.upperColumns) {
-        terms.append(like(c));
-        binds.append(likeEscaped(key.toUpper()) + u'%');
-    }
+    ShortTerms t;
+    for (const QString &c : shape.prefixColumns)
+        t.startsWith(c, key, dialect);
+    for (const QString &c : shape.upperColumns)
+        t.startsWith(c, key.toUpper(), dialect);
     for (const QString &c : shape.anyCaseColumns) {
         if (dialect.isPostgres()) {
             // On the UPPER(column) index PostgreSQL keeps for this search.
-            terms.append(Schema::upperOf(c) + QStringLiteral(" LIKE UPPER(?) ESCAPE '\\'"));
-            binds.append(escaped + u'%');
-        } else {
-            // Walking, SQLite tests a row faster with GLOB than with UPPER();
-            // "+" keeps the column's own index out of the plan.
-            terms.append(u'+' + c + QStringLiteral(" GLOB ?"));
-            binds.append(anyCaseGlob(key));
+            t.terms.append(Schema::upperOf(c) + QStringLiteral(" LIKE UPPER(?) ESCAPE '\\'"));
+            t.binds.append(likeEscaped(key) + u'%');
+            continue;
         }
+        const QStringList spellings = asciiCaseSpellings(key);
+        if (spellings.isEmpty()) {
+            t.terms.append(u'+' + c + QStringLiteral(" GLOB ?"));
+            t.binds.append(anyCaseGlob(key));
+            continue;
+        }
+        ShortTerms spelled;
+        for (const QString &spelling : spellings)
+            spelled.startsWith(c, spelling, dialect);
+        // Every spelling lies between the first and the last one: most
+        // records fail that one range and are never tested on the others.
+        const QString first = *std::min_element(spellings.begin(), spellings.end());
+        const std::optional<QString> end = prefixEnd(*std::max_element(spellings.begin(), spellings.end()));
+        if (spellings.size() == 1 || !end) {
+            t.terms += spelled.terms;
+            t.binds += spelled.binds;
+            continue;
+        }
+        t.terms.append(QStringLiteral("(+%1 >= ? AND +%1 < ? AND (%2))").arg(c, spelled.terms.join(QStringLiteral(" OR "))));
+        t.binds << first << *end << spelled.binds;
     }
-    for (const QString &c : shape.containsColumns) {
-        terms.append(like(c));
-        binds.append(u'%' + escaped + u'%');
-    }
-    return SqlCondition::text(u'(' + terms.join(QStringLiteral(" OR ")) + u')', binds);
+    for (const QString &c : shape.containsColumns)
+        t.contains(c, key, dialect);
+    return SqlCondition::text(u'(' + t.terms.join(QStringLiteral(" OR ")) + u')', t.binds);
 }
 
 ChooserList build(const SearchShape &shape, const QString &key, const QList<int> &classIds, const Dialect &dialect)
