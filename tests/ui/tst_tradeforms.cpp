@@ -312,6 +312,10 @@ void TestTradeForms::salesOrderForm()
              QDate::currentDate().addDays(7));
     QCOMPARE(stockOf(dm, 1, QStringLiteral("S00002")), QStringLiteral("none"));
     form.close();
+    // Opened again, the order shows its own due date.
+    TfrmSXCHDBill view(dm);
+    QVERIFY(view.prepareView(code));
+    QCOMPARE(view.dDate2->date(), QDate::currentDate().addDays(7));
 }
 
 void TestTradeForms::orderHeaderCaptions_data()

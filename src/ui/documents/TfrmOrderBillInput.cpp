@@ -51,13 +51,10 @@ bool TfrmOrderBillInput::NewBill()
     return true;
 }
 
-bool TfrmOrderBillInput::loadDocument(const QString &billCode)
+void TfrmOrderBillInput::documentLoaded(const Document &stored)
 {
-    if (!TfrmTradeBillInput::loadDocument(billCode))
-        return false;
-    const QDate due = Dialect::dateTimeFromDb(extraValue(m_service.load(m_kind, billCode)->extra, QStringLiteral("ODate"))).date();
+    const QDate due = Dialect::dateTimeFromDb(extraValue(stored.extra, QStringLiteral("ODate"))).date();
     dDate2->setDate(due.isValid() ? due : dDate->date());
-    return true;
 }
 
 Document TfrmOrderBillInput::formDocument() const

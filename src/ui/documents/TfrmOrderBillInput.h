@@ -22,7 +22,7 @@ public:
 protected:
     void InitGrid() override;
     bool NewBill() override;
-    bool loadDocument(const QString &billCode) override;
+    void documentLoaded(const Document &stored) override;
     QList<QWidget *> headerControls() const override;
     QList<QWidget *> enterChain() const override;
 };

@@ -272,6 +272,7 @@ bool TfrmTradeBillInput::loadDocument(const QString &billCode)
     edtGetPay->setText(EntryLines::shown(d.getPay(), s.moneyFormat()));
     if (FOpt == otView)
         showStamp(d.isSH);
+    documentLoaded(d);
     return true;
 }
 

@@ -65,6 +65,8 @@ protected:
     void documentSaved(const Document &stored) override;
     bool ConfirBill() override;
     bool loadDocument(const QString &billCode) override;
+    // After loadDocument() filled the common fields: a kind shows its own.
+    virtual void documentLoaded(const Document &stored) { Q_UNUSED(stored); }
     void searchGoods(const QString &key) override;
     void chooseGoods() override;
     void queryPrice() override;
