@@ -93,6 +93,28 @@ private slots:
         QCOMPARE(indexCount(), 1);
         QVERIFY(SchemaBuilder::addMissingIndexes(set.dm().ADOCon(), set.dm().dialect(), Schema::accountSetTables()));
         QCOMPARE(indexCount(), 1);
+        if (engine != Engine::SQLite)
+            return;
+        // SQLite: an index made to an older definition (narrower) is made
+        // again to the current one; a set already current is left alone
+        // (no index made again: their pages stay where they are).
+        const auto indexes = [&set] {
+            QSqlQuery q = set.dm().query();
+            q.exec(QStringLiteral("SELECT name, rootpage, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"
+                                  " ORDER BY name"));
+            QStringList out;
+            while (q.next())
+                out.append(q.value(0).toString() + u' ' + q.value(1).toString() + u' ' + q.value(2).toString());
+            return out;
+        };
+        const QStringList current = indexes();
+        QVERIFY(SchemaBuilder::addMissingIndexes(set.dm().ADOCon(), set.dm().dialect(), Schema::accountSetTables()));
+        QCOMPARE(indexes(), current);
+        QVERIFY(q.exec(QStringLiteral("DROP INDEX IX_ZlSpInfo_6")));
+        QVERIFY(q.exec(QStringLiteral("CREATE INDEX IX_ZlSpInfo_6 ON ZlSpInfo (SpState, SpCode)")));
+        QVERIFY(SchemaBuilder::addMissingIndexes(set.dm().ADOCon(), set.dm().dialect(), Schema::accountSetTables()));
+        QVERIFY(q.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'IX_ZlSpInfo_6'")) && q.next());
+        QVERIFY2(q.value(0).toString().contains(QStringLiteral("SpColor")), qPrintable(q.value(0).toString()));
     }
 
     // An account set of an earlier version gets the tables and columns added

@@ -646,7 +646,8 @@ private slots:
             QString plan;
             while (q.next())
                 plan += q.value(3).toString() + u'\n';
-            QVERIFY2(plan.contains(QStringLiteral("SCAN ZlSpInfo USING INDEX")), qPrintable(plan));
+            QVERIFY2(plan.contains(QRegularExpression(QStringLiteral("(SCAN|SEARCH) ZlSpInfo USING (COVERING )?INDEX"))),
+                     qPrintable(plan));
             QVERIFY2(!plan.contains(QStringLiteral("TEMP B-TREE")), qPrintable(plan));
         } else {
             QVERIFY(q.exec(QStringLiteral("ANALYZE ZlSpInfo")));

@@ -19,10 +19,12 @@ QList<TableDef> masterTables()
                   {{QStringLiteral("SpSN")}, false, true},
                   {{QStringLiteral("SpName")}, false, true},
                   {{QStringLiteral("ClassID")}},
-                  // The chooser's search walks this in code order (every
-                  // searched column in it) without touching the wide rows.
+                  // The chooser walks this in code order for a short key,
+                  // testing every searched column (and the class) on it:
+                  // only the records found are read from the wide rows.
                   {{QStringLiteral("SpState"), QStringLiteral("SpCode"), QStringLiteral("SpName"), QStringLiteral("SpKg"),
-                    QStringLiteral("SpSN"), QStringLiteral("IMCode")}},
+                    QStringLiteral("SpSN"), QStringLiteral("IMCode"), QStringLiteral("SpPinPai"), QStringLiteral("SpColor"),
+                    QStringLiteral("ClassID")}},
                   // Codes and barcodes are kept as typed and found in any
                   // letter case (Schema::searchCase, the choosers).
                   {{QStringLiteral("UPPER(SpCode)")}, false, true},

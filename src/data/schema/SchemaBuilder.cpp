@@ -5,6 +5,7 @@
 #include "data/schema/SeedRows.h"
 #include "data/sql/Statements.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -73,17 +74,38 @@ QStringList missingParts(QSqlDatabase db, const Dialect &dialect, const QList<Ta
     return missing;
 }
 
+namespace {
+
+// An index whose definition changed since the set was made (it was widened
+// to cover a search, say) is made again, the drop and the new index in one
+// transaction. SQLite keeps the text it was made with, so a change is seen
+// by comparing texts; PostgreSQL keeps a text of its own, and there an
+// index is only added when missing.
+Status remakeIndex(QSqlDatabase db, const Dialect &dialect, const QString &name, const QString &sql)
+{
+    Transaction tx(db, dialect);
+    if (!tx.isActive())
+        return Status::failure(tx.error());
+    if (Status s = Sql::runFixed(db, QStringLiteral("DROP INDEX ") + name); !s)
+        return s;
+    if (Status s = Sql::runFixed(db, sql); !s)
+        return s;
+    return tx.commit();
+}
+
+} // namespace
+
 Status addMissingIndexes(QSqlDatabase db, const Dialect &dialect, const QList<TableDef> &tables)
 {
     QSqlQuery q(db);
-    QSet<QString> present;
+    QHash<QString, QString> present; // upper-cased name -> the text it was made with (SQLite)
     const QString catalogue = dialect.isPostgres()
-                                  ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()")
-                                  : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'");
+                                  ? QStringLiteral("SELECT indexname, NULL FROM pg_indexes WHERE schemaname = current_schema()")
+                                  : QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index'");
     if (Status s = Sql::runFixed(q, catalogue); !s)
         return s;
     while (q.next())
-        present.insert(q.value(0).toString().toUpper());
+        present.insert(q.value(0).toString().toUpper(), q.value(1).toString());
     Status first = Status::success();
     for (const TableDef &t : tables) {
         for (const QString &sql : dialect.createTable(t)) {
@@ -92,9 +114,13 @@ Status addMissingIndexes(QSqlDatabase db, const Dialect &dialect, const QList<Ta
                 continue;
             const QString name = sql.section(u' ', sql.startsWith(QLatin1String("CREATE UNIQUE")) ? 3 : 2, -1)
                                      .section(u' ', 0, 0);
-            if (present.contains(name.toUpper()))
-                continue;
-            if (Status s = Sql::runFixed(q, sql); !s && first)
+            const auto made = present.constFind(name.toUpper());
+            Status s = Status::success();
+            if (made == present.constEnd())
+                s = Sql::runFixed(q, sql);
+            else if (dialect.isSQLite() && made.value() != sql)
+                s = remakeIndex(db, dialect, name, sql);
+            if (!s && first)
                 first = Status::failure(QStringLiteral("%1: %2").arg(name, s.error()));
         }
     }

@@ -21,8 +21,9 @@ Status createAccountList(QSqlDatabase db, const Dialect &dialect);
 QStringList missingParts(QSqlDatabase db, const Dialect &dialect, const QList<TableDef> &tables);
 
 // Creates the indexes of the description that an older account set lacks
-// (looked up by name first, so a complete set takes no table lock). Failures
-// are not fatal: an index only makes queries faster; the first is reported.
+// (looked up by name first, so a complete set takes no table lock), and on
+// SQLite makes again those whose definition has changed since. Failures are
+// not fatal: an index only makes queries faster; the first is reported.
 Status addMissingIndexes(QSqlDatabase db, const Dialect &dialect, const QList<TableDef> &tables);
 
 // Creates the tables and adds the columns of the description that an older

@@ -29,6 +29,9 @@ struct SearchShape
     // A key of three characters or more: anywhere in these, in any letter
     // case, through the table's trigram index (SearchIndexes).
     QStringList indexedColumns;
+    // SQLite: the table has an index on (state, code, every column a short
+    // key is tested on), which a short key's walk reads instead of the rows.
+    bool shortKeyIndex = false;
 };
 
 // A GLOB pattern (SQLite) for the texts that start with `key` in any case of
@@ -56,11 +59,14 @@ QString like(const QString &column)
 // Records in use of the chosen classes. On SQLite "+" keeps the state and
 // class columns' indexes out of the plan: the list is read walking the code
 // index in code order, which stops as soon as a window is full, instead of
-// reading every record in use and sorting them.
-SqlCondition standing(const SearchShape &shape, const QList<int> &classIds, const Dialect &dialect)
+// reading every record in use and sorting them. A short key walks the
+// state's own index, in code order too, where the table has one covering
+// its tests (`shortKeyIndex`): records that fail them are never read.
+SqlCondition standing(const SearchShape &shape, const QList<int> &classIds, const Dialect &dialect, bool shortKey)
 {
     const QString plus = dialect.isPostgres() ? QString() : QStringLiteral("+");
-    SqlCondition c = SqlCondition::text(plus + QLatin1String(shape.stateColumn) + QStringLiteral(" = ?"),
+    const QString statePlus = shortKey && shape.shortKeyIndex ? QString() : plus;
+    SqlCondition c = SqlCondition::text(statePlus + QLatin1String(shape.stateColumn) + QStringLiteral(" = ?"),
                                         {QString::fromUtf8(shape.activeState)});
     if (!classIds.isEmpty()) {
         QStringList marks;
@@ -231,12 +237,12 @@ ChooserList build(const SearchShape &shape, const QString &key, const QList<int>
 {
     ChooserList list;
     list.source.from = QLatin1String(shape.table);
-    list.source.where = standing(shape, classIds, dialect);
-    list.source.keyExpr = QLatin1String(shape.codeColumn);
-    list.filter = keyCondition(shape, key, dialect);
     const QString trimmed = key.trimmed();
     list.indexedKey =
         !shape.indexedColumns.isEmpty() && trimmed.toUcs4().size() >= SearchIndexes::MinimumKeyLength;
+    list.source.where = standing(shape, classIds, dialect, !trimmed.isEmpty() && !list.indexedKey);
+    list.source.keyExpr = QLatin1String(shape.codeColumn);
+    list.filter = keyCondition(shape, key, dialect);
     list.key = trimmed;
     if (list.indexedKey && dialect.isSQLite()) {
         const QString table = QLatin1String(shape.table);
@@ -279,7 +285,8 @@ ChooserList goods(const Dialect &dialect, const QString &key, const QList<int> &
         {QStringLiteral("IMCode")},
         {QStringLiteral("SpCode"), QStringLiteral("SpSN")},
         {QStringLiteral("SpName"), QStringLiteral("SpKg"), QStringLiteral("SpPinPai"), QStringLiteral("SpColor")},
-        SearchIndexes::of(QStringLiteral("ZlSpInfo"))->columns};
+        SearchIndexes::of(QStringLiteral("ZlSpInfo"))->columns,
+        true};
     return build(shape, key, classIds, dialect);
 }
 
