@@ -8,9 +8,13 @@
 // saving and auditing one document as plain SQL in one transaction.
 namespace DocumentFloor {
 
+enum class Durability { Full, Off };
+
 // Median ms of the raw save + audit of a `lines`-line purchase receipt
-// (at most 400) on a fresh account set of `engine`, its goods stocked.
-// -1 with `error` when it could not be measured.
-double medianMs(TestDatabases::Engine engine, int lines, QString *error, int runs = 5);
+// (at most 400) on a fresh account set of `engine`, its goods stocked;
+// with durability off as the demo generator's bulk writes it (commits not
+// waiting for the disk). -1 with `error` when it could not be measured.
+double medianMs(TestDatabases::Engine engine, int lines, QString *error, int runs = 5,
+                Durability durability = Durability::Full);
 
 } // namespace DocumentFloor

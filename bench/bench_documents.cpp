@@ -553,7 +553,7 @@ const BenchCase roundTrips("roundtrips", "round trips of one save + audit on Pos
 
 } // namespace
 
-double DocumentFloor::medianMs(TestDatabases::Engine engine, int lines, QString *error, int runs)
+double DocumentFloor::medianMs(TestDatabases::Engine engine, int lines, QString *error, int runs, Durability durability)
 {
     TestDatabases::AccountSet set(engine);
     if (!set.isReady()) {
@@ -579,6 +579,9 @@ double DocumentFloor::medianMs(TestDatabases::Engine engine, int lines, QString 
             return -1;
         }
     }
+    if (durability == Durability::Off)
+        q.exec(engine == TestDatabases::Engine::SQLite ? QStringLiteral("PRAGMA synchronous=OFF")
+                                                       : QStringLiteral("SET synchronous_commit TO off"));
     int serial = 0;
     return floorMedian(dm, std::clamp(lines, 1, MaxLines), runs, &serial, error);
 }

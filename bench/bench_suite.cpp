@@ -43,7 +43,8 @@ QString seconds(double s) { return QString::number(s, 'f', s < 10 ? 2 : 1); }
 
 // Generates the set on one engine; false (with a line printed) when the
 // engine is not available or generation failed.
-bool generate(QTextStream &out, const char *name, TestDatabases::AccountSet &set, qint64 docs, bool print)
+bool generate(QTextStream &out, const char *name, TestDatabases::AccountSet &set, qint64 docs, bool print,
+              double *wallSeconds = nullptr, qint64 *lines = nullptr)
 {
     if (!set.isReady()) {
         out << "   " << name << ": skipped (" << set.reason() << ")\n";
@@ -58,10 +59,14 @@ bool generate(QTextStream &out, const char *name, TestDatabases::AccountSet &set
     auto r = Demo::generate(set.dm(), options);
     const double wall = t.elapsed() / 1000.0;
     const double cpu = cpuSeconds() - cpu0;
+    if (wallSeconds)
+        *wallSeconds = wall;
     if (!r) {
         out << "   " << name << ": demo failed: " << r.error() << "\n";
         return false;
     }
+    if (lines)
+        *lines = r.value().lines;
     if (print)
         out << "   " << name << ": demo " << docs << " documents (" << r.value().lines << " lines, "
             << r.value().audited << " audited) in " << seconds(wall) << " s = "
@@ -126,8 +131,26 @@ const BenchCase demoCase("demo", "generate the demo set (docs=N, default 20000) 
         for (Engine engine : {Engine::SQLite, Engine::PostgreSQL}) {
             const char *name = engine == Engine::SQLite ? "SQLite" : "PostgreSQL";
             TestDatabases::AccountSet set(engine);
-            if (!generate(out, name, set, docs, true))
+            double bulkWall = 0;
+            qint64 bulkLines = 0;
+            if (!generate(out, name, set, docs, true, &bulkWall, &bulkLines))
                 continue;
+            const int meanLines = int(std::max<qint64>(1, (bulkLines + docs / 2) / std::max<qint64>(1, docs)));
+            // The bulk's own floor: the same raw writes with commits not
+            // waiting for the disk, as the bulk writes.
+            {
+                QString error;
+                const double floorMs = DocumentFloor::medianMs(engine, meanLines, &error, 25, DocumentFloor::Durability::Off);
+                const double bulkMs = bulkWall * 1000.0 / std::max<qint64>(1, docs);
+                if (floorMs > 0)
+                    out << "   " << name << ": floor of the bulk, raw save + audit of a " << meanLines
+                        << "-line document with durability off: " << QString::number(floorMs, 'f', 2) << " ms = "
+                        << QString::number(1000.0 / floorMs, 'f', 0) << " documents/s (1,000,000 ~ "
+                        << QString::number(floorMs * 1e6 / 1000.0 / 60.0, 'f', 1) << " min); the bulk at "
+                        << QString::number(bulkMs, 'f', 2) << " ms a document = " << floorRatio(bulkMs, floorMs) << "\n";
+                else
+                    out << "   " << name << ": floor of the bulk failed: " << error << "\n";
+            }
             // The bulk rate writes with durability off; what one document
             // costs at full durability shows on a sample of the same mix.
             {
