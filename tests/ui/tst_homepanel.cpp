@@ -12,6 +12,7 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QHorizontalBarSeries>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QPieSeries>
 
 #include <QTabWidget>
@@ -26,6 +27,7 @@ class TestHomePanel : public QObject
     Q_OBJECT
 private slots:
     void threeCharts();
+    void emptySetSaysSo();
 };
 
 void TestHomePanel::threeCharts()
@@ -77,6 +79,25 @@ void TestHomePanel::threeCharts()
     QVERIFY(TestSql::exec(dm, QStringLiteral("UPDATE StockInfo SET SpCount = 20")));
     home->show();
     QTRY_COMPARE_WITH_TIMEOUT(qobject_cast<QPieSeries *>(panel->stockChart()->chart()->series().value(0))->sum(), 160.0, 10000);
+}
+
+// A new account set: the charts say there is nothing yet, not an empty frame.
+void TestHomePanel::emptySetSaysSo()
+{
+    QH_OPEN_ACCOUNT_SET(set, Engine::SQLite);
+    auto home = std::make_unique<TfrmUI>([](const QString &) {});
+    auto *panel = new HomeOverviewPanel(set.dm());
+    home->setOverview(panel);
+    home->resize(1280, 860);
+    home->show();
+    QTRY_VERIFY_WITH_TIMEOUT(panel->hasFigures(), 10000);
+    auto *pie = qobject_cast<QPieSeries *>(panel->stockChart()->chart()->series().value(0));
+    QVERIFY(pie);
+    QCOMPARE(pie->count(), 1);
+    QCOMPARE(pie->slices().first()->label(), QStringLiteral("暂无库存"));
+    auto *who = qobject_cast<QBarCategoryAxis *>(panel->customersChart()->chart()->axes(Qt::Vertical).value(0));
+    QVERIFY(who);
+    QCOMPARE(who->categories(), QStringList{QStringLiteral("本月暂无销售")});
 }
 
 QTEST_MAIN(TestHomePanel)

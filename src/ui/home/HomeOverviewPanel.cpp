@@ -274,6 +274,12 @@ void HomeOverviewPanel::showFigures(const HomeFigures::Figures &figures)
     // would run out of a chart this narrow.
     for (QPieSlice *slice : pie->slices())
         slice->setLabel(QStringLiteral("%1 %2%").arg(slice->label()).arg(slice->percentage() * 100, 0, 'f', 1));
+    // Nothing in stock: a grey disc that says so, rather than an empty frame.
+    if (pie->slices().isEmpty()) {
+        QPieSlice *none = pie->append(QStringLiteral("暂无库存"), 1);
+        none->setColor(QColor(225, 225, 225));
+        none->setBorderColor(QColor(225, 225, 225));
+    }
     pie->setPieSize(0.8);
     stock->addSeries(pie);
     stock->legend()->setVisible(true);
