@@ -287,6 +287,8 @@ void HomeOverviewPanel::showFigures(const HomeFigures::Figures &figures)
     QFont legendFont = stock->legend()->font();
     legendFont.setPointSize(8);
     stock->legend()->setFont(legendFont);
+    // A name cut short in a narrow panel shows whole when pointed at.
+    stock->legend()->setShowToolTips(true);
     stock->setTitle(titleWithTotal(stock->title(), stockTotal));
     QChart *oldStock = m_stock->chart();
     m_stock->setChart(stock);
