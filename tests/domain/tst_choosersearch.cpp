@@ -155,6 +155,7 @@ private slots:
             {"ML", "S00103"},
             {"90", ""},                                     // inside a barcode only
             {"\\", ""},
+            {"aB", "AB777 S00105"},
             {"  0103 ", "S00103"},                          // trimmed
         };
         for (const Case &c : goodsCases) {

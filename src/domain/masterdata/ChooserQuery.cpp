@@ -129,6 +129,16 @@ std::optional<QString> prefixEnd(const QString &prefix)
     return QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), chars.size());
 }
 
+// Whether `key` has no letter outside ASCII that has another case: its
+// ASCII spellings are then every spelling UPPER() can match.
+bool caseOnlyInAscii(const QString &key)
+{
+    for (QChar c : key)
+        if (c.unicode() > 127 && (c.toUpper() != c || c.toLower() != c))
+            return false;
+    return true;
+}
+
 // Every spelling of `key` with its ASCII letters in either case ("s0" ->
 // "S0", "s0"); empty when there would be too many to list.
 QStringList asciiCaseSpellings(const QString &key)
@@ -149,12 +159,21 @@ QStringList asciiCaseSpellings(const QString &key)
     return out;
 }
 
+// `column` from `first` (inclusive) to `end` (exclusive), compared byte by
+// byte: SQLite's own text order; on PostgreSQL in the "C" collation, since
+// the database's own may order letters otherwise (and ignore punctuation).
+// "+" keeps SQLite's index on the column out of the plan.
+QString byteRange(const QString &column, const Dialect &dialect)
+{
+    return dialect.isSQLite() ? QStringLiteral("+%1 >= ? AND +%1 < ?").arg(column)
+                              : QStringLiteral("%1 COLLATE \"C\" >= ? AND %1 COLLATE \"C\" < ?").arg(column);
+}
+
 // A short key is tested on every record the walk passes, so on SQLite each
 // test is the cheapest that finds the same records: "starts with" as a
 // range of texts (bytes compared, where LIKE and GLOB decode characters),
 // "anywhere" as instr() (a byte search; LIKE is case-sensitive on our
-// connections, so both find the same). "+" keeps the columns' indexes out
-// of the plan: the walk stays in code order.
+// connections, so both find the same); the walk stays in code order.
 struct ShortTerms
 {
     QStringList terms;
@@ -164,7 +183,7 @@ struct ShortTerms
     {
         const std::optional<QString> end = prefixEnd(prefix);
         if (dialect.isSQLite() && end) {
-            terms.append(QStringLiteral("(+%1 >= ? AND +%1 < ?)").arg(column));
+            terms.append(u'(' + byteRange(column, dialect) + u')');
             binds << prefix << *end;
         } else {
             terms.append(like(column));
@@ -201,32 +220,31 @@ SqlCondition keyCondition(const SearchShape &shape, const QString &typed, const 
     for (const QString &c : shape.upperColumns)
         t.startsWith(c, key.toUpper(), dialect);
     for (const QString &c : shape.anyCaseColumns) {
+        const QStringList spellings = asciiCaseSpellings(key);
+        ShortTerms exact;
         if (dialect.isPostgres()) {
             // On the UPPER(column) index PostgreSQL keeps for this search.
-            t.terms.append(Schema::upperOf(c) + QStringLiteral(" LIKE UPPER(?) ESCAPE '\\'"));
-            t.binds.append(likeEscaped(key) + u'%');
-            continue;
+            exact.terms.append(Schema::upperOf(c) + QStringLiteral(" LIKE UPPER(?) ESCAPE '\\'"));
+            exact.binds.append(likeEscaped(key) + u'%');
+        } else if (spellings.isEmpty()) {
+            exact.terms.append(u'+' + c + QStringLiteral(" GLOB ?"));
+            exact.binds.append(anyCaseGlob(key));
+        } else {
+            for (const QString &spelling : spellings)
+                exact.startsWith(c, spelling, dialect);
         }
-        const QStringList spellings = asciiCaseSpellings(key);
-        if (spellings.isEmpty()) {
-            t.terms.append(u'+' + c + QStringLiteral(" GLOB ?"));
-            t.binds.append(anyCaseGlob(key));
-            continue;
-        }
-        ShortTerms spelled;
-        for (const QString &spelling : spellings)
-            spelled.startsWith(c, spelling, dialect);
         // Every spelling lies between the first and the last one: most
-        // records fail that one range and are never tested on the others.
-        const QString first = *std::min_element(spellings.begin(), spellings.end());
-        const std::optional<QString> end = prefixEnd(*std::max_element(spellings.begin(), spellings.end()));
-        if (spellings.size() == 1 || !end) {
-            t.terms += spelled.terms;
-            t.binds += spelled.binds;
+        // records fail that one byte range and are never tested further
+        // (on PostgreSQL, never upper-cased).
+        const std::optional<QString> end =
+            spellings.isEmpty() ? std::nullopt : prefixEnd(*std::max_element(spellings.begin(), spellings.end()));
+        if (!end || (dialect.isSQLite() && spellings.size() == 1) || (dialect.isPostgres() && !caseOnlyInAscii(key))) {
+            t.terms += exact.terms;
+            t.binds += exact.binds;
             continue;
         }
-        t.terms.append(QStringLiteral("(+%1 >= ? AND +%1 < ? AND (%2))").arg(c, spelled.terms.join(QStringLiteral(" OR "))));
-        t.binds << first << *end << spelled.binds;
+        t.terms.append(QStringLiteral("(%1 AND (%2))").arg(byteRange(c, dialect), exact.terms.join(QStringLiteral(" OR "))));
+        t.binds << *std::min_element(spellings.begin(), spellings.end()) << *end << exact.binds;
     }
     for (const QString &c : shape.containsColumns)
         t.contains(c, key, dialect);
