@@ -2,14 +2,11 @@
 
 #include "data/Tdm.h"
 #include "data/schema/SearchIndexes.h"
-#include "data/search/SearchCase.h"
 #include "data/sql/Statements.h"
 #include "domain/masterdata/MasterStore.h"
+#include "domain/masterdata/ShortKeySearch.h"
 
 #include <QSqlQuery>
-
-#include <algorithm>
-#include <optional>
 
 namespace MasterData::Chooser {
 
@@ -22,10 +19,8 @@ struct SearchShape
     const char *codeColumn;
     const char *stateColumn;
     const char *activeState;
-    QStringList prefixColumns;   // from their start, as typed (telephone numbers)
-    QStringList upperColumns;    // from their start, stored in upper case (pinyin codes): the key upper-cased
-    QStringList anyCaseColumns;  // from their start in any letter case (codes, barcodes)
-    QStringList containsColumns; // anywhere, as typed
+    // A key of one or two characters: how it is compared with each column.
+    ShortKeySearch::Columns keys;
     // A key of three characters or more: anywhere in these, in any letter
     // case, through the table's trigram index (SearchIndexes).
     QStringList indexedColumns;
@@ -33,23 +28,6 @@ struct SearchShape
     // key is tested on), which a short key's walk reads instead of the rows.
     bool shortKeyIndex = false;
 };
-
-// A GLOB pattern (SQLite) for the texts that start with `key` in any case of
-// its ASCII letters: "s0*" -> "[sS]0[*]*".
-QString anyCaseGlob(const QString &key)
-{
-    QString out;
-    for (QChar c : key) {
-        const char16_t u = c.unicode();
-        if ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'))
-            out += u'[' + c.toLower() + c.toUpper() + u']';
-        else if (u == u'*' || u == u'?' || u == u'[')
-            out += u'[' + c + u']';
-        else
-            out += c;
-    }
-    return out + u'*';
-}
 
 QString like(const QString &column)
 {
@@ -115,94 +93,6 @@ SqlCondition indexedCondition(const SearchShape &shape, const QString &key, cons
     return SqlCondition::text(u'(' + terms.join(QStringLiteral(" OR ")) + u')', binds);
 }
 
-// The smallest text above every text that starts with `prefix`: its last
-// character stepped up. None when that character is the last one there is.
-std::optional<QString> prefixEnd(const QString &prefix)
-{
-    QList<uint> chars = prefix.toUcs4();
-    if (chars.isEmpty() || chars.last() >= 0x10FFFF)
-        return std::nullopt;
-    uint next = chars.last() + 1;
-    if (next >= 0xD800 && next <= 0xDFFF) // no text holds a lone surrogate
-        next = 0xE000;
-    chars.last() = next;
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), chars.size());
-}
-
-// Whether `key` has no letter outside ASCII that has another case: its
-// ASCII spellings are then every spelling UPPER() can match.
-bool caseOnlyInAscii(const QString &key)
-{
-    for (QChar c : key)
-        if (c.unicode() > 127 && (c.toUpper() != c || c.toLower() != c))
-            return false;
-    return true;
-}
-
-// Every spelling of `key` with its ASCII letters in either case ("s0" ->
-// "S0", "s0"); empty when there would be too many to list.
-QStringList asciiCaseSpellings(const QString &key)
-{
-    QStringList out{QString()};
-    for (QChar c : key) {
-        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-        QStringList grown;
-        for (const QString &start : out) {
-            grown.append(start + (letter ? c.toUpper() : c));
-            if (letter)
-                grown.append(start + c.toLower());
-        }
-        out = grown;
-        if (out.size() > 8)
-            return {};
-    }
-    return out;
-}
-
-// `column` from `first` (inclusive) to `end` (exclusive), compared byte by
-// byte: SQLite's own text order; on PostgreSQL in the "C" collation, since
-// the database's own may order letters otherwise (and ignore punctuation).
-// "+" keeps SQLite's index on the column out of the plan.
-QString byteRange(const QString &column, const Dialect &dialect)
-{
-    return dialect.isSQLite() ? QStringLiteral("+%1 >= ? AND +%1 < ?").arg(column)
-                              : QStringLiteral("%1 COLLATE \"C\" >= ? AND %1 COLLATE \"C\" < ?").arg(column);
-}
-
-// A short key is tested on every record the walk passes, so on SQLite each
-// test is the cheapest that finds the same records: "starts with" as a
-// range of texts (bytes compared, where LIKE and GLOB decode characters),
-// "anywhere" as instr() (a byte search; LIKE is case-sensitive on our
-// connections, so both find the same); the walk stays in code order.
-struct ShortTerms
-{
-    QStringList terms;
-    QList<QVariant> binds;
-
-    void startsWith(const QString &column, const QString &prefix, const Dialect &dialect)
-    {
-        const std::optional<QString> end = prefixEnd(prefix);
-        if (dialect.isSQLite() && end) {
-            terms.append(u'(' + byteRange(column, dialect) + u')');
-            binds << prefix << *end;
-        } else {
-            terms.append(like(column));
-            binds.append(likeEscaped(prefix) + u'%');
-        }
-    }
-
-    void contains(const QString &column, const QString &key, const Dialect &dialect)
-    {
-        if (dialect.isSQLite()) {
-            terms.append(QStringLiteral("instr(%1, ?) > 0").arg(column));
-            binds.append(key);
-        } else {
-            terms.append(like(column));
-            binds.append(u'%' + likeEscaped(key) + u'%');
-        }
-    }
-};
-
 // The typed key: one condition over every searched column. A short key
 // (one or two characters) cannot use a trigram index: it is tested row by
 // row in the walk (one pass, rather than one per column), codes, barcodes,
@@ -214,41 +104,7 @@ SqlCondition keyCondition(const SearchShape &shape, const QString &typed, const 
         return {};
     if (!shape.indexedColumns.isEmpty() && key.toUcs4().size() >= SearchIndexes::MinimumKeyLength)
         return indexedCondition(shape, key, dialect);
-    ShortTerms t;
-    for (const QString &c : shape.prefixColumns)
-        t.startsWith(c, key, dialect);
-    for (const QString &c : shape.upperColumns)
-        t.startsWith(c, key.toUpper(), dialect);
-    for (const QString &c : shape.anyCaseColumns) {
-        const QStringList spellings = asciiCaseSpellings(key);
-        ShortTerms exact;
-        if (dialect.isPostgres()) {
-            // On the UPPER(column) index PostgreSQL keeps for this search.
-            exact.terms.append(Schema::upperOf(c) + QStringLiteral(" LIKE UPPER(?) ESCAPE '\\'"));
-            exact.binds.append(likeEscaped(key) + u'%');
-        } else if (spellings.isEmpty()) {
-            exact.terms.append(u'+' + c + QStringLiteral(" GLOB ?"));
-            exact.binds.append(anyCaseGlob(key));
-        } else {
-            for (const QString &spelling : spellings)
-                exact.startsWith(c, spelling, dialect);
-        }
-        // Every spelling lies between the first and the last one: most
-        // records fail that one byte range and are never tested further
-        // (on PostgreSQL, never upper-cased).
-        const std::optional<QString> end =
-            spellings.isEmpty() ? std::nullopt : prefixEnd(*std::max_element(spellings.begin(), spellings.end()));
-        if (!end || (dialect.isSQLite() && spellings.size() == 1) || (dialect.isPostgres() && !caseOnlyInAscii(key))) {
-            t.terms += exact.terms;
-            t.binds += exact.binds;
-            continue;
-        }
-        t.terms.append(QStringLiteral("(%1 AND (%2))").arg(byteRange(c, dialect), exact.terms.join(QStringLiteral(" OR "))));
-        t.binds << *std::min_element(spellings.begin(), spellings.end()) << *end << exact.binds;
-    }
-    for (const QString &c : shape.containsColumns)
-        t.contains(c, key, dialect);
-    return SqlCondition::text(u'(' + t.terms.join(QStringLiteral(" OR ")) + u')', t.binds);
+    return ShortKeySearch::condition(shape.keys, key, dialect);
 }
 
 ChooserList build(const SearchShape &shape, const QString &key, const QList<int> &classIds, const Dialect &dialect)
@@ -299,10 +155,10 @@ ChooserList goods(const Dialect &dialect, const QString &key, const QList<int> &
         "SpCode, SpSN, SpName, SpKg, SpColor, SpPinPai, ClassID, SpDw, SpPrice, SpOutPrice, SpNote, SpCount,"
         " InputDate, LastModDate, OperMan, SpState, SpCosPrice, SpLow, SpHi, IMCode",
         "SpCode", "SpState", "启用",
-        {},
-        {QStringLiteral("IMCode")},
-        {QStringLiteral("SpCode"), QStringLiteral("SpSN")},
-        {QStringLiteral("SpName"), QStringLiteral("SpKg"), QStringLiteral("SpPinPai"), QStringLiteral("SpColor")},
+        {{},
+         {QStringLiteral("IMCode")},
+         {QStringLiteral("SpCode"), QStringLiteral("SpSN")},
+         {QStringLiteral("SpName"), QStringLiteral("SpKg"), QStringLiteral("SpPinPai"), QStringLiteral("SpColor")}},
         SearchIndexes::of(QStringLiteral("ZlSpInfo"))->columns,
         true};
     return build(shape, key, classIds, dialect);
@@ -313,10 +169,10 @@ ChooserList partners(const Dialect &dialect, const QString &key, const QList<int
     static const SearchShape shape{
         "ZlCustom", "CusCode, CusName, CusMan, CusAddr, CusPhone, CusEmail, CusUrl, CusFax, YsMoney, YfMoney",
         "CusCode", "CusState", "启用",
-        {QStringLiteral("CusPhone")},
-        {QStringLiteral("IMCode")},
-        {QStringLiteral("CusCode")},
-        {QStringLiteral("CusName"), QStringLiteral("CusMan"), QStringLiteral("CusAddr")},
+        {{QStringLiteral("CusPhone")},
+         {QStringLiteral("IMCode")},
+         {QStringLiteral("CusCode")},
+         {QStringLiteral("CusName"), QStringLiteral("CusMan"), QStringLiteral("CusAddr")}},
         SearchIndexes::of(QStringLiteral("ZlCustom"))->columns};
     return build(shape, key, classIds, dialect);
 }
@@ -332,13 +188,13 @@ ChooserList employees(const Dialect &dialect, const QString &field, const QStrin
         if (caption == field.trimmed())
             column = c;
     SearchShape shape{"ZlEmployee", "EmpCode, EmpName, EmpSex, EmpPhone, EmpAddr, EmpInDate, EmpNote",
-                      "EmpCode", "EmpState", "在职", {}, {}, {}, {}, {column}};
+                      "EmpCode", "EmpState", "在职", {}, {column}};
     if (column == QLatin1String("EmpCode"))
-        shape.anyCaseColumns.append(column);
+        shape.keys.anyCase.append(column);
     else if (column == QLatin1String("IMCode"))
-        shape.upperColumns.append(column);
+        shape.keys.upper.append(column);
     else
-        shape.containsColumns.append(column);
+        shape.keys.contains.append(column);
     return build(shape, key, classIds, dialect);
 }
 
