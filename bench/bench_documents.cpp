@@ -591,15 +591,18 @@ void runRoundTrips(const QStringList &args, QTextStream &out)
     DocumentService service(dm);
     const DocumentKind &jh = *DocumentKinds::find(QStringLiteral("CKJH"));
     const DocumentKind &sx = *DocumentKinds::find(QStringLiteral("SXCH"));
-    for (int round = 0; round < 3; ++round) { // the last one warm
+    // The last round on a freshly opened service of the warm connection.
+    for (int round = 0; round < 4; ++round) {
         for (const DocumentKind *kind : {&jh, &sx}) {
+            DocumentService fresh(dm);
+            DocumentService &s = round == 3 ? fresh : service;
             Document doc = document(dm, *kind, round);
             QTemporaryFile traceFile;
             if (!traceFile.open())
                 return;
             FILE *f = fdopen(dup(traceFile.handle()), "w");
             PQtrace(conn, f);
-            const SaveAuditResult r = service.saveNewAndAudit(doc);
+            const SaveAuditResult r = s.saveNewAndAudit(doc);
             PQuntrace(conn);
             fclose(f);
             if (!r.save.ok() || !r.audit.ok()) {
@@ -608,7 +611,7 @@ void runRoundTrips(const QStringList &args, QTextStream &out)
             }
             QFile read(traceFile.fileName());
             read.open(QIODevice::ReadOnly);
-            int trips = 0, statements = 0;
+            int trips = 0, statements = 0, parsed = 0;
             for (const QByteArray &line : read.readAll().split('\n')) {
                 const QList<QByteArray> fields = line.split('\t');
                 if (fields.size() < 4 || fields.at(1) != "F")
@@ -617,10 +620,14 @@ void runRoundTrips(const QStringList &args, QTextStream &out)
                     ++trips;
                 if (fields.at(3) == "Query" || fields.at(3) == "Execute")
                     ++statements;
+                // Texts the server parses: each simple query, each Parse.
+                if (fields.at(3) == "Query" || fields.at(3) == "Parse")
+                    ++parsed;
             }
-            if (round == 0 || round == 2)
-                out << "   " << (round == 0 ? "first " : "warm  ") << kind->code << " 100-line saveNewAndAudit: " << trips
-                    << " round trips, " << statements << " statements\n";
+            const char *labels[] = {"first ", nullptr, "warm  ", "fresh service, warm connection: "};
+            if (labels[round])
+                out << "   " << labels[round] << kind->code << " 100-line saveNewAndAudit: " << trips
+                    << " round trips, " << statements << " statements, " << parsed << " texts parsed\n";
         }
     }
 }
