@@ -2,8 +2,9 @@
 // return and purchase order through the document service, on SQLite and PostgreSQL, against
 // the floor: the same writes as plain SQL on the same database in the same
 // run (one transaction; on PostgreSQL sent in one round trip). Also the
-// first save of a freshly opened service (nothing prepared yet) and saves of
-// 10, 100 and 400 lines, on a set already holding many documents:
+// first save on a freshly opened connection and of a freshly opened service
+// (nothing prepared yet), each against a floor cold in the same way, and
+// saves of 10, 100 and 400 lines, on a set already holding many documents:
 //   qinghe-bench documents [--docs N (default 200000; 0: empty set)] [--no-sqlite] [--no-pg]
 //                          [--allow-fsync-off]
 #include "BenchCase.h"
@@ -15,6 +16,7 @@
 #include "domain/documents/DocumentService.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -227,8 +229,99 @@ double floorMedian(Tdm &dm, int lines, int runs, int *serial, QString *error)
     return median(v);
 }
 
-// A freshly opened service (no statement prepared yet), then 10, 100 and
-// 400 lines: the first save of each size (new statement texts) and warm ones.
+// The load of the machine, to read the figures by.
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readLine()).section(u' ', 0, 2) : QStringLiteral("?");
+}
+
+// A second connection to the account set of `dm`, as a workstation opens
+// it: nothing prepared there yet, and on PostgreSQL a new server session.
+bool connectAgain(Tdm &fresh, const Tdm &dm)
+{
+    if (!fresh.ConnToAccount(dm.connectionConfig()))
+        return false;
+    fresh.appState().OperatorName = QStringLiteral("bench");
+    return true;
+}
+
+// Cold saves, each against a floor cold in the same way: the first save of
+// a service on a freshly opened connection against the floor's first
+// transaction on another fresh one, and the first of a freshly opened
+// service on the warm connection against the warm floor (and the cold one).
+// Medians of ColdRuns: one cold save is one sample.
+bool runCold(Tdm &dm, const QString &name, int *serial, QTextStream &out)
+{
+    constexpr int ColdRuns = 5;
+    const DocumentKind &sx = *DocumentKinds::find(QStringLiteral("SXCH"));
+    const DocumentKind &jh = *DocumentKinds::find(QStringLiteral("CKJH"));
+    auto ms = [](double v) { return QString::number(v, 'f', 2); };
+    QString error;
+    QList<double> connection, service, coldFloor;
+    QElapsedTimer t;
+    for (int r = 0; r < ColdRuns; ++r) {
+        {
+            Tdm fresh;
+            if (!connectAgain(fresh, dm)) {
+                out << "   " << name << ": second connection failed\n";
+                return false;
+            }
+            DocumentService cold(fresh);
+            Document doc = document(dm, sx, 7 + r);
+            t.start();
+            const SaveAuditResult res = cold.saveNewAndAudit(doc);
+            connection.append(t.nsecsElapsed() / 1e6);
+            if (!res.save.ok() || !res.audit.ok()) {
+                out << "   " << name << ": cold save failed: " << res.save.message << res.audit.message << "\n";
+                return false;
+            }
+        }
+        {
+            Tdm fresh;
+            if (!connectAgain(fresh, dm)) {
+                out << "   " << name << ": second connection failed\n";
+                return false;
+            }
+            Document raw = document(dm, jh, r);
+            DocumentMath::computeTotals(raw);
+            const double f = floorOnce(fresh, raw, QStringLiteral("JH.19980101-%1").arg(++*serial, 5, 10, QLatin1Char('0')),
+                                       false, &error);
+            if (f < 0) {
+                out << "   " << name << ": floor failed: " << error << "\n";
+                return false;
+            }
+            coldFloor.append(f);
+        }
+        {
+            DocumentService cold(dm);
+            Document doc = document(dm, sx, 17 + r);
+            t.start();
+            const SaveAuditResult res = cold.saveNewAndAudit(doc);
+            service.append(t.nsecsElapsed() / 1e6);
+            if (!res.save.ok() || !res.audit.ok()) {
+                out << "   " << name << ": cold save failed: " << res.save.message << res.audit.message << "\n";
+                return false;
+            }
+        }
+    }
+    const double warmFloor = floorMedian(dm, Lines, ColdRuns, serial, &error);
+    if (warmFloor < 0) {
+        out << "   " << name << ": floor failed: " << error << "\n";
+        return false;
+    }
+    const double cf = median(coldFloor), c = median(connection), s = median(service);
+    out << "     floor " << Lines << " lines: first on a fresh connection " << ms(cf) << " ms, warm " << ms(warmFloor)
+        << " ms (load " << loadAverage() << ")\n";
+    out << "     delivery saveAndAudit, first on a fresh connection " << ms(c) << " ms = " << ms(c / cf)
+        << "x cold floor, " << ms(c / warmFloor) << "x warm floor\n";
+    out << "     delivery saveAndAudit, first of a fresh service    " << ms(s) << " ms = " << ms(s / warmFloor)
+        << "x warm floor, " << ms(s / cf) << "x cold floor\n";
+    return true;
+}
+
+// A freshly opened connection and service (nothing prepared yet), then 10,
+// 100 and 400 lines: the first save of each size and warm ones.
 bool runSizes(Tdm &dm, const QString &name, QTextStream &out)
 {
     const DocumentKind &sx = *DocumentKinds::find(QStringLiteral("SXCH"));
@@ -236,24 +329,8 @@ bool runSizes(Tdm &dm, const QString &name, QTextStream &out)
     QString error;
     int serial = 0;
     QElapsedTimer t;
-    {
-        DocumentService cold(dm);
-        Document doc = document(dm, sx, 7);
-        t.start();
-        const SaveAuditResult r = cold.saveNewAndAudit(doc);
-        const double coldMs = t.nsecsElapsed() / 1e6;
-        if (!r.save.ok() || !r.audit.ok()) {
-            out << "   " << name << ": cold save failed: " << r.save.message << r.audit.message << "\n";
-            return false;
-        }
-        const double fl = floorMedian(dm, Lines, 5, &serial, &error);
-        if (fl < 0) {
-            out << "   " << name << ": floor failed: " << error << "\n";
-            return false;
-        }
-        out << "     delivery saveAndAudit, first of a freshly opened service " << ms(coldMs) << " ms = "
-            << ms(coldMs / fl) << "x floor (" << ms(fl) << " ms)\n";
-    }
+    if (!runCold(dm, name, &serial, out))
+        return false;
     DocumentService service(dm);
     {
         Document warm = document(dm, sx, 3, 5); // prepares what every posting needs
@@ -514,15 +591,18 @@ void runRoundTrips(const QStringList &args, QTextStream &out)
     DocumentService service(dm);
     const DocumentKind &jh = *DocumentKinds::find(QStringLiteral("CKJH"));
     const DocumentKind &sx = *DocumentKinds::find(QStringLiteral("SXCH"));
-    for (int round = 0; round < 3; ++round) { // the last one warm
+    // The last round on a freshly opened service of the warm connection.
+    for (int round = 0; round < 4; ++round) {
         for (const DocumentKind *kind : {&jh, &sx}) {
+            DocumentService fresh(dm);
+            DocumentService &s = round == 3 ? fresh : service;
             Document doc = document(dm, *kind, round);
             QTemporaryFile traceFile;
             if (!traceFile.open())
                 return;
             FILE *f = fdopen(dup(traceFile.handle()), "w");
             PQtrace(conn, f);
-            const SaveAuditResult r = service.saveNewAndAudit(doc);
+            const SaveAuditResult r = s.saveNewAndAudit(doc);
             PQuntrace(conn);
             fclose(f);
             if (!r.save.ok() || !r.audit.ok()) {
@@ -531,7 +611,7 @@ void runRoundTrips(const QStringList &args, QTextStream &out)
             }
             QFile read(traceFile.fileName());
             read.open(QIODevice::ReadOnly);
-            int trips = 0, statements = 0;
+            int trips = 0, statements = 0, parsed = 0;
             for (const QByteArray &line : read.readAll().split('\n')) {
                 const QList<QByteArray> fields = line.split('\t');
                 if (fields.size() < 4 || fields.at(1) != "F")
@@ -540,10 +620,14 @@ void runRoundTrips(const QStringList &args, QTextStream &out)
                     ++trips;
                 if (fields.at(3) == "Query" || fields.at(3) == "Execute")
                     ++statements;
+                // Texts the server parses: each simple query, each Parse.
+                if (fields.at(3) == "Query" || fields.at(3) == "Parse")
+                    ++parsed;
             }
-            if (round == 0 || round == 2)
-                out << "   " << (round == 0 ? "first " : "warm  ") << kind->code << " 100-line saveNewAndAudit: " << trips
-                    << " round trips, " << statements << " statements\n";
+            const char *labels[] = {"first ", nullptr, "warm  ", "fresh service, warm connection: "};
+            if (labels[round])
+                out << "   " << labels[round] << kind->code << " 100-line saveNewAndAudit: " << trips
+                    << " round trips, " << statements << " statements, " << parsed << " texts parsed\n";
         }
     }
 }

@@ -31,6 +31,8 @@ private slots:
     void retryableCodes();
     void retriedStopsWhenToldOrAtTheBound();
     void placeholders();
+    void rowChunks_data();
+    void rowChunks();
     void batchRunsInOrder_data() { engines_data(); }
     void batchRunsInOrder();
     void batchFailureRollsBack_data();
@@ -249,6 +251,28 @@ void TestStatements::placeholders()
     QCOMPARE(Sql::rowsOfPlaceholders(1, {QString(), QString()}), QStringLiteral("(?, ?)"));
     QCOMPARE(Sql::rowsOfPlaceholders(2, {QStringLiteral("INTEGER"), QString()}),
              QStringLiteral("(CAST(? AS INTEGER), ?), (CAST(? AS INTEGER), ?)"));
+}
+
+void TestStatements::rowChunks_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<int>>("chunks");
+    QTest::newRow("none") << 0 << QList<int>{};
+    QTest::newRow("1") << 1 << QList<int>{1};
+    QTest::newRow("7") << 7 << QList<int>(7, 1);
+    QTest::newRow("8") << 8 << QList<int>{8};
+    QTest::newRow("9") << 9 << QList<int>{8, 1};
+    QTest::newRow("100") << 100 << QList<int>{32, 32, 32, 1, 1, 1, 1};
+    QTest::newRow("129") << 129 << QList<int>{128, 1};
+    QTest::newRow("400") << 400 << QList<int>{128, 128, 128, 8, 8};
+}
+
+// A run of rows goes in a few fixed sizes, largest first, adding up to it.
+void TestStatements::rowChunks()
+{
+    QFETCH(int, rows);
+    QFETCH(QList<int>, chunks);
+    QCOMPARE(Sql::rowChunks(rows), chunks);
 }
 
 void TestStatements::batchRunsInOrder()

@@ -40,10 +40,10 @@ QString keyOf(const QSqlDatabase &db, sqlite3 *h)
     return db.connectionName() + u'@' + QString::number(quintptr(h), 16);
 }
 
-// Statements whose text follows the number of lines (a stock update of n
-// rows, a check of n codes) make a few hundred texts over the kinds; when
-// the limit is reached only the statement unused the longest goes, so the
-// ones every posting runs stay prepared.
+// Statements whose text follows a number of rows (each size of a many-row
+// statement, a check of n ids) make many texts over the kinds; when the
+// limit is reached only the statement unused the longest goes, so the ones
+// every posting runs stay prepared.
 constexpr size_t MaxKept = 512;
 
 sqlite3 *handleOf(const QSqlDatabase &db)

@@ -114,4 +114,13 @@ QString rowsOfPlaceholders(int rows, const QStringList &casts)
     return out;
 }
 
+QList<int> rowChunks(qsizetype rows)
+{
+    QList<int> sizes;
+    for (int size : RowChunkSizes)
+        for (; rows >= size; rows -= size)
+            sizes.append(size);
+    return sizes;
+}
+
 } // namespace Sql

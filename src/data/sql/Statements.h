@@ -60,4 +60,12 @@ Result<int> rowsAffected(const QSqlDatabase &db, const QString &sql, const QVari
 // value wrapped as its cast says ("CAST(? AS INTEGER)"), or "?" when empty.
 QString rowsOfPlaceholders(int rows, const QStringList &casts);
 
+// The sizes in which `rows` rows of a many-row statement (an INSERT of
+// lines, an UPDATE ... FROM (VALUES ...)) are sent, largest first, each one
+// of RowChunkSizes. A text per size then serves every number of rows: a
+// connection prepares at most four of them, where a text per number of rows
+// would be prepared anew for every document of a new length.
+inline constexpr int RowChunkSizes[] = {128, 32, 8, 1};
+QList<int> rowChunks(qsizetype rows);
+
 } // namespace Sql

@@ -145,9 +145,8 @@ void DocumentService::queueLines(StatementBatch &batch, const Document &doc, con
     QList<int> ids;
     for (const QString &c : columns)
         ids.append(lineColumnId(c));
-    constexpr int Chunk = 100;
-    for (qsizetype from = 0; from < lines.size(); from += Chunk) {
-        const int n = int(std::min<qsizetype>(Chunk, lines.size() - from));
+    qsizetype from = 0;
+    for (const int n : Sql::rowChunks(lines.size())) {
         QVariantList values;
         values.reserve(n * columns.size());
         for (int i = 0; i < n; ++i) {
@@ -160,6 +159,7 @@ void DocumentService::queueLines(StatementBatch &batch, const Document &doc, con
                       .arg(doc.kind->linesTable, columns.join(QStringLiteral(", ")),
                            Sql::rowsOfPlaceholders(n, QStringList(columns.size(), QString()))),
                   values);
+        from += n;
     }
 }
 

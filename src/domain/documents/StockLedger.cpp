@@ -3,15 +3,10 @@
 #include "data/sql/SqlCache.h"
 #include "data/sql/StatementBatch.h"
 
-#include <QSqlQuery>
-
-#include <algorithm>
-
 namespace StockLedger {
 
 namespace {
 
-constexpr int ChunkRows = 200;
 const QString IntCast = QStringLiteral("INTEGER");
 const QString TextCast = QStringLiteral("VARCHAR(255)");
 const QString MoneyCast = QStringLiteral("NUMERIC(19,4)");
@@ -21,13 +16,20 @@ const QString MoneyCast = QStringLiteral("NUMERIC(19,4)");
 Result<QMap<Key, StockState>> lockRows(SqlCache &sql, const QList<Key> &keys, bool forUpdate)
 {
     QMap<Key, StockState> rows;
-    for (qsizetype from = 0; from < keys.size(); from += ChunkRows) {
-        const int n = int(std::min<qsizetype>(ChunkRows, keys.size() - from));
+    if (keys.isEmpty())
+        return rows;
+    // One batch (one round trip on PostgreSQL), its chunks in key order so
+    // the locks are taken in (warehouse, goods) order across them; the
+    // texts are the connection's prepared statements, not this cache's.
+    StatementBatch batch(sql);
+    QList<int> queued;
+    qsizetype from = 0;
+    for (const int n : Sql::rowChunks(keys.size())) {
         QVariantList values;
         values.reserve(n * 2);
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n; ++i)
             values << keys.at(from + i).first << keys.at(from + i).second;
-        }
+        from += n;
         // SQLite answers the row-value IN with a scan of the whole table;
         // the join finds each row by the key.
         const QString text = sql.dialect().isSQLite()
@@ -38,15 +40,14 @@ Result<QMap<Key, StockState>> lockRows(SqlCache &sql, const QList<Key> &keys, bo
                              " ORDER BY StockID, SpCode%2")
                   .arg(Sql::rowsOfPlaceholders(n, {IntCast, TextCast}),
                        forUpdate ? sql.dialect().forUpdate() : QString());
-        auto r = sql.exec(text, values);
-        if (!r)
-            return r.status();
-        QSqlQuery *q = r.value();
-        while (q->next())
-            rows.insert({q->value(0).toInt(), q->value(1).toString()},
-                        {Money::fromVariant(q->value(2)), Money::fromVariant(q->value(3))});
-        q->finish();
+        queued.append(batch.add(text, values));
     }
+    if (Status s = batch.run(); !s)
+        return s;
+    for (const int statement : queued)
+        for (const QVariantList &row : batch.outcome(statement).rows)
+            rows.insert({row.value(0).toInt(), row.value(1).toString()},
+                        {Money::fromVariant(row.value(2)), Money::fromVariant(row.value(3))});
     return rows;
 }
 
@@ -72,24 +73,26 @@ Status post(SqlCache &sql, const QList<StockEffect> &effects, QMap<Key, QPair<St
     for (const Key &k : keys)
         if (!state.contains(k))
             missing.append(k);
-    for (qsizetype from = 0; from < missing.size(); from += ChunkRows) {
-        const int n = int(std::min<qsizetype>(ChunkRows, missing.size() - from));
-        QVariantList values;
-        for (int i = 0; i < n; ++i) {
-            const StockEffect *e = lastLine.value(missing.at(from + i));
-            values << e->warehouse << e->spCode << e->spName << e->spKg << e->spDw << e->spColor;
-        }
-        QString rows;
-        for (int i = 0; i < n; ++i)
-            rows += (i ? QStringLiteral(", ") : QString()) + QStringLiteral("(?, ?, ?, ?, ?, ?, 0, 0)");
-        auto r = sql.exec(QStringLiteral("INSERT INTO StockInfo (StockID, SpCode, SpName, SpKg, SpDW, SpColor, SpCount, SpMoney)"
-                                         " VALUES %1 ON CONFLICT (StockID, SpCode) DO NOTHING").arg(rows),
-                          values);
-        if (!r)
-            return r.status();
-        r.value()->finish();
-    }
     if (!missing.isEmpty()) {
+        StatementBatch create(sql);
+        qsizetype from = 0;
+        for (const int n : Sql::rowChunks(missing.size())) {
+            QVariantList values;
+            values.reserve(n * 6);
+            for (int i = 0; i < n; ++i) {
+                const StockEffect *e = lastLine.value(missing.at(from + i));
+                values << e->warehouse << e->spCode << e->spName << e->spKg << e->spDw << e->spColor;
+            }
+            from += n;
+            QString rows;
+            for (int i = 0; i < n; ++i)
+                rows += (i ? QStringLiteral(", ") : QString()) + QStringLiteral("(?, ?, ?, ?, ?, ?, 0, 0)");
+            create.add(QStringLiteral("INSERT INTO StockInfo (StockID, SpCode, SpName, SpKg, SpDW, SpColor, SpCount, SpMoney)"
+                                      " VALUES %1 ON CONFLICT (StockID, SpCode) DO NOTHING").arg(rows),
+                       values);
+        }
+        if (Status s = create.run(); !s)
+            return s;
         auto created = lockRows(sql, missing, true);
         if (!created)
             return created.status();
@@ -122,8 +125,8 @@ Status post(SqlCache &sql, const QList<StockEffect> &effects, QMap<Key, QPair<St
     const QStringList casts = {IntCast, TextCast, MoneyCast, MoneyCast, TextCast, TextCast, TextCast, TextCast};
     StatementBatch own(sql);
     StatementBatch &batch = writes ? *writes : own;
-    for (qsizetype from = 0; from < keys.size(); from += ChunkRows) {
-        const int n = int(std::min<qsizetype>(ChunkRows, keys.size() - from));
+    qsizetype from = 0;
+    for (const int n : Sql::rowChunks(keys.size())) {
         QVariantList values;
         values.reserve(n * casts.size());
         for (int i = 0; i < n; ++i) {
@@ -139,6 +142,7 @@ Status post(SqlCache &sql, const QList<StockEffect> &effects, QMap<Key, QPair<St
                            " WHERE StockInfo.StockID = v.column1 AND StockInfo.SpCode = v.column2")
                 .arg(Sql::rowsOfPlaceholders(n, casts)),
             values, n, QStringLiteral("stock update did not change all %1 rows").arg(n));
+        from += n;
     }
     return writes ? Status::success() : own.run();
 }

@@ -14,8 +14,8 @@ class StatementBatch;
 // StockInfo, one row per (warehouse, goods), moved set-wise: the rows a
 // document touches are locked in one fixed order (warehouse, goods), so two
 // workstations never wait on each other in a circle, the movements are
-// computed in memory in line order, and the rows are written back with one
-// statement. Must run inside a write transaction.
+// computed in memory in line order, and the rows are written back with a
+// few statements (Sql::rowChunks). Must run inside a write transaction.
 namespace StockLedger {
 
 using Key = QPair<int, QString>; // StockID, SpCode
