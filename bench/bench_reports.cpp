@@ -3,7 +3,7 @@
 // page opens them, against the same window statement run raw in the same
 // run. Target: first rows <= 1 s and <= 1.3x the raw statement.
 //   qinghe-bench reports [docs=N] [--no-sqlite] [--no-pg] [home=DIR] [only=TEXT]
-// home=DIR reads the SQLite account set "默认账套" of a program folder made
+// home=DIR reads the SQLite demo account set of a program folder made
 // once by `qinghe-cli --home DIR demo --docs N` (generating 1,000,000
 // documents takes minutes) instead of a fresh demo, PostgreSQL skipped;
 // only=TEXT opens only the reports whose name contains TEXT.
@@ -100,7 +100,7 @@ void runEngine(Engine engine, QTextStream &out, qint64 docs, const QString &only
 // program opens it, so that an older set gains what opening adds.
 void runExisting(const QString &home, QTextStream &out, const QString &only)
 {
-    const QString file = QDir(home).filePath(QStringLiteral("data/默认账套.db"));
+    const QString file = QDir(home).filePath(QStringLiteral("data/") + Demo::SetName + QStringLiteral(".db"));
     if (!QFileInfo::exists(file)) {
         out << "   no account set at " << file << "\n";
         return;
