@@ -31,4 +31,13 @@ QDate end(Tdm &dm, const QString &table, const Query::Params &p, SalesSql::Perio
     return next <= p.end ? next : QDate();
 }
 
+std::optional<Query::Params> headRange(const Query::Params &p)
+{
+    if (!p.headEnd.isValid() || p.headEnd <= p.begin || p.headEnd > p.end)
+        return std::nullopt;
+    Query::Params head = p;
+    head.end = p.headEnd.addDays(-1);
+    return head;
+}
+
 } // namespace FirstPeriods

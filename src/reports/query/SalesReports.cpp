@@ -60,10 +60,8 @@ Shape periodShape(const PeriodPage &page, bool returns)
         };
         ListSource src;
         std::tie(src.from, src.fromBinds) = grouped(p);
-        if (p.headEnd.isValid() && p.headEnd > p.begin && p.headEnd <= p.end) {
-            Params head = p;
-            head.end = p.headEnd.addDays(-1);
-            std::tie(src.headFrom, src.headFromBinds) = grouped(head);
+        if (const auto head = FirstPeriods::headRange(p)) {
+            std::tie(src.headFrom, src.headFromBinds) = grouped(*head);
             src.headExpr = QStringLiteral("T.Period");
         }
         src.keyExpr = SalesSql::joinedKey({QStringLiteral("T.Period"), QStringLiteral("T.CKID"), QStringLiteral("T.SpCode"),

@@ -146,10 +146,8 @@ Report movementDetail()
         ListSource src;
         std::tie(src.from, src.fromBinds) = movements(p);
         // The first days' movements alone hold the first windows by date.
-        if (p.headEnd.isValid() && p.headEnd > p.begin && p.headEnd <= p.end) {
-            Params head = p;
-            head.end = p.headEnd.addDays(-1);
-            std::tie(src.headFrom, src.headFromBinds) = movements(head);
+        if (const auto head = FirstPeriods::headRange(p)) {
+            std::tie(src.headFrom, src.headFromBinds) = movements(*head);
             src.headExpr = QStringLiteral("T.dDate");
         }
         src.where = filter;
