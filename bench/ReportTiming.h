@@ -43,6 +43,32 @@ inline double rawAll(Tdm &dm, const SqlStatement &st, int n = 5)
     return times.at(n / 2);
 }
 
+// The statements the model runs for its first window: the source's head,
+// and the whole window where the head falls short of a window.
+inline QList<SqlStatement> firstWindowStatements(Tdm &dm, const ListModel &m)
+{
+    const SqlStatement window = m.query().window(0, m.windowSize());
+    const auto head = m.query().headWindow(0, m.windowSize());
+    if (!head)
+        return {window};
+    QSqlQuery q = dm.query();
+    int rows = 0;
+    if (head->exec(q))
+        while (q.next())
+            ++rows;
+    if (rows == m.windowSize())
+        return {*head};
+    return {*head, window};
+}
+
+inline double rawAll(Tdm &dm, const QList<SqlStatement> &statements, int n = 5)
+{
+    double sum = 0;
+    for (const SqlStatement &st : statements)
+        sum += rawAll(dm, st, n);
+    return sum;
+}
+
 // The first rows as the page opens them (best of 5, as the floor is), and
 // the same window statement run raw. Then the count and sums: counted here
 // once, or (`countingThread`) also on the counting thread with the
@@ -63,7 +89,7 @@ inline double firstRows(Tdm &dm, QTextStream &out, const char *what, const Query
     const Query::Shape &shape = report.shape(params.shape);
     QList<double> times;
     int rows = 0;
-    SqlStatement window;
+    QList<SqlStatement> window;
     for (int i = 0; i < 5; ++i) {
         ListModel m(dm);
         m.setColumns(shape.columns);
@@ -78,7 +104,7 @@ inline double firstRows(Tdm &dm, QTextStream &out, const char *what, const Query
             return -1;
         }
         rows = m.rowCount();
-        window = m.query().window(0, m.windowSize());
+        window = firstWindowStatements(dm, m);
     }
     std::sort(times.begin(), times.end());
     // What follows the first rows: the row count and the footer sums.

@@ -138,6 +138,8 @@ private slots:
     void dateSearchTakesWholeDay();
     void findRowInListOrder_data() { engineRows(); }
     void findRowInListOrder();
+    void headServesFirstWindows_data();
+    void headServesFirstWindows();
 };
 
 void TestListModel::paging()
@@ -637,6 +639,60 @@ void TestListModel::findRowInListOrder()
             QVERIFY2(got == expectedFind(texts, {c}, shown, r - 1, true),
                      qPrintable(QStringLiteral("row %1 column %2 \"%3\": %4").arg(r).arg(c).arg(shown).arg(got)));
         }
+}
+
+
+void TestListModel::headServesFirstWindows_data()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QString>("bound");    // the head: the codes below it
+    QTest::addColumn<int>("firstStatements");
+    QTest::addColumn<QString>("reference");
+    for (Engine e : {Engine::SQLite, Engine::PostgreSQL}) {
+        const QByteArray n = e == Engine::SQLite ? "SQLite" : "PostgreSQL";
+        QTest::newRow(n + " in key order: the head alone") << e << 0 << int(Qt::AscendingOrder) << "S00100" << 1
+                                                           << "SpCode ASC";
+        QTest::newRow(n + " a head short of a window") << e << 0 << int(Qt::AscendingOrder) << "S00010" << 2 << "SpCode ASC";
+        QTest::newRow(n + " descending: no head") << e << 0 << int(Qt::DescendingOrder) << "S00100" << 1 << "SpCode DESC";
+        QTest::newRow(n + " another column: no head") << e << 1 << int(Qt::AscendingOrder) << "S00100" << 1
+                                                      << "SpName ASC, SpCode ASC";
+    }
+}
+
+void TestListModel::headServesFirstWindows()
+{
+    QFETCH(Engine, engine);
+    QFETCH(int, column);
+    QFETCH(int, order);
+    QFETCH(QString, bound);
+    QFETCH(int, firstStatements);
+    QFETCH(QString, reference);
+    QH_OPEN_ACCOUNT_SET(db, engine);
+    const int n = 300;
+    fill(db.dm(), n);
+    ListModel m(db.dm());
+    m.setWindowSize(16);
+    m.setColumns(goodsColumns());
+    ListSource src{QStringLiteral("ZlSpInfo"), {}, QStringLiteral("SpCode")};
+    src.headFrom = QStringLiteral("(SELECT * FROM ZlSpInfo WHERE SpCode < ?) h");
+    src.headFromBinds = {bound};
+    src.headExpr = QStringLiteral("SpCode");
+    m.setSource(src);
+    m.sort(column, Qt::SortOrder(order));
+    QVERIFY(m.reload());
+    QCOMPARE(m.statementsRun(), firstStatements);
+    // The next window before the count: from the head too, where it holds one.
+    m.fetchMore({});
+    QCOMPARE(m.rowCount(), 32);
+    const QStringList expected = referenceOrder(db.dm(), reference);
+    for (int r = 0; r < 32; ++r)
+        QCOMPARE(m.value(r, 0).toString(), expected.at(r));
+    m.ensureTotals();
+    QCOMPARE(m.rowCount(), n);
+    for (int r = 0; r < n; ++r)
+        QCOMPARE(m.value(r, 0).toString(), expected.at(r));
 }
 
 QTEST_GUILESS_MAIN(TestListModel)

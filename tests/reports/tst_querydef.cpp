@@ -6,6 +6,7 @@
 #include "TestDatabases.h"
 #include "TestSql.h"
 
+#include "data/Transaction.h"
 #include "data/models/ListModel.h"
 #include "reports/query/QueryCatalogue.h"
 #include "reports/query/QueryRun.h"
@@ -30,6 +31,8 @@ private slots:
     void summary();
     void detail_data() { TestDatabases::engineRows(); }
     void detail();
+    void detailHead_data();
+    void detailHead();
     void noData_data() { TestDatabases::engineRows(); }
     void noData();
     void colours_data();
@@ -284,6 +287,99 @@ void TestQueryDef::detail()
     QCOMPARE(cell(*rows, 0, QStringLiteral("KindName")).toString(), QStringLiteral("仓库调拨单"));
     QCOMPARE(cell(*rows, 0, QStringLiteral("Qty")).toDouble(), 2.0);
     QCOMPARE(cell(*rows, 0, QStringLiteral("ShState")).toString(), QStringLiteral("已审核"));
+}
+
+namespace {
+
+// Thirty days of March 2026, each with a receipt at midnight (unaudited
+// every third day) and a delivery late in the evening, both of warehouse 1,
+// and on odd days a transfer at noon from warehouse 1 to 2.
+bool seedDays(Tdm &dm)
+{
+    Transaction tx(dm.ADOCon(), dm.dialect());
+    bool ok = true;
+    for (int d = 1; d <= 30; ++d) {
+        const QDate day(2026, 3, d);
+        struct Doc { QString table, code; QTime time; bool audited; };
+        QList<Doc> docs = {{QStringLiteral("CKJH"), QStringLiteral("JH.%1").arg(d), QTime(0, 0), d % 3 != 0},
+                           {QStringLiteral("SXCH"), QStringLiteral("SX.%1").arg(d), QTime(23, 0), true}};
+        if (d % 2 == 1)
+            docs.append({QStringLiteral("CKDB"), QStringLiteral("DB.%1").arg(d), QTime(12, 0), true});
+        for (const Doc &doc : docs) {
+            const bool transfer = doc.table == u"CKDB";
+            const QVariant when = dm.dialect().dateTimeValue(QDateTime(day, doc.time));
+            ok &= transfer ? TestSql::exec(dm, QStringLiteral("INSERT INTO CKDB (BillCode, dDate, OutCK, InCK, IsSH) VALUES (?, ?, 1, 2, ?)"),
+                                           {doc.code, when, doc.audited ? 1 : 0})
+                           : TestSql::exec(dm, QStringLiteral("INSERT INTO %1 (BillCode, dDate, CKid, IsSH) VALUES (?, ?, 1, ?)").arg(doc.table),
+                                           {doc.code, when, doc.audited ? 1 : 0});
+            ok &= TestSql::exec(dm, QStringLiteral("INSERT INTO %1_2 (BillCode, SH, SpCode, SpName, SpKg, SpColor, SpQty, SpMoney)"
+                                                   " VALUES (?, 1, ?, '螺丝', 'M3', '黑', ?, ?)").arg(doc.table),
+                                {doc.code, QStringLiteral("S%1").arg(d % 4, 5, 10, QChar(u'0')), d, d * 10});
+        }
+    }
+    return ok && tx.commit();
+}
+
+} // namespace
+
+void TestQueryDef::detailHead_data()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::addColumn<int>("audit");      // Query::Audit
+    QTest::addColumn<QString>("warehouse");
+    QTest::addColumn<QDate>("headEnd");
+    QTest::addColumn<bool>("headSuffices");
+    for (Engine e : TestDatabases::allEngines()) {
+        const QByteArray n = TestDatabases::engineName(e);
+        const int all = int(Query::Audit::All), audited = int(Query::Audit::Audited), unaudited = int(Query::Audit::Unaudited);
+        // Two rows a day and two more on odd days: 22 in the first week.
+        QTest::newRow(n + " a week: midnight after the bound left out") << e << all << "" << QDate(2026, 3, 8) << true;
+        QTest::newRow(n + " four days: short of a window") << e << all << "" << QDate(2026, 3, 5) << false;
+        QTest::newRow(n + " audited") << e << audited << "" << QDate(2026, 3, 8) << true;
+        QTest::newRow(n + " unaudited: two receipts") << e << unaudited << "" << QDate(2026, 3, 8) << false;
+        QTest::newRow(n + " warehouse 2: transfers in") << e << all << "2)分仓库" << QDate(2026, 3, 8) << false;
+        QTest::newRow(n + " warehouse 1, ten days") << e << all << "1)总仓" << QDate(2026, 3, 11) << true;
+    }
+}
+
+void TestQueryDef::detailHead()
+{
+    // Read from the first days, the first windows are the rows the whole
+    // range gives there, and the rest follow in the same order.
+    QFETCH(Engine, engine);
+    QFETCH(int, audit);
+    QFETCH(QString, warehouse);
+    QFETCH(QDate, headEnd);
+    QFETCH(bool, headSuffices);
+    QH_OPEN_ACCOUNT_SET(set, engine);
+    Tdm &dm = set.dm();
+    QVERIFY(seedDays(dm));
+    const Query::Report &detail = report("stock-movement-detail");
+    Query::Params p;
+    p.begin = QDate(2026, 3, 1);
+    p.end = QDate(2026, 3, 31);
+    p.audit = Query::Audit(audit);
+    if (!warehouse.isEmpty())
+        p.values.insert(Filter::Warehouse, warehouse);
+    const Result<Query::Rows> whole = Query::run(dm, detail, p);
+    QVERIFY2(whole.ok(), qPrintable(whole.error()));
+    p.headEnd = headEnd;
+    const Result<ListSource> src = Query::source(detail, p, dm.dialect());
+    QVERIFY(src.ok());
+    QVERIFY(!src->headFrom.isEmpty());
+    const Query::Shape &shape = detail.shapes.first();
+    ListModel model(dm);
+    model.setWindowSize(16);
+    model.setColumns(shape.columns);
+    model.setSource(*src);
+    model.sort(shape.sortColumn, shape.sortOrder);
+    QVERIFY(model.reload().ok());
+    QCOMPARE(model.statementsRun(), headSuffices ? 1 : 2);
+    model.ensureTotals();
+    QCOMPARE(model.rowCount(), whole->values.size());
+    for (int row = 0; row < whole->values.size(); ++row)
+        for (int c = 0; c < whole->columns.size(); ++c)
+            QCOMPARE(model.value(row, c), whole->values.at(row).at(c));
 }
 
 void TestQueryDef::noData()

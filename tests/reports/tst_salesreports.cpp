@@ -5,8 +5,10 @@
 #include "TestDatabases.h"
 #include "TestSql.h"
 
+#include "data/Transaction.h"
 #include "data/models/ListModel.h"
 #include "reports/query/ChartData.h"
+#include "reports/query/FirstPeriods.h"
 #include "reports/query/Periods.h"
 #include "reports/query/QueryCatalogue.h"
 #include "reports/query/QueryRun.h"
@@ -30,6 +32,10 @@ private slots:
     void profitRounding();
     void periodSales_data();
     void periodSales();
+    void periodHead_data();
+    void periodHead();
+    void firstPeriods_data() { TestDatabases::engineRows(); }
+    void firstPeriods();
     void ranking_data() { TestDatabases::engineRows(); }
     void ranking();
     void charts_data() { TestDatabases::engineRows(); }
@@ -334,6 +340,137 @@ void TestSalesReports::periodSales()
                        .join(u':'));
     std::sort(got.begin(), got.end());
     QCOMPARE(got.join(u';'), expected);
+}
+
+namespace {
+
+// Fifty-one days from 1 March 2026, each with a delivery of G1 from
+// warehouse 1 at midnight and another at noon (unaudited every third day),
+// one of that day's own goods from warehouse 2 late in the evening
+// (audited on even days), and on odd days an audited return of G1.
+bool seedDays(Tdm &dm)
+{
+    Transaction tx(dm.ADOCon(), dm.dialect());
+    bool ok = true;
+    for (int i = 0; i < 51; ++i) {
+        const QDate day = QDate(2026, 3, 1).addDays(i);
+        const int d = i + 1;
+        const QByteArray n = QByteArray::number(d);
+        const QByteArray own = "G" + QByteArray::number(100 + d);
+        const QDateTime midnight(day, QTime(0, 0)), noon(day, QTime(12, 0)), evening(day, QTime(23, 0));
+        ok &= insert(dm, {"SXCH", ("SX." + n + ".1").constData(), midnight, 1, true, "K1", "张三", "G1", 1, 10});
+        ok &= insert(dm, {"SXCH", ("SX." + n + ".2").constData(), evening, 2, d % 2 == 0, "K2", "李四", own.constData(), 2, 30});
+        ok &= insert(dm, {"SXCH", ("SX." + n + ".3").constData(), noon, 1, d % 3 != 0, "K1", "张三", "G1", 3, 36});
+        if (d % 2 == 1)
+            ok &= insert(dm, {"SXTH", ("TH." + n).constData(), noon, 1, true, "K1", "张三", "G1", 1, 12});
+    }
+    return ok && tx.commit();
+}
+
+} // namespace
+
+void TestSalesReports::periodHead_data()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::addColumn<QString>("reportName");
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<QString>("audit");
+    QTest::addColumn<QDate>("begin");
+    QTest::addColumn<QDate>("end");
+    QTest::addColumn<QDate>("headEnd");
+    QTest::addColumn<bool>("headSuffices"); // a full first window from the head alone
+    const QDate march(2026, 3, 1), april(2026, 4, 30);
+    for (Engine e : TestDatabases::allEngines()) {
+        const QByteArray n = TestDatabases::engineName(e);
+        // Two rows a day: nine days hold a window of 16.
+        QTest::newRow(n + " day: midnight and evening beside the bound")
+            << e << "day-sales" << 0 << "" << march << april << QDate(2026, 3, 10) << true;
+        // Thirteen audited rows in the same days: the whole range decides.
+        QTest::newRow(n + " day: audited rows short of a window")
+            << e << "day-sales" << 0 << "已审核" << march << april << QDate(2026, 3, 10) << false;
+        QTest::newRow(n + " day: unaudited only") << e << "day-sales" << 0 << "未审核" << march << april
+                                                  << QDate(2026, 3, 10) << false;
+        QTest::newRow(n + " day: unaudited, a longer head") << e << "day-sales" << 0 << "未审核" << march << april
+                                                            << QDate(2026, 4, 20) << true;
+        QTest::newRow(n + " day: returns") << e << "day-sales" << 1 << "" << march << april << QDate(2026, 4, 10) << true;
+        QTest::newRow(n + " day: range begins mid-month") << e << "day-sales" << 0 << "" << QDate(2026, 3, 15) << april
+                                                         << QDate(2026, 3, 25) << true;
+        // March: G1 and 31 goods of warehouse 2.
+        QTest::newRow(n + " month: G1 on both sides of the bound")
+            << e << "month-sales" << 0 << "" << QDate(2026, 2, 1) << april << QDate(2026, 4, 1) << true;
+        QTest::newRow(n + " month: audited") << e << "month-sales" << 0 << "已审核" << march << april << QDate(2026, 4, 1)
+                                             << true;
+        QTest::newRow(n + " year: an empty first year") << e << "year-sales" << 0 << "" << QDate(2025, 1, 1)
+                                                       << QDate(2026, 12, 31) << QDate(2026, 1, 1) << false;
+    }
+}
+
+void TestSalesReports::periodHead()
+{
+    // The first windows read from the first periods are the rows the whole
+    // range gives there, and the rows after them follow as before.
+    QFETCH(Engine, engine);
+    QFETCH(QString, reportName);
+    QFETCH(int, shape);
+    QFETCH(QString, audit);
+    QFETCH(QDate, begin);
+    QFETCH(QDate, end);
+    QFETCH(QDate, headEnd);
+    QFETCH(bool, headSuffices);
+    QH_OPEN_ACCOUNT_SET(set, engine);
+    Tdm &dm = set.dm();
+    QVERIFY(seedDays(dm));
+    const Query::Report &r = report(qPrintable(reportName));
+    Query::Params p = range(begin, end);
+    p.shape = shape;
+    if (!audit.isEmpty())
+        p.values.insert(Filter::AuditState, audit);
+    const Result<Query::Rows> whole = Query::run(dm, r, p);
+    QVERIFY2(whole.ok(), qPrintable(whole.error()));
+
+    p.headEnd = headEnd;
+    const Result<ListSource> src = Query::source(r, p, dm.dialect());
+    QVERIFY2(src.ok(), qPrintable(src.error()));
+    QVERIFY(!src->headFrom.isEmpty());
+    ListModel model(dm);
+    model.setWindowSize(16);
+    model.setColumns(r.shape(shape).columns);
+    model.setSource(*src);
+    model.sort(r.shape(shape).sortColumn, r.shape(shape).sortOrder);
+    QVERIFY(model.reload().ok());
+    QCOMPARE(model.statementsRun(), headSuffices ? 1 : 2);
+    QVERIFY(whole->values.size() > 16);
+    model.ensureTotals();
+    QCOMPARE(model.rowCount(), whole->values.size());
+    for (int row = 0; row < whole->values.size(); ++row)
+        for (int c = 0; c < whole->columns.size(); ++c)
+            QCOMPARE(model.value(row, c), whole->values.at(row).at(c));
+}
+
+void TestSalesReports::firstPeriods()
+{
+    QFETCH(Engine, engine);
+    QH_OPEN_ACCOUNT_SET(set, engine);
+    Tdm &dm = set.dm();
+    QVERIFY(seedDays(dm));
+    const QDate april(2026, 4, 30);
+    using SalesSql::Period;
+    // Three deliveries a day: the fifth is the noon one of the second day.
+    const struct
+    {
+        const char *what;
+        Period period;
+        QDate begin, end, expected;
+    } cases[] = {
+        {"day", Period::Day, QDate(2026, 3, 1), april, QDate(2026, 3, 3)},
+        {"month", Period::Month, QDate(2026, 3, 1), april, QDate(2026, 4, 1)},
+        {"day, from mid-March", Period::Day, QDate(2026, 3, 15), april, QDate(2026, 3, 17)},
+        {"year: reaches the end", Period::Year, QDate(2026, 1, 1), QDate(2026, 12, 31), QDate()},
+        {"month: the range's only month", Period::Month, QDate(2026, 3, 1), QDate(2026, 3, 31), QDate()},
+        {"fewer documents than asked", Period::Day, QDate(2026, 3, 1), QDate(2026, 3, 1), QDate()},
+    };
+    for (const auto &c : cases)
+        QVERIFY2(FirstPeriods::end(dm, QStringLiteral("SXCH"), range(c.begin, c.end), c.period, 5) == c.expected, c.what);
 }
 
 void TestSalesReports::ranking()

@@ -116,7 +116,7 @@ Status ListModel::reset()
     m_moreAvailable = false;
     m_open = false;
     QVector<Row> first;
-    if (!runRows(m_query.window(0, m_windowSize), first))
+    if (!runWindow(0, first))
         return m_status;
     m_open = true;
     m_status = Status::success();
@@ -135,6 +135,20 @@ Status ListModel::reset()
 void ListModel::fail(const QString &message)
 {
     m_status = Status::failure(message);
+}
+
+bool ListModel::runWindow(qint64 offset, QVector<Row> &out)
+{
+    // The source's head first: a full window of it holds the list's rows
+    // there; short of one, they may lie beyond it.
+    if (const auto head = m_query.headWindow(offset, m_windowSize)) {
+        if (!runRows(*head, out))
+            return false;
+        if (out.size() == m_windowSize)
+            return true;
+        out.clear();
+    }
+    return runRows(m_query.window(offset, m_windowSize), out);
 }
 
 bool ListModel::runRows(const SqlStatement &st, QVector<Row> &out)
@@ -376,7 +390,7 @@ bool ListModel::loadWindow(int w)
             if (!runRows(m_query.window(qMax<qint64>(0, fromEnd), expected, true), rows))
                 return false;
             std::reverse(rows.begin(), rows.end());
-        } else if (!runRows(m_query.window(offset, m_windowSize), rows)) {
+        } else if (!runWindow(offset, rows)) {
             return false;
         }
     }
@@ -589,7 +603,7 @@ void ListModel::fetchMore(const QModelIndex &parent)
     }
     const int w = m_rows / m_windowSize;
     QVector<Row> rows;
-    if (!runRows(m_query.window(qint64(w) * m_windowSize, m_windowSize), rows)) {
+    if (!runWindow(qint64(w) * m_windowSize, rows)) {
         m_moreAvailable = false;
         emit loadFailed(m_status.error());
         return;

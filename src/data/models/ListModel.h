@@ -139,6 +139,9 @@ private:
     // A window more than a few windows from both ends: see ListQuery::anchor().
     bool loadByAnchor(qint64 offset, int expected, QVector<Row> &rows);
     bool runRows(const SqlStatement &st, QVector<Row> &out);
+    // The window at `offset` in the list's order, through the source's head
+    // where it has one.
+    bool runWindow(qint64 offset, QVector<Row> &out);
     void storeWindow(int w, QVector<Row> rows);
     const Row *cachedRow(int row) const;
     void requestWindow(int w) const;

@@ -75,6 +75,21 @@ SqlStatement ListQuery::window(qint64 offset, int limit, bool reversed) const
     return st;
 }
 
+std::optional<SqlStatement> ListQuery::headWindow(qint64 offset, int limit) const
+{
+    if (m_source.headFrom.isEmpty() || m_order != Qt::AscendingOrder)
+        return std::nullopt;
+    const QString sortValue = m_sortColumn >= 0 ? m_columns.at(m_sortColumn).sqlExpr() : m_source.keyExpr;
+    if (sortValue.compare(m_source.headExpr, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    const SqlCondition where = effectiveWhere();
+    SqlStatement st;
+    st.sql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + m_source.headFrom + where.whereClause()
+             + orderBy(false) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset);
+    st.binds = selectBinds() + m_source.headFromBinds + where.binds;
+    return st;
+}
+
 SqlStatement ListQuery::anchor(qint64 offset, bool reversed) const
 {
     const SqlCondition where = effectiveWhere();

@@ -27,6 +27,14 @@ struct ListSource
     // them, reads them all, and serves any order other than the key's.
     QString aggregateFrom;
     QList<QVariant> aggregateFromBinds;
+    // The list's first rows, quick to reach where `from` must compute every
+    // row before its first (grouped over a long range): `headFrom` gives
+    // exactly the rows of `from` whose `headExpr` lies below some bound,
+    // every other row of `from` lies at or above it. Ordered ascending by
+    // headExpr, a full window of them is the list's first window.
+    QString headFrom;
+    QList<QVariant> headFromBinds;
+    QString headExpr;
     // The rows come from objects only the list's own connection sees
     // (TEMP tables): they are counted there, never on another connection.
     bool connectionLocal = false;
@@ -78,6 +86,11 @@ public:
     // miss rows whose sort value is null; callers check the row count.
     std::optional<SqlStatement> after(const QVariant &sortValue, const QVariant &key, int limit,
                                       bool reversed = false) const;
+    // Rows [offset, offset+limit) read from the source's headFrom, when the
+    // list is ordered ascending by its headExpr (or by the key, when that
+    // is the headExpr). They are the list's rows there when `limit` of
+    // them come back; fewer say nothing, and window() decides.
+    std::optional<SqlStatement> headWindow(qint64 offset, int limit) const;
     // Only the sort value and the key of the row at `offset` (reversed:
     // counted from the end). Skipping many rows this way carries two values
     // per row instead of every column, and walks an index on (column, key)

@@ -81,6 +81,9 @@ struct Params
     // the user: the movement summary computes each stock row on its own
     // when the range holds many lines.
     bool rowWise = false;
+    // Also chosen by the look at the data: a report ordered by period reads
+    // its first rows from the periods before this day (FirstPeriods).
+    QDate headEnd;
 };
 
 // The part of a report that depends on the grouping chosen: the columns and

@@ -1,6 +1,7 @@
 // Sales by day, month and year, the customer ranking and the profit reports.
 #include "reports/query/QueryCatalogue.h"
 
+#include "reports/query/FirstPeriods.h"
 #include "reports/query/Periods.h"
 #include "reports/query/SalesProfit.h"
 #include "reports/query/SalesSql.h"
@@ -43,18 +44,26 @@ Shape periodShape(const PeriodPage &page, bool returns)
     s.source = [period, returns](const SqlCondition &filter, const Params &p, const Dialect &d) {
         const QString key = SalesSql::periodText(d, QStringLiteral("a.dDate"), period);
         const QString sign = returns ? QStringLiteral("0-") : QString();
-        const SqlCondition where = dateRange(QStringLiteral("a.dDate"), p, d).andWith(filter);
-        const QString inner =
-            QStringLiteral("SELECT a.CKID AS CKID, %1 AS Period, b.SpCode AS SpCode, b.SpName AS SpName,"
-                           " b.SpKg AS SpKg, b.SpColor AS SpColor, b.SpDW AS SpDW,"
-                           " %2SUM(%3) AS Q, %2SUM(%4) AS A FROM %5 a INNER JOIN %5_2 b ON b.BillCode=a.BillCode")
-                .arg(key, sign, SalesSql::scaled(d, QStringLiteral("b.SpQty")), SalesSql::scaled(d, QStringLiteral("b.SpMoney")),
-                     returns ? QStringLiteral("SXTH") : QStringLiteral("SXCH"))
-            + where.whereClause()
-            + QStringLiteral(" GROUP BY a.CKID, %1, b.SpCode, b.SpName, b.SpKg, b.SpColor, b.SpDW").arg(key);
+        // The lines of the documents in `range` grouped: over the whole
+        // range, or over its first periods alone (the same rows up to them).
+        const auto grouped = [&](const Params &range) {
+            const SqlCondition where = dateRange(QStringLiteral("a.dDate"), range, d).andWith(filter);
+            const QString inner =
+                QStringLiteral("SELECT a.CKID AS CKID, %1 AS Period, b.SpCode AS SpCode, b.SpName AS SpName,"
+                               " b.SpKg AS SpKg, b.SpColor AS SpColor, b.SpDW AS SpDW,"
+                               " %2SUM(%3) AS Q, %2SUM(%4) AS A FROM %5 a INNER JOIN %5_2 b ON b.BillCode=a.BillCode")
+                    .arg(key, sign, SalesSql::scaled(d, QStringLiteral("b.SpQty")), SalesSql::scaled(d, QStringLiteral("b.SpMoney")),
+                         returns ? QStringLiteral("SXTH") : QStringLiteral("SXCH"))
+                + where.whereClause()
+                + QStringLiteral(" GROUP BY a.CKID, %1, b.SpCode, b.SpName, b.SpKg, b.SpColor, b.SpDW").arg(key);
+            return std::pair{u'(' + inner + QStringLiteral(") T"), where.binds};
+        };
         ListSource src;
-        src.from = u'(' + inner + QStringLiteral(") T");
-        src.fromBinds = where.binds;
+        std::tie(src.from, src.fromBinds) = grouped(p);
+        if (const auto head = FirstPeriods::headRange(p)) {
+            std::tie(src.headFrom, src.headFromBinds) = grouped(*head);
+            src.headExpr = QStringLiteral("T.Period");
+        }
         src.keyExpr = SalesSql::joinedKey({QStringLiteral("T.Period"), QStringLiteral("T.CKID"), QStringLiteral("T.SpCode"),
                                            QStringLiteral("T.SpName"), QStringLiteral("T.SpKg"), QStringLiteral("T.SpColor"),
                                            QStringLiteral("T.SpDW")});
@@ -84,6 +93,12 @@ Report periodReport(const PeriodPage &page)
     r.errorPrefix = QString::fromUtf8(page.error);
     r.printKind = QString::fromLatin1(page.printKind);
     r.shapes = {periodShape(page, false), periodShape(page, true)};
+    // Grouping a year of lines takes seconds before the first row shows;
+    // the first periods' lines alone give the first windows at once.
+    const Period period = page.period;
+    r.measure = [period](Tdm &dm, Params &p) {
+        p.headEnd = FirstPeriods::end(dm, p.shape == 1 ? QStringLiteral("SXTH") : QStringLiteral("SXCH"), p, period);
+    };
     if (page.period == Period::Month) {
         r.periods = Periods::monthChoices();
         r.periodsName = QStringLiteral("cbbMonth");

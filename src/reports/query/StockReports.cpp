@@ -3,6 +3,7 @@
 #include "reports/query/QueryCatalogue.h"
 
 #include "data/Tdm.h"
+#include "reports/query/FirstPeriods.h"
 #include "data/sql/Statements.h"
 #include "domain/stock/StockMovements.h"
 
@@ -135,17 +136,30 @@ Report movementDetail()
     s.source = [](const SqlCondition &filter, const Params &p, const Dialect &dialect) {
         // Dates and the audit choice go into every part, where the indexes
         // of the document headers serve them.
-        const SqlCondition part =
-            dateRange(QStringLiteral("a.dDate"), p, dialect).andWith(auditCondition(QStringLiteral("a.IsSH"), p.audit));
-        const SqlCondition moves = StockMovements::movementUnion(part, true);
+        const auto movements = [&](const Params &range) {
+            const SqlCondition part = dateRange(QStringLiteral("a.dDate"), range, dialect)
+                                          .andWith(auditCondition(QStringLiteral("a.IsSH"), range.audit));
+            const SqlCondition moves = StockMovements::movementUnion(part, true);
+            return std::pair{QStringLiteral("(") + moves.sql + QStringLiteral(") T LEFT JOIN ZlCKInfo ck ON ck.ID=T.CKID"),
+                             moves.binds};
+        };
         ListSource src;
-        src.from = QStringLiteral("(") + moves.sql + QStringLiteral(") T LEFT JOIN ZlCKInfo ck ON ck.ID=T.CKID");
-        src.fromBinds = moves.binds;
+        std::tie(src.from, src.fromBinds) = movements(p);
+        // The first days' movements alone hold the first windows by date.
+        if (const auto head = FirstPeriods::headRange(p)) {
+            std::tie(src.headFrom, src.headFromBinds) = movements(*head);
+            src.headExpr = QStringLiteral("T.dDate");
+        }
         src.where = filter;
         src.keyExpr = QStringLiteral("T.BillCode || '|' || CAST(T.SH AS VARCHAR(12)) || '|' || CAST(T.K AS VARCHAR(4))");
         return src;
     };
     r.shapes = {s};
+    // Ordered by date, a year's movements are all read and sorted before the
+    // first row; the days up to the range's first deliveries hold a window.
+    r.measure = [](Tdm &dm, Params &p) {
+        p.headEnd = FirstPeriods::end(dm, QStringLiteral("SXCH"), p, SalesSql::Period::Day);
+    };
     return r;
 }
 
