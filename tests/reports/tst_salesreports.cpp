@@ -64,10 +64,11 @@ bool insert(Tdm &dm, const Line &l)
 {
     const QString table = QString::fromLatin1(l.table);
     const QString customer = QString::fromLatin1(l.customer);
-    bool ok = TestSql::exec(dm, QStringLiteral("INSERT INTO %1 (BillCode, dDate, CKID, IsSH, UnitCode, TheUnit, SXMan)"
-                                               " VALUES (?, ?, ?, ?, ?, ?, ?)").arg(table),
+    // The header's totals are its one line's, as the document service writes them.
+    bool ok = TestSql::exec(dm, QStringLiteral("INSERT INTO %1 (BillCode, dDate, CKID, IsSH, UnitCode, TheUnit, SXMan, BillQty, BillMoney)"
+                                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(table),
                             {QString::fromLatin1(l.code), dm.dialect().dateTimeValue(l.when), l.warehouse, l.audited ? 1 : 0,
-                             customer, QStringLiteral("客户") + customer, QString::fromUtf8(l.employee)});
+                             customer, QStringLiteral("客户") + customer, QString::fromUtf8(l.employee), l.qty, l.amount});
     ok &= TestSql::exec(dm, QStringLiteral("INSERT INTO %1_2 (BillCode, SH, SpCode, SpName, SpKg, SpColor, SpDW, SpQty, SpMoney)"
                                            " VALUES (?, 1, ?, ?, 'M3', '黑', '个', ?, ?)").arg(table),
                         {QString::fromLatin1(l.code), QString::fromLatin1(l.goods), QStringLiteral("商品") + QString::fromLatin1(l.goods),
@@ -479,6 +480,10 @@ void TestSalesReports::ranking()
     QH_OPEN_ACCOUNT_SET(set, engine);
     Tdm &dm = set.dm();
     QVERIFY(seed(dm));
+    // A document without lines sells nothing, whatever its header says.
+    QVERIFY(TestSql::exec(dm, QStringLiteral("INSERT INTO SXCH (BillCode, dDate, CKID, IsSH, UnitCode, TheUnit, BillQty, BillMoney)"
+                                             " VALUES ('SX.8', ?, 1, 1, 'K3', '客户K3', 5, 50)"),
+                          {dm.dialect().dateTimeValue(at(2026, 3, 3))}));
     const Query::Report &r = report("customer-sales");
     const Result<Query::Rows> rows = Query::run(dm, r, march2026());
     QVERIFY2(rows.ok(), qPrintable(rows.error()));

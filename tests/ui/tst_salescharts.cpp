@@ -56,9 +56,11 @@ bool seed(Tdm &dm)
     bool ok = true;
     struct Doc { const char *code; int day; const char *customer; const char *goods; int qty; int amount; };
     for (const Doc &d : {Doc{"SX.1", 0, "K1", "G1", 2, 20}, Doc{"SX.2", 0, "K2", "G2", 1, 15}, Doc{"SX.3", 1, "K1", "G1", 3, 30}}) {
-        ok &= exec(dm, QStringLiteral("INSERT INTO SXCH (BillCode, dDate, CKID, IsSH, UnitCode, TheUnit, SXMan) VALUES (?, ?, 1, 1, ?, ?, '张三')"),
+        // The header's totals are its line's, as the document service writes them.
+        ok &= exec(dm, QStringLiteral("INSERT INTO SXCH (BillCode, dDate, CKID, IsSH, UnitCode, TheUnit, SXMan, BillQty, BillMoney)"
+                                      " VALUES (?, ?, 1, 1, ?, ?, '张三', ?, ?)"),
                    {QString::fromLatin1(d.code), dm.dialect().dateValue(first.addDays(d.day)), QString::fromLatin1(d.customer),
-                    QStringLiteral("客户") + QString::fromLatin1(d.customer)});
+                    QStringLiteral("客户") + QString::fromLatin1(d.customer), d.qty, d.amount});
         ok &= exec(dm, QStringLiteral("INSERT INTO SXCH_2 (BillCode, SH, SpCode, SpName, SpQty, SpMoney) VALUES (?, 1, ?, ?, ?, ?)"),
                    {QString::fromLatin1(d.code), QString::fromLatin1(d.goods), QStringLiteral("商品"), d.qty, d.amount});
     }

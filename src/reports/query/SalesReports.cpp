@@ -148,12 +148,19 @@ Report customerRanking()
     s.sortColumn = 4; // the largest amount first
     s.sortOrder = Qt::DescendingOrder;
     s.source = [](const SqlCondition &filter, const Params &p, const Dialect &d) {
-        // Deliveries and returns (negated) per customer and audit state.
+        // Deliveries and returns (negated) per customer and audit state,
+        // from the documents' own totals: BillQty and BillMoney are the sums
+        // of their lines (the service writes them so and the integrity check
+        // holds them to it), and a year's headers are a fifth of its lines.
+        // Only documents with lines count, as summing the lines would.
         auto part = [&](const QString &table, const QString &sign, const SqlCondition &dates) {
             return QStringLiteral("SELECT a.UnitCode AS UnitCode, a.TheUnit AS TheUnit, a.IsSH AS IsSH,"
-                                  " %1SUM(%2) AS Q, %1SUM(%3) AS A FROM %4 a INNER JOIN %4_2 b ON b.BillCode=a.BillCode")
-                       .arg(sign, SalesSql::scaled(d, QStringLiteral("b.SpQty")), SalesSql::scaled(d, QStringLiteral("b.SpMoney")), table)
-                   + dates.whereClause() + QStringLiteral(" GROUP BY a.UnitCode, a.TheUnit, a.IsSH");
+                                  " %1SUM(%2) AS Q, %1SUM(%3) AS A FROM %4 a")
+                       .arg(sign, SalesSql::scaled(d, QStringLiteral("a.BillQty")), SalesSql::scaled(d, QStringLiteral("a.BillMoney")), table)
+                   + dates.andWith(SqlCondition::text(
+                                       QStringLiteral("EXISTS (SELECT 1 FROM %1_2 b WHERE b.BillCode = a.BillCode)").arg(table)))
+                         .whereClause()
+                   + QStringLiteral(" GROUP BY a.UnitCode, a.TheUnit, a.IsSH");
         };
         const SqlCondition dates = dateRange(QStringLiteral("a.dDate"), p, d);
         ListSource src;
