@@ -104,18 +104,25 @@ bool seed(Tdm &dm, const Kind &k)
     bool ok = true;
     for (const Doc &d : docs) {
         const QVariantList head{d.code, d.date, QString::fromUtf8(d.man), d.audited ? 1 : 0};
+        // The header's totals are the sums of its lines, as the document
+        // service writes them.
+        int billQty = 0, billMoney = 0;
+        for (const Line &l : d.lines) {
+            billQty += l.qty;
+            billMoney += l.money;
+        }
         switch (k.family) {
         case Family::Trade:
         case Family::Order:
             ok &= TestSql::exec(dm, QStringLiteral("INSERT INTO %1 (BillCode, dDate, %2, IsSH, UnitCode, TheUnit, BillQty, BillMoney, NotGetMoney)"
-                                                   " VALUES (?, ?, ?, ?, 'K00001', '甲公司', 0, 0, ?)")
+                                                   " VALUES (?, ?, ?, ?, 'K00001', '甲公司', ?, ?, ?)")
                                         .arg(table, QLatin1String(k.man)),
-                                head + QVariantList{d.discount});
+                                head + QVariantList{billQty, billMoney, d.discount});
             break;
         case Family::Stock:
-            ok &= TestSql::exec(dm, QStringLiteral("INSERT INTO %1 (BillCode, dDate, %2, IsSH, BillQty, BillMoney) VALUES (?, ?, ?, ?, 0, 0)")
+            ok &= TestSql::exec(dm, QStringLiteral("INSERT INTO %1 (BillCode, dDate, %2, IsSH, BillQty, BillMoney) VALUES (?, ?, ?, ?, ?, ?)")
                                         .arg(table, QLatin1String(k.man)),
-                                head);
+                                head + QVariantList{billQty, billMoney});
             break;
         case Family::Money:
             ok &= TestSql::exec(dm, QStringLiteral("INSERT INTO %1 (BillCode, dDate, %2, IsSH, UnitCode, TheUnit, GetedMoney)"

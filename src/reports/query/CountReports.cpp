@@ -1,8 +1,10 @@
 // The document count reports: one kind totalled by partner, employee or goods.
 //
 // Every grouping of a report totals the same documents (date range and audit
-// choice on the header) and reads quantities and amounts from the lines, so
-// that the grand totals of the groupings agree. A header grouping adds each
+// choice on the header) and the same quantities and amounts — the lines', or
+// for partners and employees of receipts, deliveries and returns the
+// documents' own totals, which are the sums of their lines — so that the
+// grand totals of the groupings agree. A header grouping adds each
 // document's own discount (NotGetMoney) once; the goods grouping cannot show
 // it, a discount on the whole document belonging to no line.
 #include "reports/query/QueryCatalogue.h"
@@ -151,8 +153,8 @@ Shape lineShape(const CountDef &d, const QString &caption, const Group &g)
 }
 
 // Partner and employee totals of trade documents and orders: each
-// document's line totals and its own discount, so a document with several
-// lines counts its discount once.
+// document's totals and its own discount, so a document with several lines
+// counts its discount once.
 Shape documentShape(const CountDef &d, const QString &caption, const Group &g)
 {
     Shape s;
@@ -160,8 +162,31 @@ Shape documentShape(const CountDef &d, const QString &caption, const Group &g)
     s.columns = g.columns + figures(d, true);
     s.sortColumn = 0;
     const bool order = d.family == Family::Order;
-    // One row per document of the range: its lines summed where the
-    // header's date index has already narrowed the documents.
+    if (!order) {
+        // Receipts, deliveries and returns: each document's own totals
+        // (BillQty and BillMoney are the sums of its lines — the service
+        // writes them so, the integrity check holds them to it), so a
+        // year's headers are read instead of all their lines.
+        const QString head = QStringLiteral("SELECT ") + selectGroup(g)
+                             + QStringLiteral(", COALESCE(SUM(a.BillQty), 0) AS Qty, COALESCE(SUM(a.BillMoney), 0) AS Amount,"
+                                              " COALESCE(SUM(a.NotGetMoney), 0) AS Discount FROM %1 a")
+                                   .arg(d.header);
+        const QString groupBy = QStringLiteral(" GROUP BY ") + g.exprs.join(QStringLiteral(", "));
+        const QString key = groupKey(g.fields);
+        s.source = [head, groupBy, key](const SqlCondition &filter, const Params &p, const Dialect &dialect) {
+            const SqlCondition docs = documents(p, dialect);
+            ListSource src;
+            src.from = u'(' + head + docs.whereClause() + groupBy + QStringLiteral(") T");
+            src.fromBinds = docs.binds;
+            src.where = filter;
+            src.keyExpr = key;
+            return src;
+        };
+        return s;
+    }
+    // Orders: the arrived quantity is on the lines only. One row per
+    // document of the range: its lines summed where the header's date index
+    // has already narrowed the documents.
     QString perDocument = QStringLiteral("SELECT ") + selectGroup(g)
                           + QStringLiteral(", a.NotGetMoney AS Discount, SUM(b.SpQty) AS Qty, SUM(b.SpMoney) AS Amount");
     if (order)
