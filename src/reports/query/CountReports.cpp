@@ -119,6 +119,24 @@ ListColumns figures(const CountDef &d, bool withDiscount)
     return c;
 }
 
+// `head` (a SELECT of the group's columns and sums over the header `a`,
+// without WHERE) for the documents counted, one row per group.
+std::function<ListSource(const SqlCondition &, const Params &, const Dialect &)> groupedSource(const QString &head,
+                                                                                               const Group &g)
+{
+    const QString groupBy = QStringLiteral(" GROUP BY ") + g.exprs.join(QStringLiteral(", "));
+    const QString key = groupKey(g.fields);
+    return [head, groupBy, key](const SqlCondition &filter, const Params &p, const Dialect &dialect) {
+        const SqlCondition docs = documents(p, dialect);
+        ListSource src;
+        src.from = u'(' + head + docs.whereClause() + groupBy + QStringLiteral(") T");
+        src.fromBinds = docs.binds;
+        src.where = filter;
+        src.keyExpr = key;
+        return src;
+    };
+}
+
 // Totals read straight from the joined lines, grouped by header or line
 // columns (goods; other receipts and issues; money receipts and payments).
 Shape lineShape(const CountDef &d, const QString &caption, const Group &g)
@@ -138,17 +156,7 @@ Shape lineShape(const CountDef &d, const QString &caption, const Group &g)
     }
     const QString head = QStringLiteral("SELECT ") + selectGroup(g) + QStringLiteral(", ") + sums.join(QStringLiteral(", "))
                          + QStringLiteral(" FROM %1 a INNER JOIN %2 b ON a.BillCode=b.BillCode").arg(d.header, d.lines);
-    const QString groupBy = QStringLiteral(" GROUP BY ") + g.exprs.join(QStringLiteral(", "));
-    const QString key = groupKey(g.fields);
-    s.source = [head, groupBy, key](const SqlCondition &filter, const Params &p, const Dialect &dialect) {
-        const SqlCondition docs = documents(p, dialect);
-        ListSource src;
-        src.from = u'(' + head + docs.whereClause() + groupBy + QStringLiteral(") T");
-        src.fromBinds = docs.binds;
-        src.where = filter;
-        src.keyExpr = key;
-        return src;
-    };
+    s.source = groupedSource(head, g);
     return s;
 }
 
@@ -171,17 +179,7 @@ Shape documentShape(const CountDef &d, const QString &caption, const Group &g)
                              + QStringLiteral(", COALESCE(SUM(a.BillQty), 0) AS Qty, COALESCE(SUM(a.BillMoney), 0) AS Amount,"
                                               " COALESCE(SUM(a.NotGetMoney), 0) AS Discount FROM %1 a")
                                    .arg(d.header);
-        const QString groupBy = QStringLiteral(" GROUP BY ") + g.exprs.join(QStringLiteral(", "));
-        const QString key = groupKey(g.fields);
-        s.source = [head, groupBy, key](const SqlCondition &filter, const Params &p, const Dialect &dialect) {
-            const SqlCondition docs = documents(p, dialect);
-            ListSource src;
-            src.from = u'(' + head + docs.whereClause() + groupBy + QStringLiteral(") T");
-            src.fromBinds = docs.binds;
-            src.where = filter;
-            src.keyExpr = key;
-            return src;
-        };
+        s.source = groupedSource(head, g);
         return s;
     }
     // Orders: the arrived quantity is on the lines only. One row per
