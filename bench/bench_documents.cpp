@@ -259,7 +259,21 @@ bool runCold(Tdm &dm, const QString &name, int *serial, QTextStream &out)
     auto ms = [](double v) { return QString::number(v, 'f', 2); };
     QString error;
     QList<double> connection, service, coldFloor;
-    QElapsedTimer t;
+    // The first save + audit of a new service on `on` (a delivery of
+    // `lines` lines), its time appended to `times`.
+    const auto firstSave = [&](Tdm &on, int lines, QList<double> &times) {
+        DocumentService cold(on);
+        Document doc = document(dm, sx, lines);
+        QElapsedTimer t;
+        t.start();
+        const SaveAuditResult res = cold.saveNewAndAudit(doc);
+        times.append(t.nsecsElapsed() / 1e6);
+        if (!res.save.ok() || !res.audit.ok()) {
+            out << "   " << name << ": cold save failed: " << res.save.message << res.audit.message << "\n";
+            return false;
+        }
+        return true;
+    };
     for (int r = 0; r < ColdRuns; ++r) {
         {
             Tdm fresh;
@@ -267,15 +281,8 @@ bool runCold(Tdm &dm, const QString &name, int *serial, QTextStream &out)
                 out << "   " << name << ": second connection failed\n";
                 return false;
             }
-            DocumentService cold(fresh);
-            Document doc = document(dm, sx, 7 + r);
-            t.start();
-            const SaveAuditResult res = cold.saveNewAndAudit(doc);
-            connection.append(t.nsecsElapsed() / 1e6);
-            if (!res.save.ok() || !res.audit.ok()) {
-                out << "   " << name << ": cold save failed: " << res.save.message << res.audit.message << "\n";
+            if (!firstSave(fresh, 7 + r, connection))
                 return false;
-            }
         }
         {
             Tdm fresh;
@@ -293,17 +300,8 @@ bool runCold(Tdm &dm, const QString &name, int *serial, QTextStream &out)
             }
             coldFloor.append(f);
         }
-        {
-            DocumentService cold(dm);
-            Document doc = document(dm, sx, 17 + r);
-            t.start();
-            const SaveAuditResult res = cold.saveNewAndAudit(doc);
-            service.append(t.nsecsElapsed() / 1e6);
-            if (!res.save.ok() || !res.audit.ok()) {
-                out << "   " << name << ": cold save failed: " << res.save.message << res.audit.message << "\n";
-                return false;
-            }
-        }
+        if (!firstSave(dm, 17 + r, service))
+            return false;
     }
     const double warmFloor = floorMedian(dm, Lines, ColdRuns, serial, &error);
     if (warmFloor < 0) {

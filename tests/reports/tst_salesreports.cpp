@@ -117,6 +117,21 @@ Query::Params march2026()
     return range(QDate(2026, 3, 1), QDate(2026, 3, 31));
 }
 
+// The range, grouping and audit choice of the current row of a period
+// report's table.
+Query::Params fetchedPeriodParams()
+{
+    QFETCH(int, shape);
+    QFETCH(QString, audit);
+    QFETCH(QDate, begin);
+    QFETCH(QDate, end);
+    Query::Params p = range(begin, end);
+    p.shape = shape;
+    if (!audit.isEmpty())
+        p.values.insert(Filter::AuditState, audit);
+    return p;
+}
+
 const Query::Report &report(const char *name)
 {
     const Query::Report *r = Query::find(QString::fromLatin1(name));
@@ -317,22 +332,15 @@ void TestSalesReports::periodSales()
 {
     QFETCH(Engine, engine);
     QFETCH(QString, reportName);
-    QFETCH(int, shape);
-    QFETCH(QString, audit);
-    QFETCH(QDate, begin);
-    QFETCH(QDate, end);
     QFETCH(QString, expected);
     QH_OPEN_ACCOUNT_SET(set, engine);
     Tdm &dm = set.dm();
     QVERIFY(seed(dm));
     const Query::Report &r = report(qPrintable(reportName));
-    Query::Params p = range(begin, end);
-    p.shape = shape;
-    if (!audit.isEmpty())
-        p.values.insert(Filter::AuditState, audit);
+    const Query::Params p = fetchedPeriodParams();
     const Result<Query::Rows> rows = Query::run(dm, r, p);
     QVERIFY2(rows.ok(), qPrintable(rows.error()));
-    const QString periodField = r.shape(shape).columns.first().field;
+    const QString periodField = r.shape(p.shape).columns.first().field;
     QStringList got;
     for (int i = 0; i < rows->values.size(); ++i)
         got.append(QStringList{cell(*rows, i, periodField).toString(), cell(*rows, i, QStringLiteral("SpCode")).toString(),
@@ -412,20 +420,14 @@ void TestSalesReports::periodHead()
     // range gives there, and the rows after them follow as before.
     QFETCH(Engine, engine);
     QFETCH(QString, reportName);
-    QFETCH(int, shape);
-    QFETCH(QString, audit);
-    QFETCH(QDate, begin);
-    QFETCH(QDate, end);
     QFETCH(QDate, headEnd);
     QFETCH(bool, headSuffices);
     QH_OPEN_ACCOUNT_SET(set, engine);
     Tdm &dm = set.dm();
     QVERIFY(seedDays(dm));
     const Query::Report &r = report(qPrintable(reportName));
-    Query::Params p = range(begin, end);
-    p.shape = shape;
-    if (!audit.isEmpty())
-        p.values.insert(Filter::AuditState, audit);
+    Query::Params p = fetchedPeriodParams();
+    const int shape = p.shape;
     const Result<Query::Rows> whole = Query::run(dm, r, p);
     QVERIFY2(whole.ok(), qPrintable(whole.error()));
 

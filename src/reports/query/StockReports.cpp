@@ -3,9 +3,9 @@
 #include "reports/query/QueryCatalogue.h"
 
 #include "data/Tdm.h"
-#include "reports/query/FirstPeriods.h"
 #include "data/sql/Statements.h"
 #include "domain/stock/StockMovements.h"
+#include "reports/query/FirstPeriods.h"
 
 #include <QSqlQuery>
 
